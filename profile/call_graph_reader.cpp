@@ -1,0 +1,176 @@
+#include "call_graph_reader.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "name_table.h"
+#include "report_lines.h"
+
+namespace {
+
+enum class LineKind { kEntryStart, kPrimary, kChild, kParent };
+
+// What one parse carries from line to line.
+struct ReadState {
+  bool created_first = false;
+  LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
+  FunctionElement* first = nullptr;
+  FunctionElement* current = nullptr;  // always the element created last
+};
+
+void OpenElement(ReadState& state) {
+  FunctionElement* element = NewFunctionElement();
+  if (state.current) {
+    state.current->next = element;
+    element->prev = state.current;
+  } else {
+    state.first = element;
+  }
+  state.current = element;
+}
+
+void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
+  FunctionElement& element = *state.current;
+  element.name.assign(line.name);
+  element.index = line.index;
+  element.primary_read = true;
+  NameElement* entry = AddName(line.name, line.index, line.calls);
+  if (entry->total_source != TotalSource::kPrimary) {
+    entry->total_calls = line.calls;
+    entry->total_source = TotalSource::kPrimary;
+  }
+}
+
+void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
+  const bool child_total = kind == LineKind::kChild && line.has_total;
+  NameElement* entry = AddName(line.name, line.index, child_total ? line.total : 0);
+  if (child_total && entry->total_source == TotalSource::kUnknown) {
+    entry->total_calls = line.total;
+    entry->total_source = TotalSource::kChildLine;
+  }
+  if (kind == LineKind::kChild) {
+    AddKid(*state.current, line.index, line.calls);
+  } else {
+    AddParent(*state.current, line.index, line.calls);
+  }
+}
+
+// Reads `line` as `kind`; a line of another shape changes nothing.
+void ReadAs(ReadState& state, LineKind kind, std::string_view line) {
+  if (kind == LineKind::kPrimary) {
+    PrimaryLine primary;
+    if (!ParsePrimaryLine(line, primary)) return;
+    ApplyPrimary(state, primary);
+  } else {
+    ArcLine arc;
+    if (!ParseArcLine(line, arc)) return;
+    ApplyArc(state, kind, arc);
+  }
+  state.status = kind;
+}
+
+void ReadLine(ReadState& state, std::string_view raw_line) {
+  const std::string_view line = TrimLineEnd(raw_line);
+  if (!IsCountingLine(line)) return;
+  const bool separator = IsSeparatorLine(line);
+  const bool primary = line.front() == '[';
+  if (!state.created_first || separator) {
+    state.created_first = true;
+    OpenElement(state);
+    state.status = LineKind::kEntryStart;
+    if (separator) return;
+  }
+  LineKind kind = LineKind::kParent;
+  if (primary) {
+    kind = LineKind::kPrimary;
+  } else if (state.status == LineKind::kPrimary || state.status == LineKind::kChild) {
+    kind = LineKind::kChild;
+  }
+  ReadAs(state, kind, line);
+}
+
+FunctionElement* FinishRead(ReadState& state) {
+  FunctionElement* last = state.current;
+  if (!last || last->primary_read) return state.first;
+  if (last->prev) {
+    last->prev->next = nullptr;
+  } else {
+    state.first = nullptr;
+  }
+  last->prev = nullptr;
+  DropFunctionList(last);
+  return state.first;
+}
+
+void BeginRead() { ClearNameTable(); }
+
+[[noreturn]] void QuitCannotOpen(const char* path) {
+  Diagnostic("Sorry.., I have to quit becasue I can not open %s\n", path);
+  std::exit(1);
+}
+
+}  // namespace
+
+std::FILE* OpenOrQuit(const char* path, const char* mode) {
+  std::FILE* stream = std::fopen(path, mode);
+  if (!stream) QuitCannotOpen(path);
+  return stream;
+}
+
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
+  BeginRead();
+  ReadState state;
+  constexpr std::size_t kBlock = 1 << 20;
+  std::unique_ptr<char[]> block(new char[kBlock]);
+  std::string partial;  // the start of a line that runs past the block read
+  for (;;) {
+    const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
+    if (got == 0) break;
+    std::string_view data(block.get(), got);
+    std::size_t start = 0;
+    for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
+         newline = data.find('\n', start)) {
+      std::string_view piece = data.substr(start, newline - start);
+      if (partial.empty()) {
+        ReadLine(state, piece);
+      } else {
+        partial.append(piece);
+        ReadLine(state, partial);
+        partial.clear();
+      }
+      start = newline + 1;
+    }
+    partial.append(data.substr(start));
+  }
+  if (std::ferror(stream)) {
+    // A directory, or a device that fails: nothing trustworthy was read.
+    ReleaseFunctionList(state.first);
+    ClearNameTable();
+    QuitCannotOpen(display_name);
+  }
+  if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
+  return FinishRead(state);
+}
+
+FunctionElement* ReadCallGraph(const char* path) {
+  std::FILE* stream = OpenOrQuit(path, "rb");
+  FunctionElement* first = ReadCallGraphStream(stream, path);
+  std::fclose(stream);
+  return first;
+}
+
+FunctionElement* ReadCallGraphText(std::string_view text) {
+  BeginRead();
+  ReadState state;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) newline = text.size();
+    ReadLine(state, text.substr(start, newline - start));
+    start = newline + 1;
+  }
+  return FinishRead(state);
+}

@@ -1,0 +1,44 @@
+// The name table: one process-wide map from a gprof call-graph index to the
+// function's name and call total, kept in order of first registration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// How a NameElement's total_calls was learned. A later, better source may
+// replace the total; the name always stays as first registered.
+enum class TotalSource : std::uint8_t {
+  kUnknown,    // registered from a parent line or a self/cycle arc: total 0
+  kChildLine,  // the number after "/" on a child line naming the function
+  kPrimary,    // the call count on the function's own primary line
+};
+
+struct NameElement {
+  std::int32_t index;              // the gprof call-graph index, the key
+  std::string name;                // the function's name, kept whole
+  std::int32_t total_calls;        // the function's call total, 0 when unknown
+  NameElement* next;               // next entry in registration order, or nullptr
+  TotalSource total_source;        // where total_calls came from
+};
+
+// Registers `index` with `name` and `total` unless it is registered already;
+// returns the entry for `index` either way (the first registration wins).
+// Ends the process with the allocation message when memory runs out.
+NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total);
+
+// The entry for `index`, or nullptr. Constant time on average.
+NameElement* FindName(std::int32_t index);
+
+// The name registered for `index`, or "" when none is.
+const std::string& NameOf(std::int32_t index);
+
+// The total registered for `index`, or 0 when none is.
+std::int32_t TotalCallsOf(std::int32_t index);
+
+// The first entry in registration order, or nullptr; follow `next` for the rest.
+const NameElement* FirstName();
+
+// Forgets every entry. The reader calls it at the start of each read so the
+// table always describes the report on show.
+void ClearNameTable();
