@@ -1,0 +1,28 @@
+// The browser logic behind the "Function Call Tree" dialog: what each event
+// does to the lists and texts. The dialog procedure only unpacks messages and
+// calls these; everything reaches the window through dialog_ops.h.
+#pragma once
+
+#include "dialog_ops.h"
+#include "function_list.h"
+
+// The process-wide browser state.
+void SetBrowserInstance(void* instance);   // the module instance, from start-up
+void* BrowserInstance();
+void SetLoadedList(FunctionElement* list); // the list on show; the browser owns it
+FunctionElement* LoadedList();
+const FunctionElement* CurrentFunction();  // last chosen in Functions, or nullptr
+
+// How a command arrived from a control.
+enum class CommandKind {
+  kListSelectionChange,  // a list's selection-change notification
+  kOther,                // a button press, or any other notification
+};
+
+// The creation message and queued refills: refills the lists. Returns the
+// dialog procedure's answer (false: the focus has been placed).
+bool Refill(DialogHandle dialog);
+
+// A command from control `control_id`; returns the dialog procedure's answer:
+// true when handled, false otherwise (and for Open File).
+bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind);

@@ -1,0 +1,53 @@
+// The operations the browser logic needs from its dialog, free of any window
+// system type. browser/win32/ implements them over the Win32 list box and
+// dialog calls; the native tests link an in-memory dialog instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The dialog the logic works on; a window handle under Win32.
+using DialogHandle = void*;
+
+// What a list item carries besides its text: a FunctionElement* in the
+// Functions list, a gprof index in Parents and Children.
+using ItemValue = std::intptr_t;
+
+struct ListSelection {
+  bool selected;       // false when the list has no selected item
+  int position;        // position of the selected item, from 0
+  ItemValue value;     // what that item carries
+};
+
+// Removes every item of list `list_id`.
+void EmptyList(DialogHandle dialog, int list_id);
+
+// Bulk changes of a list: between these two calls the list need not redraw,
+// and `expected_items` is room to reserve for items about to be appended.
+void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items);
+void EndListUpdate(DialogHandle dialog, int list_id);
+
+// Appends an item with `text` carrying `value` at the end (lists do not sort).
+void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value);
+
+// Selects the first item, if any, without a selection-change notification.
+void SelectFirstItem(DialogHandle dialog, int list_id);
+
+ListSelection GetListSelection(DialogHandle dialog, int list_id);
+
+// Sets the text of a static text or the caption of a group box.
+void SetControlText(DialogHandle dialog, int control_id, const char* text);
+
+void FocusControl(DialogHandle dialog, int control_id);
+
+// Queue work behind the current event, handled in the order queued: a refill
+// of the lists, and a selection-change notification from the Functions list.
+void QueueRefill(DialogHandle dialog);
+void QueueFunctionsSelectionChange(DialogHandle dialog);
+
+// Ends the dialog; ShowCallTree then returns.
+void EndBrowserDialog(DialogHandle dialog, int result);
+
+// Shows the open-file dialog owned by `owner`. True when the user confirmed a
+// file, whose full path is then in `path`; false when the user cancelled.
+bool ChooseFile(DialogHandle owner, std::string& path);
