@@ -1,0 +1,175 @@
+// Run from end to end on this machine: the in-memory dialog's Run button, the
+// POSIX RunCommand, a program built with gcc -pg and the real gprof.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser_state.h"
+#include "control_ids.h"
+#include "memory_dialog.h"
+#include "memory_message_box.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// Each test has its own current directory: the profiled program writes
+// gmon.out there and Run has gprof write prof.log there.
+class RunPipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetMessageBoxes();
+    std::string pattern = (fs::temp_directory_path() / "run-pipeline-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    OpenMemoryDialog(dialog_, nullptr);
+  }
+  void TearDown() override {
+    ReleaseFunctionList(TakeLoadedList());
+    fs::current_path(previous_dir_);
+    fs::remove_all(dir_);
+  }
+
+  // Presses Run, picks `program` in the file dialog and lets the queued
+  // refill and selection change run, as the message loop would.
+  void Run(const fs::path& program) {
+    AnswerFileDialog(dialog_, program.string());
+    PressButton(dialog_, IDC_RUN);
+    DeliverPosted(dialog_);
+  }
+
+  void ChooseNamed(int list_id, const std::string& name) {
+    const std::vector<std::string> items = ItemTexts(dialog_, list_id);
+    const auto at = std::find(items.begin(), items.end(), name);
+    ASSERT_NE(at, items.end()) << name << " is not in list " << list_id;
+    ChooseItem(dialog_, list_id, static_cast<int>(at - items.begin()));
+  }
+
+  // The sample program copied to `path`, so its gmon.out and prof.log stay in
+  // this test's directory whatever the path looks like.
+  fs::path CopySample(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::copy_file(PROFILED_SAMPLE, path);
+    return path;
+  }
+
+  MemoryDialog dialog_;
+  fs::path dir_;
+  fs::path previous_dir_;
+};
+
+// gprof's own output for the gmon.out the run left, for comparison.
+std::string GprofOutput(const fs::path& program) {
+  const std::string command = "gprof '" + program.string() + "' gmon.out";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(RunPipelineTest, ShowsTheRealCallCountsOfTheProfiledProgram) {
+  const fs::path program = CopySample(dir_ / "sample");
+  std::ofstream(dir_ / "prof.log") << std::string(100000, 'x') << "\n";
+  Run(program);
+
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  ASSERT_TRUE(fs::exists(dir_ / "gmon.out"));
+  const std::string report = ReadFile(dir_ / "prof.log");
+  EXPECT_EQ(report, GprofOutput(program));
+  EXPECT_NE(report.find("Call graph"), std::string::npos);
+
+  EXPECT_EQ(Sorted(ItemTexts(dialog_, IDC_FUNCTIONS)),
+            (std::vector<std::string>{"fill", "step", "total"}));
+
+  ChooseNamed(IDC_FUNCTIONS, "step");
+  EXPECT_EQ(ControlText(dialog_, IDC_FUNCTION_TEXT),
+            "step was called by 2 functions\r\n\r\nIt called 0 other functions");
+  EXPECT_EQ(Sorted(ItemTexts(dialog_, IDC_PARENTS)), (std::vector<std::string>{"fill", "total"}));
+  ChooseNamed(IDC_PARENTS, "fill");
+  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT), "fill called step 10 times\r\nTotal calls to step =  16");
+  ChooseNamed(IDC_PARENTS, "total");
+  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT), "total called step 6 times\r\nTotal calls to step =  16");
+
+  ChooseNamed(IDC_FUNCTIONS, "total");
+  EXPECT_EQ(ItemTexts(dialog_, IDC_CHILDREN), (std::vector<std::string>{"step"}));
+  ChooseNamed(IDC_CHILDREN, "step");
+  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT),
+            "step was called by total 6 times\r\nTotal calls to step =  16");
+  EXPECT_EQ(ItemTexts(dialog_, IDC_PARENTS), (std::vector<std::string>{"main"}));
+}
+
+// Both command lines get the path as one word: an unquoted path would start
+// the program named by its first blank-separated part.
+TEST_F(RunPipelineTest, ProgramPathWithBlanks) {
+  const fs::path decoy = dir_ / "dir";
+  std::ofstream(decoy) << "#!/bin/sh\necho decoy >> decoy-ran\n";
+  fs::permissions(decoy, fs::perms::owner_all);
+  const fs::path program = CopySample(dir_ / "dir with blanks" / "profiled sample");
+  Run(program);
+
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_FALSE(fs::exists(dir_ / "decoy-ran"));
+  EXPECT_EQ(Sorted(ItemTexts(dialog_, IDC_FUNCTIONS)),
+            (std::vector<std::string>{"fill", "step", "total"}));
+}
+
+// A file that is no program: two boxes for it, then gprof runs and finds
+// nothing to report, and the browser stays empty.
+TEST_F(RunPipelineTest, ProgramThatCannotStart) {
+  const fs::path notes = dir_ / "notes.txt";
+  std::ofstream(notes) << "not a program\n";
+  Run(notes);
+
+  const std::vector<MemoryMessageBox>& boxes = ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, "CreateProcess failed.");
+  EXPECT_EQ(boxes[1].caption, "Error executing...");
+  EXPECT_EQ(boxes[1].text, notes.string());
+  EXPECT_TRUE(fs::exists(dir_ / "prof.log"));
+  EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+}
+
+// prof.log cannot be created (a directory has its name): gprof is not
+// started, both failures are shown, and the browser stays empty rather
+// than end the process over an unreadable report.
+TEST_F(RunPipelineTest, ReportFileThatCannotBeCreated) {
+  fs::create_directory(dir_ / "prof.log");
+  const fs::path program = CopySample(dir_ / "sample");
+  Run(program);
+
+  const std::vector<MemoryMessageBox>& boxes = ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, "Can not create prof.log");
+  EXPECT_EQ(boxes[1].caption, "Error executing...");
+  EXPECT_EQ(boxes[1].text, "gprof \"" + program.string() + "\" ");
+  EXPECT_TRUE(fs::exists(dir_ / "gmon.out"));  // the program itself did run
+  EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+}
+
+}  // namespace
