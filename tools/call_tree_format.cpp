@@ -17,22 +17,35 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
-// One "    calls  name [index]  (total calls N)" line per arc.
+// The called column as gprof prints it, "calls/total", where total is the
+// call total of the function called on that arc (this function's own for a
+// caller, the callee's for a callee). Right-aligned on the "/" so the names
+// after it line up; just "calls" when the total is unknown (0).
+void AppendCalledColumn(std::string& out, std::int32_t calls, std::int32_t total) {
+  constexpr std::size_t kWidth = 10;
+  const std::string count = std::to_string(calls);
+  out.append(count.size() < kWidth ? kWidth - count.size() : 0, ' ');
+  out.append(count);
+  std::string rest = total > 0 ? "/" + std::to_string(total) : std::string();
+  if (rest.size() < kWidth + 1) rest.append(kWidth + 1 - rest.size(), ' ');
+  out.append(rest);
+}
+
+// A heading, then one "calls/total  name [index]" line per arc, or " none".
+// `own_total` is the total of the function the entry describes: the callee of
+// every caller arc; a callee arc (own_total < 0) uses the callee's total.
 void AppendArcs(std::string& out, const char* heading, std::int32_t count,
                 const std::vector<std::int32_t>& indices,
-                const std::vector<std::int32_t>& calls) {
+                const std::vector<std::int32_t>& calls, std::int32_t own_total) {
   out.append("  ");
   out.append(heading);
   out.append(count == 0 ? " none\n" : "\n");
   for (std::int32_t i = 0; i < count; ++i) {
-    std::string number = std::to_string(calls[i]);
-    out.append(number.size() < 10 ? 10 - number.size() : 0, ' ');
-    out.append(number);
-    out.append("  ");
+    const std::int32_t total = own_total >= 0 ? own_total : TotalCallsOf(indices[i]);
+    AppendCalledColumn(out, calls[i], total);
+    out.append(" ");
     AppendFunction(out, NameOf(indices[i]), indices[i]);
-    out.append("  (total calls ");
-    AppendNumber(out, TotalCallsOf(indices[i]));
-    out.append(")\n");
+    out.push_back('\n');
   }
 }
 
@@ -63,8 +76,10 @@ std::string FormatCallTreeText(const FunctionElement* first) {
     out.append("  total calls ");
     AppendNumber(out, TotalCallsOf(element->index));
     out.push_back('\n');
-    AppendArcs(out, "called by:", element->num_parents, element->parents, element->parent_calls);
-    AppendArcs(out, "calls:", element->num_kids, element->kids, element->kid_calls);
+    const std::int32_t total = TotalCallsOf(element->index);
+    AppendArcs(out, "called by:", element->num_parents, element->parents, element->parent_calls,
+               total);
+    AppendArcs(out, "calls:", element->num_kids, element->kids, element->kid_calls, -1);
   }
   return out;
 }

@@ -6,8 +6,9 @@
 
 #include "function_list.h"
 
-// A readable call tree: every function that has a caller or a callee, with
-// its callers and callees, their call counts and totals.
+// A readable call tree: every function that has a caller or a callee, in list
+// order, with its callers and callees, each arc's count written as gprof
+// writes it ("calls/total", total being that of the function called).
 std::string FormatCallTreeText(const FunctionElement* first);
 
 // One JSON object: every element of the list in list order and the name

@@ -1,0 +1,95 @@
+#include "tree_dump.h"
+
+#include <cstdio>
+
+#include "call_graph_reader.h"
+#include "diagnostics.h"
+#include "name_table.h"
+
+namespace {
+
+void AppendArcs(std::string& out, const char* kind, std::int32_t count,
+                const std::vector<std::int32_t>& indices,
+                const std::vector<std::int32_t>& calls) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    out += "  " + std::string(kind) + " " + NameOf(indices[i]) + " [" +
+           std::to_string(indices[i]) + "] " + std::to_string(calls[i]) + "\n";
+  }
+}
+
+}  // namespace
+
+DiagnosticCapture::DiagnosticCapture() : file_(std::tmpfile()) {
+  // Windows makes tmpfile() in the root of the drive, which may be closed to
+  // us; the working directory of a test is ours.
+  if (!file_) {
+    path_ = "profile_tests_diagnostics.tmp";
+    file_ = std::fopen(path_.c_str(), "w+b");
+  }
+  if (file_) SetDiagnosticStream(file_);
+}
+
+DiagnosticCapture::~DiagnosticCapture() {
+  SetDiagnosticStream(nullptr);
+  if (file_) std::fclose(file_);
+  if (!path_.empty()) std::remove(path_.c_str());
+}
+
+std::string DiagnosticCapture::Text() const {
+  if (!file_) return "(no temporary file for the diagnostics)";
+  std::string text;
+  std::rewind(file_);
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, got);
+  std::fseek(file_, 0, SEEK_END);
+  return text;
+}
+
+std::string DumpTree(const FunctionElement* first) {
+  std::string out;
+  for (const FunctionElement* element = first; element; element = element->next) {
+    out += "fn " + element->name + " [" + std::to_string(element->index) + "]\n";
+    AppendArcs(out, "parent", element->num_parents, element->parents, element->parent_calls);
+    AppendArcs(out, "child", element->num_kids, element->kids, element->kid_calls);
+  }
+  for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+    out += "name " + entry->name + " [" + std::to_string(entry->index) + "] total " +
+           std::to_string(entry->total_calls) + "\n";
+  }
+  return out;
+}
+
+std::string ReadAndDump(std::string_view report) {
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(report));
+  return DumpTree(list.get()) + capture.Text();
+}
+
+std::string ReadFileAndDump(const std::string& path) {
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraph(path.c_str()));
+  return DumpTree(list.get()) + capture.Text();
+}
+
+std::string SourcePath(std::string_view relative) {
+  return std::string(CALLTREE_SOURCE_DIR) + "/" + std::string(relative);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
