@@ -9,9 +9,16 @@
 // The process-wide browser state.
 void SetBrowserInstance(void* instance);   // the module instance, from start-up
 void* BrowserInstance();
-void SetLoadedList(FunctionElement* list); // the list on show; the browser owns it
+// The list on show; the browser owns it. A list it replaces is released,
+// silently, by the next Refill (the lists may still point into it until then).
+void SetLoadedList(FunctionElement* list);
 FunctionElement* LoadedList();
 const FunctionElement* CurrentFunction();  // last chosen in Functions, or nullptr
+
+// Releases the list on show and every list replaced since the last refill,
+// writing nothing; the browser then holds no list. For the end of the process
+// (after the dialog has ended) and for tests, so nothing is left allocated.
+void ReleaseBrowserLists();
 
 // How a command arrived from a control.
 enum class CommandKind {

@@ -1,0 +1,16 @@
+// One handler per event of the dialog, for HandleCommand. Each returns the
+// dialog procedure's answer for its event.
+#pragma once
+
+#include "dialog_ops.h"
+
+// Selection changes of the three lists; a list with no selected item is left alone.
+bool OnFunctionsSelectionChange(DialogHandle dialog);
+bool OnChildrenSelectionChange(DialogHandle dialog);
+bool OnParentsSelectionChange(DialogHandle dialog);
+
+// The file commands: Close File empties the browser, Open File loads a report
+// that the user picks, Run profiles a program that the user picks.
+bool CloseFile(DialogHandle dialog);
+bool OpenFile(DialogHandle dialog);
+bool RunProgram(DialogHandle dialog);

@@ -1,0 +1,42 @@
+#include "browser_texts.h"
+
+#include "text_format.h"
+
+std::string FunctionSummaryText(const std::string& name, std::int32_t num_parents,
+                                std::int32_t num_kids) {
+  return FormatText("%s was called by %d functions\r\n\r\nIt called %d other functions",
+                    name.c_str(), static_cast<int>(num_parents), static_cast<int>(num_kids));
+}
+
+std::string FunctionPanelCaption(const std::string& name) {
+  return FormatText("Function : %s", name.c_str());
+}
+
+std::string ChildArcText(const std::string& child, const std::string& chosen,
+                         std::int32_t calls, std::int32_t child_total) {
+  return FormatText("%s was called by %s %d times\r\nTotal calls to %s =  %d", child.c_str(),
+                    chosen.c_str(), static_cast<int>(calls), child.c_str(),
+                    static_cast<int>(child_total));
+}
+
+std::string ParentArcText(const std::string& parent, const std::string& chosen,
+                          std::int32_t calls, std::int32_t chosen_total) {
+  return FormatText("%s called %s %d times\r\nTotal calls to %s =  %d", parent.c_str(),
+                    chosen.c_str(), static_cast<int>(calls), chosen.c_str(),
+                    static_cast<int>(chosen_total));
+}
+
+std::string UnavailableText(const std::string& name) {
+  return FormatText(
+      "Information about %s is not available.\r\nIt is probably an external library "
+      "function or was not compiled with -pg option",
+      name.c_str());
+}
+
+std::string ChildPanelCaption(const std::string& name) {
+  return FormatText("Child Function : %s", name.c_str());
+}
+
+std::string ParentPanelCaption(const std::string& name) {
+  return FormatText("Parent Function : %s", name.c_str());
+}

@@ -1,0 +1,37 @@
+// Every text the browser writes into the dialog, in one place. Line breaks are
+// "\r\n" because the static texts of a Win32 dialog break lines only there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Panel captions and texts that carry no name.
+inline constexpr const char* kFunctionPanelTitle = "Function Info";
+inline constexpr const char* kArcPanelTitle = "Parent/Child Info";
+inline constexpr const char* kOpenFileHint = "Open a File and Choose a Function";
+inline constexpr const char* kChooseArcHint = "Choose a Parent or Child Function";
+// What text 302 says right after a refill; its lower-case "child" is the
+// dialog's own wording and differs from kChooseArcHint on purpose.
+inline constexpr const char* kRefillArcHint = "Choose a Parent or child function";
+
+// Caption of the messages shown when a program of Run could not be started.
+inline constexpr const char* kRunFailureCaption = "Error executing...";
+
+// Text 301 and the caption of panel 201 for the chosen function.
+std::string FunctionSummaryText(const std::string& name, std::int32_t num_parents,
+                                std::int32_t num_kids);
+std::string FunctionPanelCaption(const std::string& name);
+
+// Text 302 for a chosen child: how often the chosen function called it, and
+// the child's own call total.
+std::string ChildArcText(const std::string& child, const std::string& chosen,
+                         std::int32_t calls, std::int32_t child_total);
+// Text 302 for a chosen parent: how often it called the chosen function, and
+// the chosen function's own call total (gprof's "calls/total").
+std::string ParentArcText(const std::string& parent, const std::string& chosen,
+                          std::int32_t calls, std::int32_t chosen_total);
+// Text 302 for a parent or child that has no entry of its own in the report.
+std::string UnavailableText(const std::string& name);
+
+std::string ChildPanelCaption(const std::string& name);
+std::string ParentPanelCaption(const std::string& name);

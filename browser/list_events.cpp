@@ -1,0 +1,115 @@
+// Refill and the selection changes of Functions, Children and Parents.
+#include <string>
+
+#include "browser.h"
+#include "browser_events.h"
+#include "browser_state.h"
+#include "browser_texts.h"
+#include "control_ids.h"
+#include "name_table.h"
+
+namespace {
+
+bool HasArcs(const FunctionElement& element) {
+  return element.num_kids > 0 || element.num_parents > 0;
+}
+
+void EmptyListQuickly(DialogHandle dialog, int list_id) {
+  BeginListUpdate(dialog, list_id, 0);
+  EmptyList(dialog, list_id);
+  EndListUpdate(dialog, list_id);
+}
+
+// Fills `list_id` with the names of `count` gprof indices, each item carrying its index.
+void FillArcList(DialogHandle dialog, int list_id, const std::int32_t* indices,
+                 std::int32_t count) {
+  BeginListUpdate(dialog, list_id, count);
+  EmptyList(dialog, list_id);
+  for (std::int32_t i = 0; i < count; ++i) {
+    AppendListItem(dialog, list_id, NameOf(indices[i]).c_str(), indices[i]);
+  }
+  EndListUpdate(dialog, list_id);
+}
+
+// Whether a Children or Parents selection names one of `arc_count` arcs.
+bool SelectsArc(const ListSelection& selection, std::int32_t arc_count) {
+  return selection.selected && selection.position >= 0 && selection.position < arc_count;
+}
+
+}  // namespace
+
+bool Refill(DialogHandle dialog) {
+  EmptyListQuickly(dialog, IDC_CHILDREN);
+  EmptyListQuickly(dialog, IDC_PARENTS);
+
+  int shown = 0;
+  for (const FunctionElement* element = LoadedList(); element; element = element->next) {
+    if (HasArcs(*element)) ++shown;
+  }
+  BeginListUpdate(dialog, IDC_FUNCTIONS, shown);
+  EmptyList(dialog, IDC_FUNCTIONS);
+  // Nothing shows the lists replaced since the last refill any more.
+  BeginShowingLoadedList();
+  for (const FunctionElement* element = LoadedList(); element; element = element->next) {
+    if (HasArcs(*element)) {
+      AppendListItem(dialog, IDC_FUNCTIONS, element->name.c_str(),
+                     reinterpret_cast<ItemValue>(element));
+    }
+  }
+  EndListUpdate(dialog, IDC_FUNCTIONS);
+
+  SelectFirstItem(dialog, IDC_FUNCTIONS);
+  FocusControl(dialog, IDC_FUNCTIONS);
+  SetControlText(dialog, IDC_ARC_TEXT, kRefillArcHint);
+  return false;
+}
+
+bool OnFunctionsSelectionChange(DialogHandle dialog) {
+  const ListSelection selection = GetListSelection(dialog, IDC_FUNCTIONS);
+  if (!selection.selected) return true;
+  const auto* function = reinterpret_cast<const FunctionElement*>(selection.value);
+  SetCurrentFunction(function);
+
+  FillArcList(dialog, IDC_CHILDREN, function->kids.data(), function->num_kids);
+  FillArcList(dialog, IDC_PARENTS, function->parents.data(), function->num_parents);
+  SetControlText(dialog, IDC_FUNCTION_TEXT,
+                 FunctionSummaryText(function->name, function->num_parents, function->num_kids)
+                     .c_str());
+  SetControlText(dialog, IDC_FUNCTION_PANEL, FunctionPanelCaption(function->name).c_str());
+  SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
+  SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
+  return true;
+}
+
+bool OnChildrenSelectionChange(DialogHandle dialog) {
+  const ListSelection selection = GetListSelection(dialog, IDC_CHILDREN);
+  const FunctionElement* function = CurrentFunction();
+  if (!function || !SelectsArc(selection, function->num_kids)) return true;
+  const auto child = static_cast<std::int32_t>(selection.value);
+  const std::string& child_name = NameOf(child);
+  const std::string text =
+      HasOwnEntry(child)
+          ? ChildArcText(child_name, function->name, function->kid_calls[selection.position],
+                         TotalCallsOf(child))
+          : UnavailableText(child_name);
+  SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
+  SetControlText(dialog, IDC_ARC_PANEL, ChildPanelCaption(child_name).c_str());
+  return true;
+}
+
+bool OnParentsSelectionChange(DialogHandle dialog) {
+  const ListSelection selection = GetListSelection(dialog, IDC_PARENTS);
+  const FunctionElement* function = CurrentFunction();
+  if (!function || !SelectsArc(selection, function->num_parents)) return true;
+  const auto parent = static_cast<std::int32_t>(selection.value);
+  const std::string& parent_name = NameOf(parent);
+  const std::string text =
+      HasOwnEntry(parent)
+          ? ParentArcText(parent_name, function->name,
+                          function->parent_calls[selection.position],
+                          TotalCallsOf(function->index))
+          : UnavailableText(parent_name);
+  SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
+  SetControlText(dialog, IDC_ARC_PANEL, ParentPanelCaption(parent_name).c_str());
+  return true;
+}

@@ -1,0 +1,209 @@
+#include "memory_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "control_ids.h"
+
+namespace {
+
+[[noreturn]] void NoSuchControl(const char* what, int id) {
+  std::fprintf(stderr, "in-memory dialog: %s of control %d, which the dialog does not have\n",
+               what, id);
+  std::abort();
+}
+
+MemoryList& ListOf(DialogHandle dialog, int list_id, const char* what) {
+  auto& lists = MemoryDialogOf(dialog).lists;
+  auto found = lists.find(list_id);
+  if (found == lists.end()) NoSuchControl(what, list_id);
+  return found->second;
+}
+
+}  // namespace
+
+std::map<int, MemoryList> TemplateLists() {
+  return {{IDC_FUNCTIONS, {}}, {IDC_CHILDREN, {}}, {IDC_PARENTS, {}}};
+}
+
+std::map<int, std::string> TemplateTexts() {
+  return {
+      {IDC_OPEN_FILE, "&Open File"},
+      {IDC_RUN, "&Run"},
+      {IDC_CLOSE_FILE, "&Close File"},
+      {IDC_EXIT, "&Exit"},
+      {IDC_PARENTS_GROUP, "Parents"},
+      {IDC_FUNCTIONS_GROUP, "Functions"},
+      {IDC_CHILDREN_GROUP, "Children"},
+      {IDC_FUNCTION_PANEL, "Function Info"},
+      {IDC_FUNCTION_TEXT, "Open an input file first!"},
+      {IDC_ARC_PANEL, "Parent/Child Info"},
+      {IDC_ARC_TEXT, "Not implemented yet!"},
+  };
+}
+
+DialogHandle HandleOf(MemoryDialog& dialog) { return &dialog; }
+
+MemoryDialog& MemoryDialogOf(DialogHandle dialog) {
+  if (!dialog) {
+    std::fprintf(stderr, "in-memory dialog: no dialog handle\n");
+    std::abort();
+  }
+  return *static_cast<MemoryDialog*>(dialog);
+}
+
+// The dialog operations.
+
+void EmptyList(DialogHandle dialog, int list_id) {
+  MemoryList& list = ListOf(dialog, list_id, "EmptyList");
+  list.items.clear();
+  list.selected = -1;
+}
+
+void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
+  MemoryList& list = ListOf(dialog, list_id, "BeginListUpdate");
+  ++list.open_updates;
+  list.expected_items = expected_items;
+  list.appended_in_update = 0;
+}
+
+void EndListUpdate(DialogHandle dialog, int list_id) {
+  --ListOf(dialog, list_id, "EndListUpdate").open_updates;
+}
+
+void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
+  MemoryList& list = ListOf(dialog, list_id, "AppendListItem");
+  list.items.push_back({text, value});
+  if (list.open_updates > 0) {
+    ++list.appended_in_update;
+  } else {
+    ++list.appended_outside_update;
+  }
+}
+
+void SelectFirstItem(DialogHandle dialog, int list_id) {
+  MemoryList& list = ListOf(dialog, list_id, "SelectFirstItem");
+  if (!list.items.empty()) list.selected = 0;
+}
+
+ListSelection GetListSelection(DialogHandle dialog, int list_id) {
+  const MemoryList& list = ListOf(dialog, list_id, "GetListSelection");
+  if (list.selected < 0) return {false, -1, 0};
+  return {true, list.selected, list.items[static_cast<std::size_t>(list.selected)].value};
+}
+
+void SetControlText(DialogHandle dialog, int control_id, const char* text) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  auto found = memory.texts.find(control_id);
+  if (found == memory.texts.end()) NoSuchControl("SetControlText", control_id);
+  found->second = text;
+  memory.text_log.emplace_back(control_id, text);
+}
+
+void FocusControl(DialogHandle dialog, int control_id) {
+  MemoryDialogOf(dialog).focus = control_id;
+}
+
+void QueueRefill(DialogHandle dialog) {
+  MemoryDialogOf(dialog).posted.push_back(MemoryEvent::kRefill);
+}
+
+void QueueFunctionsSelectionChange(DialogHandle dialog) {
+  MemoryDialogOf(dialog).posted.push_back(MemoryEvent::kFunctionsSelectionChange);
+}
+
+void EndBrowserDialog(DialogHandle dialog, int result) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  memory.ended = true;
+  memory.end_result = result;
+}
+
+bool ChooseFile(DialogHandle owner, std::string& path) {
+  MemoryDialog& memory = MemoryDialogOf(owner);
+  ++memory.file_dialogs_shown;
+  path.clear();
+  if (memory.file_answers.empty()) return false;
+  MemoryFileAnswer answer = std::move(memory.file_answers.front());
+  memory.file_answers.pop_front();
+  if (!answer.confirmed) return false;
+  path = std::move(answer.path);
+  return true;
+}
+
+// What a test does as the user and as the message loop.
+
+bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list) {
+  SetLoadedList(list);
+  return Refill(HandleOf(dialog));
+}
+
+bool ChooseItem(MemoryDialog& dialog, int list_id, int position) {
+  MemoryList& list = ListOf(HandleOf(dialog), list_id, "ChooseItem");
+  if (position < 0 || static_cast<std::size_t>(position) >= list.items.size()) {
+    std::fprintf(stderr, "in-memory dialog: list %d has no item %d\n", list_id, position);
+    std::abort();
+  }
+  list.selected = position;
+  return SendSelectionChange(dialog, list_id);
+}
+
+bool SendSelectionChange(MemoryDialog& dialog, int list_id) {
+  return HandleCommand(HandleOf(dialog), list_id, CommandKind::kListSelectionChange);
+}
+
+void ClearSelection(MemoryDialog& dialog, int list_id) {
+  ListOf(HandleOf(dialog), list_id, "ClearSelection").selected = -1;
+}
+
+bool PressButton(MemoryDialog& dialog, int button_id) {
+  return HandleCommand(HandleOf(dialog), button_id, CommandKind::kOther);
+}
+
+bool DeliverNextPosted(MemoryDialog& dialog) {
+  if (dialog.posted.empty() || dialog.ended) return false;
+  const MemoryEvent event = dialog.posted.front();
+  dialog.posted.pop_front();
+  switch (event) {
+    case MemoryEvent::kRefill:
+      Refill(HandleOf(dialog));
+      break;
+    case MemoryEvent::kFunctionsSelectionChange:
+      HandleCommand(HandleOf(dialog), IDC_FUNCTIONS, CommandKind::kListSelectionChange);
+      break;
+  }
+  return true;
+}
+
+int DeliverPosted(MemoryDialog& dialog) {
+  int delivered = 0;
+  while (DeliverNextPosted(dialog)) ++delivered;
+  return delivered;
+}
+
+void AnswerFileDialog(MemoryDialog& dialog, std::string path) {
+  dialog.file_answers.push_back({true, std::move(path)});
+}
+
+void CancelFileDialog(MemoryDialog& dialog) { dialog.file_answers.push_back({false, ""}); }
+
+std::vector<std::string> ItemTexts(const MemoryDialog& dialog, int list_id) {
+  std::vector<std::string> texts;
+  auto found = dialog.lists.find(list_id);
+  if (found == dialog.lists.end()) NoSuchControl("ItemTexts", list_id);
+  for (const MemoryListItem& item : found->second.items) texts.push_back(item.text);
+  return texts;
+}
+
+std::vector<ItemValue> ItemValues(const MemoryDialog& dialog, int list_id) {
+  std::vector<ItemValue> values;
+  auto found = dialog.lists.find(list_id);
+  if (found == dialog.lists.end()) NoSuchControl("ItemValues", list_id);
+  for (const MemoryListItem& item : found->second.items) values.push_back(item.value);
+  return values;
+}
+
+const std::string& ControlText(const MemoryDialog& dialog, int control_id) {
+  static const std::string kNone;
+  auto found = dialog.texts.find(control_id);
+  return found == dialog.texts.end() ? kNone : found->second;
+}

@@ -1,0 +1,98 @@
+// An in-memory "Function Call Tree" dialog: the dialog operations of
+// dialog_ops.h over plain records, so the browser logic runs and is checked
+// without a window system.
+//
+// A test owns a MemoryDialog and passes HandleOf(dialog) wherever a
+// DialogHandle is wanted. Work that the logic queues is kept in `posted` until
+// the test delivers it, in order, as the dialog's message loop would. The
+// helpers below act as a user and as the dialog procedure do: choosing an item
+// sets the selection and then sends the list's selection-change command.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser.h"
+#include "dialog_ops.h"
+#include "function_list.h"
+
+struct MemoryListItem {
+  std::string text;  // what the list shows
+  ItemValue value;   // what the item carries
+};
+
+struct MemoryList {
+  std::vector<MemoryListItem> items;  // in the order appended; lists do not sort
+  int selected = -1;                  // position of the selected item, -1 for none
+  int open_updates = 0;               // BeginListUpdate calls not yet ended
+  int expected_items = 0;             // what the last BeginListUpdate announced
+  int appended_in_update = 0;         // items appended since the last BeginListUpdate
+  int appended_outside_update = 0;    // items appended while no update was open
+};
+
+// Work queued behind the current event.
+enum class MemoryEvent {
+  kRefill,                    // QueueRefill: the creation message posted again
+  kFunctionsSelectionChange,  // QueueFunctionsSelectionChange
+};
+
+// One scripted answer of the open-file dialog.
+struct MemoryFileAnswer {
+  bool confirmed;    // false: the user cancels
+  std::string path;  // the file confirmed
+};
+
+// The dialog as its template creates it: the three list boxes, empty, and the
+// texts of the buttons, group boxes and static texts.
+std::map<int, MemoryList> TemplateLists();
+std::map<int, std::string> TemplateTexts();
+
+// The operations abort the test program, naming the id, when given a list or
+// control id that the dialog does not have.
+struct MemoryDialog {
+  std::map<int, MemoryList> lists = TemplateLists();   // by list id
+  std::map<int, std::string> texts = TemplateTexts();  // by control id
+  std::vector<std::pair<int, std::string>> text_log;   // every SetControlText (id, text), in order
+  std::deque<MemoryEvent> posted;                      // queued work, oldest first
+  int focus = 0;                                       // control with the keyboard focus, 0 for none
+  std::deque<MemoryFileAnswer> file_answers;           // what the next open-file dialogs answer
+  int file_dialogs_shown = 0;                          // ChooseFile calls, answered or not
+  bool ended = false;                                  // whether EndBrowserDialog was called
+  int end_result = -1;                                 // the result it was given
+};
+
+DialogHandle HandleOf(MemoryDialog& dialog);
+MemoryDialog& MemoryDialogOf(DialogHandle dialog);
+
+// What ShowCallTree and the creation message do: `list` goes on show and the
+// lists are refilled. Returns Refill's answer.
+bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list);
+
+// A user's choice in a list: selects the item at `position` and sends the
+// list's selection-change command. Returns HandleCommand's answer.
+bool ChooseItem(MemoryDialog& dialog, int list_id, int position);
+// The selection-change command alone, with the selection as it is.
+bool SendSelectionChange(MemoryDialog& dialog, int list_id);
+void ClearSelection(MemoryDialog& dialog, int list_id);
+
+// A click on a button. Returns HandleCommand's answer.
+bool PressButton(MemoryDialog& dialog, int button_id);
+
+// Delivers the oldest queued event; false when none is queued or the dialog
+// has ended. DeliverPosted delivers until the queue is empty (work queued
+// meanwhile included) and returns how many were delivered.
+bool DeliverNextPosted(MemoryDialog& dialog);
+int DeliverPosted(MemoryDialog& dialog);
+
+// Scripts the next open-file dialog. Unscripted dialogs are cancelled.
+void AnswerFileDialog(MemoryDialog& dialog, std::string path);
+void CancelFileDialog(MemoryDialog& dialog);
+
+// The texts and values of a list's items, in order.
+std::vector<std::string> ItemTexts(const MemoryDialog& dialog, int list_id);
+std::vector<ItemValue> ItemValues(const MemoryDialog& dialog, int list_id);
+// The text of a control, "" for an id the dialog does not have.
+const std::string& ControlText(const MemoryDialog& dialog, int control_id);

@@ -1,0 +1,19 @@
+// ShowMessage without a window: each message box is recorded, and "closed"
+// at once. For native tests of anything that shows a message box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct MemoryMessageBox {
+  std::string caption;  // the box's title
+  std::string text;     // the message in it
+};
+
+inline bool operator==(const MemoryMessageBox& a, const MemoryMessageBox& b) {
+  return a.caption == b.caption && a.text == b.text;
+}
+
+// Every box shown since the last ForgetMessageBoxes, oldest first.
+const std::vector<MemoryMessageBox>& ShownMessageBoxes();
+void ForgetMessageBoxes();
