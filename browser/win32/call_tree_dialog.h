@@ -1,0 +1,11 @@
+// The "Function Call Tree" dialog under Win32: the modal dialog from the
+// USERDLG template, whose procedure hands every event to the browser logic.
+#pragma once
+
+#include "function_list.h"
+
+// Makes `list` the loaded list and runs the dialog modally, with no owner,
+// from the module instance recorded in the browser state. Returns when the
+// dialog has ended, with the value it ended with (-1 when it could not be
+// created).
+int ShowCallTree(FunctionElement* list);

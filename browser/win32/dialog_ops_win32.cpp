@@ -1,0 +1,87 @@
+// The dialog operations of the browser logic over the Win32 list box and
+// dialog item calls.
+#include "dialog_ops.h"
+
+#include <windows.h>
+
+#include "control_ids.h"
+
+namespace {
+
+HWND Control(DialogHandle dialog, int control_id) {
+  return GetDlgItem(static_cast<HWND>(dialog), control_id);
+}
+
+// Room reserved per item by LB_INITSTORAGE; longer texts only cost the list
+// box a reallocation.
+constexpr int kBytesPerItem = 32;
+
+}  // namespace
+
+void EmptyList(DialogHandle dialog, int list_id) {
+  HWND list = Control(dialog, list_id);
+  // LB_DELETESTRING answers the number of items left, or LB_ERR once the
+  // list is empty.
+  while (SendMessageA(list, LB_DELETESTRING, 0, 0) > 0) {
+  }
+}
+
+void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
+  HWND list = Control(dialog, list_id);
+  // With redraw on, a list box repaints after every change: emptying or
+  // filling thousands of items then takes seconds instead of milliseconds.
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  if (expected_items > 0) {
+    SendMessageA(list, LB_INITSTORAGE, expected_items,
+                 static_cast<LPARAM>(expected_items) * kBytesPerItem);
+  }
+}
+
+void EndListUpdate(DialogHandle dialog, int list_id) {
+  HWND list = Control(dialog, list_id);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  // Turning redraw back on repaints nothing by itself.
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
+  HWND list = Control(dialog, list_id);
+  // The lists are unsorted, so LB_ADDSTRING appends at the end.
+  LRESULT position = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (position >= 0) SendMessageA(list, LB_SETITEMDATA, position, value);
+}
+
+void SelectFirstItem(DialogHandle dialog, int list_id) {
+  // LB_SETCURSEL sends no LBN_SELCHANGE; on an empty list it changes nothing.
+  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, 0, 0);
+}
+
+ListSelection GetListSelection(DialogHandle dialog, int list_id) {
+  HWND list = Control(dialog, list_id);
+  LRESULT position = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  if (position == LB_ERR) return {false, 0, 0};
+  LRESULT value = SendMessageA(list, LB_GETITEMDATA, position, 0);
+  return {true, static_cast<int>(position), static_cast<ItemValue>(value)};
+}
+
+void SetControlText(DialogHandle dialog, int control_id, const char* text) {
+  SetDlgItemTextA(static_cast<HWND>(dialog), control_id, text);
+}
+
+void FocusControl(DialogHandle dialog, int control_id) {
+  SetFocus(Control(dialog, control_id));
+}
+
+void QueueRefill(DialogHandle dialog) {
+  PostMessageA(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
+}
+
+void QueueFunctionsSelectionChange(DialogHandle dialog) {
+  PostMessageA(static_cast<HWND>(dialog), WM_COMMAND,
+               MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(Control(dialog, IDC_FUNCTIONS)));
+}
+
+void EndBrowserDialog(DialogHandle dialog, int result) {
+  EndDialog(static_cast<HWND>(dialog), result);
+}

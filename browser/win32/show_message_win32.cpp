@@ -1,0 +1,7 @@
+#include "show_message.h"
+
+#include <windows.h>
+
+void ShowMessage(const char* caption, const char* text) {
+  MessageBoxA(nullptr, text, caption, MB_OK);
+}
