@@ -1,0 +1,88 @@
+# Shell functions shared by the Wine wrapper and the scripts: the private
+# 32-bit Wine prefix, a wineserver detached from the caller's pipes, and an
+# Xvfb display. Source it from bash; it changes nothing until a function runs.
+
+# Points every Wine command at PREFIX: a 32-bit prefix of our own (never
+# ~/.wine), no debug channels, and no Mono or Gecko install prompts.
+calltree_wine_env() {
+  export WINEPREFIX="$1"
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# The file whose presence says the prefix was booted and configured by
+# calltree_prepare_prefix. Bump the number when the settings change.
+calltree_prefix_stamp() {
+  printf '%s/.calltree-prefix-1' "$WINEPREFIX"
+}
+
+# Starts a wineserver for $WINEPREFIX with its stdio on /dev/null, unless
+# one runs already. Otherwise the first Wine program starts the server, the
+# server keeps that program's stdout open, and whoever reads it (ctest) waits
+# seconds for the pipe to close. SECONDS is how long the server lingers after
+# its last client; empty means until `wineserver -k`.
+calltree_start_wineserver() {
+  local linger="${1-}"
+  mkdir -p "$WINEPREFIX"
+  wineserver "-p$linger" </dev/null >/dev/null 2>&1 || true
+}
+
+# Boots and configures $WINEPREFIX once (later calls return at once); safe
+# when several processes call it together. The settings make tests fast and
+# crash-safe: with Managed=N Wine draws captions itself and closes a window
+# in milliseconds instead of seconds when no window manager runs, and with
+# ShowCrashDialog=0 a crash ends the program instead of opening a modal
+# debugger box that would hang the test.
+calltree_prepare_prefix() {
+  local stamp
+  stamp="$(calltree_prefix_stamp)"
+  [ -f "$stamp" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 8
+    [ -f "$stamp" ] && exit 0
+    echo "Preparing the Wine prefix $WINEPREFIX (once, about 15 s)..." >&2
+    calltree_start_wineserver 30
+    wineboot -i </dev/null >/dev/null 2>&1 || exit 1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+      </dev/null >/dev/null 2>&1 || exit 1
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      </dev/null >/dev/null 2>&1 || exit 1
+    touch "$stamp"
+  ) 8>"$WINEPREFIX.lock"
+}
+
+# Starts Xvfb on a free display and exports DISPLAY. Sets CALLTREE_XVFB_PID
+# for calltree_stop_xvfb.
+calltree_start_xvfb() {
+  local fdfile display="" i
+  fdfile="$(mktemp)"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fdfile" \
+    </dev/null >/dev/null 2>&1 &
+  CALLTREE_XVFB_PID=$!
+  # Xvfb writes the display number and a newline once it accepts clients.
+  for i in $(seq 200); do
+    if [ "$(wc -l <"$fdfile")" -ge 1 ]; then
+      display="$(tr -dc 0-9 <"$fdfile")"
+      break
+    fi
+    kill -0 "$CALLTREE_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$fdfile"
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start" >&2
+    calltree_stop_xvfb
+    return 1
+  fi
+  export DISPLAY=":$display"
+}
+
+calltree_stop_xvfb() {
+  if [ -n "${CALLTREE_XVFB_PID-}" ]; then
+    kill "$CALLTREE_XVFB_PID" 2>/dev/null || true
+    wait "$CALLTREE_XVFB_PID" 2>/dev/null || true
+    CALLTREE_XVFB_PID=""
+  fi
+}
