@@ -1,0 +1,69 @@
+#!/bin/bash
+# Sets up the machine, then builds and tests calltree twice: natively (g++,
+# AddressSanitizer + UBSan) and as 32-bit Windows programs, whose tests run
+# under Wine on an Xvfb display. Exits non-zero if any step fails.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+failed=()
+# step NAME COMMAND...: runs one step, notes its time and whether it failed.
+step() {
+  local name="$1" start=$SECONDS
+  shift
+  echo "=== $name"
+  if "$@"; then
+    echo "=== $name: done in $((SECONDS - start)) s"
+  else
+    echo "=== $name: FAILED after $((SECONDS - start)) s"
+    failed+=("$name")
+    return 1
+  fi
+}
+
+# build_and_test PRESET: configure, build and run the tests of one preset.
+build_and_test() {
+  step "$1 configure" cmake --preset "$1" &&
+    step "$1 build" cmake --build --preset "$1" &&
+    step "$1 tests" ctest --preset "$1"
+}
+
+step "set-up" bash scripts/setup.sh || exit 1
+
+build_and_test native
+
+# The Windows tests share one Wine prefix and one display. The wineserver is
+# started here with its stdio on /dev/null (else it would hold ctest's output
+# pipe and every test would wait for it), and one program warms the prefix
+# up before the tests start.
+# shellcheck source=../cmake/wine-env.sh
+. cmake/wine-env.sh
+calltree_wine_env "$root/build-win32/wineprefix"
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  calltree_stop_xvfb
+}
+trap stop_wine EXIT
+if calltree_start_xvfb; then
+  echo "Xvfb on DISPLAY=$DISPLAY"
+  calltree_start_wineserver
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+  build_and_test win32
+else
+  failed+=("Xvfb")
+fi
+
+# --- Hardening hook ---------------------------------------------------------
+# The bounded fuzz run (about a minute) and the static analysis go here, each
+# as one `step NAME COMMAND...` line, so their failures count like the others.
+hardening_checks() {
+  :
+}
+hardening_checks
+# ----------------------------------------------------------------------------
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "All steps passed."
