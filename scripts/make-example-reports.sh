@@ -2,7 +2,8 @@
 # Regenerates the gprof reports committed under examples/ by building each
 # sample program with -pg, running it and running gprof on it:
 #   examples/c-tree/reports/     the C program: full, -b, -T and -q -b reports
-#   examples/cpp-names/reports/  the C++ program: full, -b and -T reports
+#   examples/cpp-names/reports/  the C++ program: full, -b and -T reports, and
+#                                a flat profile only (-p -b: no call graph)
 #   examples/c-tree/reports/mingw*.txt  the C program built by the 32-bit
 #                                MinGW cross compiler, run under Wine, read by
 #                                its gprof; plus a CRLF copy, as gprof on
@@ -48,7 +49,8 @@ profile_run "$work/cpp" names
 (cd "$work/cpp" &&
   gprof names gmon.out >"$examples/cpp-names/reports/full.txt" &&
   gprof -b names gmon.out >"$examples/cpp-names/reports/brief.txt" &&
-  gprof -T names gmon.out >"$examples/cpp-names/reports/traditional.txt")
+  gprof -T names gmon.out >"$examples/cpp-names/reports/traditional.txt" &&
+  gprof -p -b names gmon.out >"$examples/cpp-names/reports/flat-only.txt")
 
 echo "Sample report"
 mkdir -p "$work/sample"

@@ -1,0 +1,75 @@
+#include "function_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tree_dump.h"
+
+namespace {
+
+TEST(FunctionList, NewElementIsEmptyWithRoomForTwenty) {
+  ListPtr e(NewFunctionElement());
+  EXPECT_EQ(e->index, 0);
+  EXPECT_EQ(e->name, "");
+  EXPECT_EQ(e->num_kids, 0);
+  EXPECT_EQ(e->num_parents, 0);
+  EXPECT_EQ(e->prev, nullptr);
+  EXPECT_EQ(e->next, nullptr);
+  for (const auto* array : {&e->kids, &e->kid_calls, &e->parents, &e->parent_calls}) {
+    EXPECT_EQ(*array, std::vector<std::int32_t>(20, 0));
+  }
+}
+
+TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
+  ListPtr e(NewFunctionElement());
+  struct Step {
+    int kids_after;   // children added so far
+    size_t room;      // size of both children arrays then
+  };
+  int added = 0;
+  for (const Step step : {Step{19, 20}, Step{20, 40}, Step{21, 40}, Step{39, 40}, Step{40, 60},
+                          Step{45, 60}}) {
+    for (; added < step.kids_after; ++added) AddKid(*e, 100 + added, 1000 + added);
+    SCOPED_TRACE(step.kids_after);
+    EXPECT_EQ(e->num_kids, step.kids_after);
+    EXPECT_EQ(e->kids.size(), step.room);
+    EXPECT_EQ(e->kid_calls.size(), step.room);
+  }
+  for (int i = 0; i < 45; ++i) {
+    EXPECT_EQ(e->kids[i], 100 + i);
+    EXPECT_EQ(e->kid_calls[i], 1000 + i);
+  }
+  for (size_t i = 45; i < 60; ++i) EXPECT_EQ(e->kids[i], 0);
+  // The parents side is apart.
+  EXPECT_EQ(e->num_parents, 0);
+  EXPECT_EQ(e->parents.size(), 20u);
+  for (int i = 0; i < 20; ++i) AddParent(*e, i, i * 3);
+  EXPECT_EQ(e->num_parents, 20);
+  EXPECT_EQ(e->parents.size(), 40u);
+  EXPECT_EQ(e->parent_calls.size(), 40u);
+  EXPECT_EQ(e->parent_calls[19], 57);
+  EXPECT_EQ(e->kids.size(), 60u);
+}
+
+TEST(FunctionList, DropWritesOneLinePerElementInListOrder) {
+  FunctionElement* first = nullptr;
+  FunctionElement* last = nullptr;
+  for (const char* name : {"A", "B", "C"}) {
+    FunctionElement* e = NewFunctionElement();
+    e->name = name;
+    if (last) {
+      last->next = e;
+      e->prev = last;
+    } else {
+      first = e;
+    }
+    last = e;
+  }
+  DiagnosticCapture capture;
+  DropFunctionList(first);
+  DropFunctionList(nullptr);
+  EXPECT_EQ(capture.Text(), "Dropping A\nDropping B\nDropping C\n");
+}
+
+}  // namespace

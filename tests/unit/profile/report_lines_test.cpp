@@ -1,0 +1,151 @@
+// The line shapes, one table per parse function: lines that fit with the
+// fields they give, and lines that do not fit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "report_lines.h"
+
+namespace {
+
+constexpr std::int32_t kMax = 2147483647;
+
+struct PrimaryCase {
+  const char* line;
+  bool fits;
+  std::int32_t index;
+  bool has_calls;
+  std::int32_t calls;
+  const char* name;
+};
+
+const PrimaryCase kPrimaryCases[] = {
+    {"[1]    100.0    0.00    0.04                 main [1]", true, 1, false, 0, "main"},
+    {"[2]     75.0    0.02    0.01  120000         collatz_steps [2]", true, 2, true, 120000,
+     "collatz_steps"},
+    {"[13]     0.0    0.00    0.00       1+150048  fib [13]", true, 13, true, 1, "fib"},
+    {"[3]     25.0    0.01    0.00     300+44850   <cycle 1 as a whole> [3]", true, 3, true, 300,
+     "<cycle 1 as a whole>"},
+    {"[6]      0.0    0.00    0.00   22650         is_even <cycle 1> [6]", true, 6, true, 22650,
+     "is_even <cycle 1>"},
+    {"[4]     10.0    0.01    0.00       1         (anonymous namespace)::f(int (&) [3]) [4]",
+     true, 4, true, 1, "(anonymous namespace)::f(int (&) [3])"},
+    {"[10000   0.0    0.00    0.00       3         callee [10000]", true, 10000, true, 3,
+     "callee"},
+    {"[12345   0.0    0.00    0.00       7         leaf [123456]", true, 123456, true, 7, "leaf"},
+    {"[1]    100.0 12345.67 10000.00 13119405         hot [1]", true, 1, true, 13119405, "hot"},
+    {"[5]      0.0    0.00    0.00 3000000000     big [5]", true, 5, true, kMax, "big"},
+    {"[1]\t100.0\t0.00\t0.04\t7\ttabbed [1]", true, 1, true, 7, "tabbed"},
+    // Not primary lines.
+    {"[1] [2] [3]", false, 0, false, 0, ""},
+    {"[oops] not a primary line [3]", false, 0, false, 0, ""},
+    {"[9] nine [9]", false, 0, false, 0, ""},
+    {"[1]    100.0    0.00                 main [1]", false, 0, false, 0, ""},
+    {"[1]    100.0    0.00    0.04       5         [1]", false, 0, false, 0, ""},
+    {"[1]    100.0    0.00    0.04                 main[1]", false, 0, false, 0, ""},
+    {"[1]    100.0    0.00    0.04                 main [2147483648]", false, 0, false, 0, ""},
+    {"[1]    100.0    0.00    0.04                 main [1", false, 0, false, 0, ""},
+    {" [1]   100.0    0.00    0.04                 main [1]", false, 0, false, 0, ""},
+    {"[]", false, 0, false, 0, ""},
+};
+
+TEST(ReportLines, PrimaryLines) {
+  for (const PrimaryCase& c : kPrimaryCases) {
+    SCOPED_TRACE(c.line);
+    PrimaryLine out{};
+    ASSERT_EQ(ParsePrimaryLine(c.line, out), c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(out.index, c.index);
+    EXPECT_EQ(out.has_calls, c.has_calls);
+    EXPECT_EQ(out.calls, c.calls);
+    EXPECT_EQ(out.name, c.name);
+  }
+}
+
+struct ArcCase {
+  const char* line;
+  bool fits;
+  std::int32_t index;
+  std::int32_t calls;
+  bool has_total;
+  std::int32_t total;
+  const char* name;
+};
+
+const ArcCase kArcCases[] = {
+    {"                0.00    0.01  120000/120000      collatz_steps [2]", true, 2, 120000, true,
+     120000, "collatz_steps"},
+    {"                              150048             fib [13]", true, 13, 150048, false, 0,
+     "fib"},
+    {"                0.00    0.01  700035+60003       parse_factor <cycle 1> [5]", true, 5,
+     700035, false, 0, "parse_factor <cycle 1>"},
+    {"                0.01    0.00 13119405/13389554     next_collatz [4]", true, 4, 13119405,
+     true, 13389554, "next_collatz"},
+    {"             12345.67 10000.00       1/1           main [1]", true, 1, 1, true, 1, "main"},
+    {"                0.00    0.00       1/1           f(int) [clone .constprop.0] [7]", true, 7,
+     1, true, 1, "f(int) [clone .constprop.0]"},
+    {"                0.00    0.00       2/2           get_name[abi:cxx11]() [3]", true, 3, 2,
+     true, 2, "get_name[abi:cxx11]()"},
+    {"                0.00    0.00 3000000000/4000000000 big [5]", true, 5, kMax, true, kMax,
+     "big"},
+    // Not parent or child lines.
+    {" 66.8       0.02     0.02 13119405     0.00     0.00  next_collatz [2]", false, 0, 0, false,
+     0, ""},
+    {"  0.00      0.00     0.00       40     0.00     0.00  Scale(int, int) [clone .constprop.0]",
+     false, 0, 0, false, 0, ""},
+    {"   [2] foo                     [1] main                    [3] bar [3]", false, 0, 0, false,
+     0, ""},
+    {"                0.00    0.00       x/1           bad [7]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00      -1/1           negative [10]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00       1/            half [10]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00       1/1/1         twice [10]", false, 0, 0, false, 0, ""},
+    {"                0.00    1/1                      one_time [1]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00       1/1           [8]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00       1/1           no_blank[8]", false, 0, 0, false, 0, ""},
+    {"                0.00    0.00       1/1           huge [2147483648]", false, 0, 0, false, 0,
+     ""},
+    {"                                                 <spontaneous>", false, 0, 0, false, 0, ""},
+};
+
+TEST(ReportLines, ParentAndChildLines) {
+  for (const ArcCase& c : kArcCases) {
+    SCOPED_TRACE(c.line);
+    ArcLine out{};
+    ASSERT_EQ(ParseArcLine(c.line, out), c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(out.index, c.index);
+    EXPECT_EQ(out.calls, c.calls);
+    EXPECT_EQ(out.has_total, c.has_total);
+    EXPECT_EQ(out.total, c.total);
+    EXPECT_EQ(out.name, c.name);
+  }
+}
+
+TEST(ReportLines, WhichLinesCount) {
+  struct Case {
+    std::string_view raw;
+    std::string_view trimmed;
+    bool separator;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"main [1]\r", "main [1]", false, true},
+      {"main [1] \t\r\f", "main [1]", false, true},
+      {"-----------------------------------------------\r", "-----------------------------------------------", true, true},
+      {"------------- -----", "------------- -----", false, false},
+      {"                                                 <spontaneous>", "                                                 <spontaneous>", false, false},
+      {"\f", "", false, false},
+      {"", "", false, false},
+      {"name [1] and more", "name [1] and more", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.raw));
+    const std::string_view trimmed = TrimLineEnd(c.raw);
+    EXPECT_EQ(trimmed, c.trimmed);
+    EXPECT_EQ(IsSeparatorLine(trimmed), c.separator);
+    EXPECT_EQ(IsCountingLine(trimmed), c.counts);
+  }
+}
+
+}  // namespace
