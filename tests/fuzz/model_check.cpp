@@ -1,0 +1,51 @@
+#include "model_check.h"
+
+#include <unordered_set>
+
+#include "name_table.h"
+
+namespace {
+
+std::string CheckSide(const char* side, std::int32_t count, const std::vector<std::int32_t>& indices,
+                      const std::vector<std::int32_t>& calls) {
+  if (count < 0) return std::string(side) + ": negative count";
+  if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
+  if (static_cast<std::size_t>(count) >= indices.size()) {
+    return std::string(side) + ": room does not exceed the count";
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!FindName(indices[i])) {
+      return std::string(side) + ": index " + std::to_string(indices[i]) + " not registered";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string CheckModel(const FunctionElement* first) {
+  if (first && first->prev) return "first element has a previous one";
+  for (const FunctionElement* element = first; element; element = element->next) {
+    if (element->next && element->next->prev != element) return "broken back link";
+    std::string problem = CheckSide("children", element->num_kids, element->kids,
+                                    element->kid_calls);
+    if (problem.empty()) {
+      problem = CheckSide("parents", element->num_parents, element->parents,
+                          element->parent_calls);
+    }
+    if (!problem.empty()) return "element " + std::to_string(element->index) + " " + problem;
+    if (element->primary_read && !FindName(element->index)) {
+      return "element " + std::to_string(element->index) + " not registered";
+    }
+  }
+  std::unordered_set<std::int32_t> seen;
+  for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+    if (!seen.insert(entry->index).second) {
+      return "index " + std::to_string(entry->index) + " registered twice";
+    }
+    if (FindName(entry->index) != entry) {
+      return "FindName(" + std::to_string(entry->index) + ") misses its entry";
+    }
+  }
+  return {};
+}

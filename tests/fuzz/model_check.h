@@ -1,0 +1,16 @@
+// Consistency checks over what the reader leaves behind, for the fuzzer and
+// the regression tests: they hold for every input, however malformed.
+#pragma once
+
+#include <string>
+
+#include "function_list.h"
+
+// Empty when the list from `first` and the name table agree; otherwise the
+// first broken rule:
+//  - the list is linked both ways and its first element has no prev;
+//  - each side's two arrays have equal size, and the room exceeds the count;
+//  - every recorded arc and every element named by a primary line points at
+//    an index registered in the name table;
+//  - the name table's chain holds each index once, each found by FindName.
+std::string CheckModel(const FunctionElement* first);

@@ -1,0 +1,403 @@
+// Inputs at and past the edges: each has one clear outcome and none crashes.
+// Outcomes that are an exit status or a message are checked on
+// calltree-print itself; the rest on the reader, in this process, under the
+// sanitizers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "call_graph_reader.h"
+#include "call_tree_format.h"
+#include "json_check.h"
+#include "model_check.h"
+#include "name_table.h"
+#include "scale_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kPrinter = CALLTREE_PRINT;
+const std::string kSourceDir = CALLTREE_SOURCE_DIR;
+
+std::string CannotOpen(const std::string& path) {
+  return "Sorry.., I have to quit becasue I can not open " + path + "\n";
+}
+
+// main [1] calls foo [2] once; the element opened by the last separator is
+// dropped at the end.
+constexpr std::string_view kSmallReport =
+    "index % time    self  children    called     name\n"
+    "                                                 <spontaneous>\n"
+    "[1]    100.0    0.00    0.01                 main [1]\n"
+    "                0.00    0.00       1/1           foo [2]\n"
+    "-----------------------------------------------\n"
+    "                0.00    0.00       1/1           main [1]\n"
+    "[2]      0.0    0.00    0.00       1         foo [2]\n"
+    "-----------------------------------------------\n";
+
+// A report in which main [1] has the one child line `child_line`.
+std::string WithChildLine(std::string_view child_line) {
+  return "[1]    100.0    0.00    0.01                 main [1]\n" + std::string(child_line) +
+         "\n-----------------------------------------------\n";
+}
+
+// Bytes that look like nothing: a fixed pseudo-random mix in which NUL,
+// "[", "]", digits, blanks and newlines are common.
+std::string BinaryBytes(std::size_t size) {
+  static const char kAlphabet[] = "\0\x01\xff\x80[]] 0123456789/+-\n\r\t\xc3\xa9";
+  std::string bytes;
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes.push_back(kAlphabet[(state >> 16) % (sizeof kAlphabet - 1)]);
+  }
+  return bytes;
+}
+
+class EdgeInputs : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { QuietDiagnostics(); }
+};
+
+// calltree-print's exit status and output for files that are not reports.
+TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string empty = dir.Write("empty.txt", "");
+  const std::string binary = dir.Write("binary.bin", BinaryBytes(256 * 1024));
+
+  ProgramResult result = RunProgram(kPrinter, {"--json", empty});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "{\"functions\":[],\"names\":[]}\n");
+  EXPECT_EQ(result.err, "") << "nothing was opened, so nothing is dropped";
+
+  result = RunProgram(kPrinter, {empty});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+
+  result = RunProgram(kPrinter, {dir.path()});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, CannotOpen(dir.path()));
+
+  result = RunProgram(kPrinter, {"--json", binary});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(CheckJsonDocument(result.out), "");
+  result = RunProgram(kPrinter, {binary});
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_F(EdgeInputs, CalltreePrintOnAFileItMayNotRead) {
+  if (!CanActAsUnprivileged()) GTEST_SKIP() << "running as root and cannot become nobody";
+  TempDir dir;
+  const std::string locked = dir.Write("locked.txt", kSmallReport);
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const ProgramResult result = RunProgram(kPrinter, {"--json", locked}, /*as_nobody=*/true);
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, CannotOpen(locked));
+}
+
+TEST_F(EdgeInputs, EmptyAndBinaryTextGiveAConsistentModel) {
+  EXPECT_EQ(ReadCallGraphText(""), nullptr);
+  EXPECT_EQ(FirstName(), nullptr);
+
+  const std::string binary = BinaryBytes(1 << 20);
+  OwnedList list(ReadCallGraphText(binary));
+  EXPECT_EQ(CheckModel(list.get()), "");
+  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+}
+
+// A report cut anywhere reads as the part before the cut: each element that
+// a primary line named is the full report's element at the same place, with
+// a leading part of its arcs, and the element being read at the cut is kept.
+TEST_F(EdgeInputs, ReportCutOffAtEveryByte) {
+  TempDir dir;
+  const std::string report =
+      FileBytes(kSourceDir + "/tests/fuzz/corpus/c_cycle_recursion_brief.txt");
+  ASSERT_GT(report.size(), 1000u);
+  OwnedList full(ReadCallGraphText(report));
+  const auto whole = Elements(full.get());
+  ASSERT_GE(whole.size(), 7u);
+
+  for (std::size_t cut = 0; cut <= report.size(); ++cut) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    OwnedList part(ReadCallGraphText(std::string_view(report).substr(0, cut)));
+    ASSERT_EQ(CheckModel(part.get()), "");
+    const auto elements = Elements(part.get());
+    ASSERT_LE(elements.size(), whole.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const FunctionElement& got = *elements[i];
+      const FunctionElement& want = *whole[i];
+      if (!got.primary_read) continue;
+      ASSERT_EQ(got.index, want.index);
+      ASSERT_EQ(got.name, want.name);
+      ASSERT_LE(got.num_kids, want.num_kids);
+      ASSERT_LE(got.num_parents, want.num_parents);
+      for (std::int32_t k = 0; k < got.num_kids; ++k) {
+        ASSERT_EQ(got.kids[k], want.kids[k]);
+        ASSERT_EQ(got.kid_calls[k], want.kid_calls[k]);
+      }
+      for (std::int32_t k = 0; k < got.num_parents; ++k) {
+        ASSERT_EQ(got.parents[k], want.parents[k]);
+        ASSERT_EQ(got.parent_calls[k], want.parent_calls[k]);
+      }
+    }
+  }
+
+  // Cut inside the last child line of the last entry: that entry stays, with
+  // the arcs before the cut.
+  const std::size_t last_separator = report.rfind("\n-----");
+  ASSERT_NE(last_separator, std::string::npos);
+  const std::size_t cut = last_separator - 4;  // inside " [N]" of the last child line
+  OwnedList part(ReadCallGraphText(std::string_view(report).substr(0, cut)));
+  const auto elements = Elements(part.get());
+  ASSERT_FALSE(elements.empty());
+  const FunctionElement& last = *elements.back();
+  EXPECT_TRUE(last.primary_read);
+  EXPECT_EQ(last.index, whole[elements.size() - 1]->index);
+  EXPECT_EQ(last.num_kids, whole[elements.size() - 1]->num_kids - 1);
+}
+
+// Lines of 10 MB, through the file reader (which reads in blocks of 1 MB)
+// and the in-memory one alike.
+TEST_F(EdgeInputs, TenMegabyteLines) {
+  const std::size_t kLong = 10u << 20;
+  std::string long_name(kLong, 'n');
+  long_name.replace(kLong / 2, 3, " [ ");  // blanks and brackets inside the name
+  const std::string report =
+      std::string(kLong, 'x') + "\n" +                          // not a counting line
+      std::string(kLong, 'y') + "]\n" +                         // counts, fits no shape
+      "[1]    100.0    0.00    0.01                 " + long_name + " [1]\n" +
+      "                0.00    0.00       1/1           foo [2]\n" +
+      "-----------------------------------------------\n"
+      "[2]      0.0    0.00    0.00       1         foo [2]\n";
+  TempDir dir;
+  const std::string path = dir.Write("long-lines.txt", report);
+
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "ReadCallGraph" : "ReadCallGraphText");
+    OwnedList list(from_file ? ReadCallGraph(path.c_str()) : ReadCallGraphText(report));
+    ASSERT_EQ(CheckModel(list.get()), "");
+    const auto elements = Elements(list.get());
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]->index, 1);
+    EXPECT_EQ(elements[0]->name, long_name);
+    EXPECT_EQ(NameOf(1), long_name);
+    ASSERT_EQ(elements[0]->num_kids, 1);
+    EXPECT_EQ(elements[0]->kids[0], 2);
+    EXPECT_EQ(elements[0]->num_parents, 0);
+    EXPECT_EQ(elements[1]->name, "foo");
+  }
+}
+
+// One entry with 10,000 children and one with 10,000 callers: every arc kept,
+// in report order, with the arrays' room always above the count.
+TEST_F(EdgeInputs, TenThousandArcsUnderOneEntry) {
+  constexpr int kArcs = 10000;
+  std::string report = "[1]    100.0    0.00    0.01                 main [1]\n";
+  for (int i = 0; i < kArcs; ++i) {
+    report += "                0.00    0.00  " + std::to_string(i + 1) + "/" +
+              std::to_string(2 * i + 1) + "           child" + std::to_string(i) + " [" +
+              std::to_string(i + 2) + "]\n";
+  }
+  report += "-----------------------------------------------\n";
+  for (int i = 0; i < kArcs; ++i) {
+    report += "                0.00    0.00       7/70000        caller" + std::to_string(i) +
+              " [" + std::to_string(i + 2) + "]\n";
+  }
+  report += "[20000]    0.0    0.00    0.00   70000         hub [20000]\n";
+
+  OwnedList list(ReadCallGraphText(report));
+  ASSERT_EQ(CheckModel(list.get()), "");
+  const auto elements = Elements(list.get());
+  ASSERT_EQ(elements.size(), 2u);
+  const FunctionElement& main_entry = *elements[0];
+  ASSERT_EQ(main_entry.num_kids, kArcs);
+  EXPECT_GT(main_entry.kids.size(), static_cast<std::size_t>(kArcs));
+  for (int i = 0; i < kArcs; ++i) {
+    ASSERT_EQ(main_entry.kids[i], i + 2);
+    ASSERT_EQ(main_entry.kid_calls[i], i + 1);
+    ASSERT_EQ(TotalCallsOf(i + 2), 2 * i + 1);
+  }
+  const FunctionElement& hub = *elements[1];
+  ASSERT_EQ(hub.num_parents, kArcs);
+  EXPECT_EQ(hub.parents[kArcs - 1], kArcs + 1);
+  EXPECT_EQ(hub.parent_calls[kArcs - 1], 7);
+  EXPECT_EQ(TotalCallsOf(20000), 70000);
+  EXPECT_EQ(NameOf(2), "child0") << "the child line registered index 2 first";
+  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+}
+
+struct IndexCase {
+  const char* index;      // the digits between "[" and "]"
+  bool accepted;          // whether the lines with it take effect
+  std::int32_t expected;  // the index read, when accepted
+};
+
+// The last index an int32 holds and everything past it. An index cannot be
+// held at the limit the way a count is: it would name another function.
+TEST_F(EdgeInputs, IndexLimits) {
+  const IndexCase cases[] = {
+      {"2147483647", true, INT_MAX},      {"2147483646", true, INT_MAX - 1},
+      {"0", true, 0},                     {"2147483648", false, 0},
+      {"4294967297", false, 0},           {"99999999999999999999", false, 0},
+      {"-1", false, 0},                   {"+5", false, 0},
+      {"0x10", false, 0},                 {"", false, 0},
+      {"1 2", false, 0},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(std::string("index \"") + c.index + "\"");
+    const std::string index = c.index;
+    // As a child of main, and as a primary line of its own (gprof drops the
+    // leading "]" of indices from 10000 on).
+    const std::string report =
+        WithChildLine("                0.00    0.00       3/9           big [" + index + "]") +
+        "[" + index.substr(0, 5) + " 0.0    0.00    0.00       9         big [" + index + "]\n";
+    OwnedList list(ReadCallGraphText(report));
+    ASSERT_EQ(CheckModel(list.get()), "");
+    const auto elements = Elements(list.get());
+    // Without its primary line the last element is the one dropped at the end.
+    ASSERT_EQ(elements.size(), c.accepted ? 2u : 1u);
+    if (c.accepted) {
+      ASSERT_EQ(elements[0]->num_kids, 1);
+      EXPECT_EQ(elements[0]->kids[0], c.expected);
+      EXPECT_TRUE(elements[1]->primary_read);
+      EXPECT_EQ(elements[1]->index, c.expected);
+      EXPECT_EQ(NameOf(c.expected), "big");
+      EXPECT_EQ(TotalCallsOf(c.expected), 9);
+    } else {
+      EXPECT_EQ(elements[0]->num_kids, 0);
+      EXPECT_EQ(FirstName()->next, nullptr) << "only main is registered";
+    }
+  }
+}
+
+struct CountCase {
+  const char* called;    // the called column of a child line
+  bool accepted;         // whether the line takes effect
+  std::int32_t calls;    // the arc's count, when accepted
+  std::int32_t total;    // the child's total, when accepted
+};
+
+// Counts past what an int32 holds are held at 2147483647 (the arc is real, its
+// count only larger than the model can say); a sign makes the line no arc.
+TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
+  const CountCase cases[] = {
+      {"5/10", true, 5, 10},
+      {"2147483647/2147483647", true, INT_MAX, INT_MAX},
+      {"2147483648/1", true, INT_MAX, 1},
+      {"1/4294967296", true, 1, INT_MAX},
+      {"99999999999999999999/3", true, INT_MAX, 3},
+      {"0/0", true, 0, 0},
+      {"-5/10", false, 0, 0},
+      {"5/-10", false, 0, 0},
+      {"-1", false, 0, 0},
+      {"5/", false, 0, 0},
+      {"/5", false, 0, 0},
+      {"5//5", false, 0, 0},
+      {"1e3/5", false, 0, 0},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(std::string("called \"") + c.called + "\"");
+    OwnedList list(ReadCallGraphText(WithChildLine(
+        std::string("                0.00    0.00  ") + c.called + "           foo [2]")));
+    ASSERT_EQ(CheckModel(list.get()), "");
+    ASSERT_NE(list, nullptr);
+    if (c.accepted) {
+      ASSERT_EQ(list->num_kids, 1);
+      EXPECT_EQ(list->kid_calls[0], c.calls);
+      EXPECT_EQ(TotalCallsOf(2), c.total);
+    } else {
+      EXPECT_EQ(list->num_kids, 0);
+      EXPECT_EQ(FindName(2), nullptr);
+    }
+  }
+
+  // A primary line's own count past the limit, and a recursive "a+b" one.
+  OwnedList list(ReadCallGraphText(
+      "[1]    100.0    0.00    0.01 18446744073709551616         f [1]\n"
+      "-----------------------------------------------\n"
+      "[2]    100.0    0.00    0.01     4+99999999999    g [2]\n"));
+  EXPECT_EQ(TotalCallsOf(1), INT_MAX);
+  EXPECT_EQ(TotalCallsOf(2), 4);
+}
+
+struct NameCase {
+  const char* label;
+  std::string name;  // the bytes of the name in the report
+  std::string json;  // how calltree-print's JSON writes it
+};
+
+// Names are bytes: the model keeps them exactly; the JSON keeps well-formed
+// UTF-8, escapes control characters and NUL, and turns every other byte into
+// U+FFFD, so the document stays valid.
+TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
+  const NameCase cases[] = {
+      {"utf8", "app::Gr\xC3\xB6\xC3\x9F" "e::z\xC3\xA4hlen()", "app::Gr\xC3\xB6\xC3\x9F" "e::z\xC3\xA4hlen()"},
+      {"four_byte_utf8", "emoji_\xF0\x9F\x94\xA5", "emoji_\xF0\x9F\x94\xA5"},
+      {"latin1", "caf\xE9", "caf\\ufffd"},
+      {"lone_continuations", "\x80\x80x", "\\ufffd\\ufffdx"},
+      {"overlong_slash", "a\xC0\xAF" "b", "a\\ufffd\\ufffdb"},
+      {"surrogate", "s\xED\xA0\x80", "s\\ufffd\\ufffd\\ufffd"},
+      {"cut_sequence", "cut\xE2\x82", "cut\\ufffd\\ufffd"},
+      {"ff_fe", "\xFF\xFE", "\\ufffd\\ufffd"},
+      {"nul", "fo\0o"s, "fo\\u0000o"},
+      {"controls", "a\x01\x1f\x7f" "b", "a\\u0001\\u001f\\u007fb"},
+      {"quote_backslash", "q\"\\q", "q\\\"\\\\q"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    OwnedList list(ReadCallGraphText(
+        WithChildLine("                0.00    0.00       1/1           " + c.name + " [2]")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->num_kids, 1);
+    EXPECT_EQ(NameOf(2), c.name);
+    const std::string json = FormatCallTreeJson(list.get());
+    EXPECT_EQ(CheckJsonDocument(json), "");
+    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1}"),
+              std::string::npos)
+        << json;
+  }
+}
+
+// NUL bytes inside lines: in a name they are part of it; where a number or
+// the index belongs they make the line fit no shape. calltree-print reads them
+// from a file as any other byte.
+TEST_F(EdgeInputs, NulBytesInsideLines) {
+  struct NulCase {
+    const char* label;
+    std::string child_line;
+    bool accepted;
+  };
+  const NulCase cases[] = {
+      {"in_name", "                0.00    0.00       1/1           f\0g [2]"s, true},
+      {"name_start", "                0.00    0.00       1/1           \0 [2]"s, true},
+      {"in_count", "                0.00    0.00       1\0/1           f [2]"s, false},
+      {"in_time", "                0.\0    0.00       1/1           f [2]"s, false},
+      {"in_index", "                0.00    0.00       1/1           f [\0]"s, false},
+      {"before_index", "                0.00    0.00       1/1           f\0[2]"s, false},
+  };
+  for (const NulCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    OwnedList list(ReadCallGraphText(WithChildLine(c.child_line)));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(CheckModel(list.get()), "");
+    EXPECT_EQ(list->num_kids, c.accepted ? 1 : 0);
+    EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+  }
+
+  TempDir dir;
+  const std::string path = dir.Write(
+      "nul.txt", WithChildLine("                0.00    0.00       1/1           f\0g [2]"s));
+  const ProgramResult result = RunProgram(kPrinter, {"--json", path});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.out.find("\"name\":\"f\\u0000g\""), std::string::npos) << result.out;
+}
+
+}  // namespace

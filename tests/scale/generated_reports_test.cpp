@@ -1,0 +1,131 @@
+// Reports from generate-report, read back: what the reader makes of them
+// must match what the generator put in, for full, brief and CRLF reports,
+// with cycles, recursion, hubs of thousands of callers and long C++ names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "call_graph_reader.h"
+#include "call_tree_format.h"
+#include "json_check.h"
+#include "model_check.h"
+#include "name_table.h"
+#include "report_generator.h"
+#include "scale_support.h"
+
+namespace {
+
+std::string Generate(const ReportOptions& options, ReportSummary* summary = nullptr) {
+  std::string report;
+  const ReportSummary written =
+      WriteReport(options, [&](std::string_view piece) { report.append(piece); });
+  if (summary) *summary = written;
+  return report;
+}
+
+struct GeneratedCase {
+  const char* label;
+  std::uint64_t seed;
+  bool brief;
+  bool crlf;
+};
+
+class GeneratedReports : public testing::TestWithParam<GeneratedCase> {
+ protected:
+  static void SetUpTestSuite() { QuietDiagnostics(); }
+};
+
+TEST_P(GeneratedReports, ReadBackAsWritten) {
+  ReportOptions options;
+  options.seed = GetParam().seed;
+  options.brief = GetParam().brief;
+  options.crlf = GetParam().crlf;
+  options.functions = 4000;
+  options.hub_callers = 2500;
+  options.fan_out = 1500;
+  ReportSummary summary;
+  const std::string report = Generate(options, &summary);
+  ASSERT_EQ(summary.bytes, static_cast<std::int64_t>(report.size()));
+  ASSERT_EQ(summary.lines, std::count(report.begin(), report.end(), '\n'));
+  ASSERT_GT(summary.cycles, 0);
+  ASSERT_GE(summary.max_parents, 2000) << "a hub has thousands of callers";
+
+  OwnedList list(ReadCallGraphText(report));
+  ASSERT_EQ(CheckModel(list.get()), "");
+  std::int64_t elements = 0;
+  std::int64_t parents = 0;
+  std::int64_t children = 0;
+  std::int64_t most_parents = 0;
+  std::int64_t most_children = 0;
+  std::int64_t cycles = 0;
+  for (const FunctionElement* e = list.get(); e; e = e->next) {
+    ++elements;
+    EXPECT_TRUE(e->primary_read) << "element " << elements;
+    parents += e->num_parents;
+    children += e->num_kids;
+    most_parents = std::max<std::int64_t>(most_parents, e->num_parents);
+    most_children = std::max<std::int64_t>(most_children, e->num_kids);
+    if (e->name.find(" as a whole>") != std::string::npos) ++cycles;
+  }
+  EXPECT_EQ(elements, summary.entries);
+  EXPECT_EQ(parents, summary.parent_lines);
+  EXPECT_EQ(children, summary.child_lines);
+  EXPECT_EQ(most_parents, summary.max_parents);
+  EXPECT_EQ(most_children, summary.max_children);
+  EXPECT_EQ(cycles, summary.cycles);
+  std::int64_t names = 0;
+  for (const NameElement* n = FirstName(); n; n = n->next) ++names;
+  EXPECT_EQ(names, summary.entries) << "every index is registered once";
+  EXPECT_EQ(list->name, "main");
+  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+}
+
+const GeneratedCase kCases[] = {
+    {"Full", 1, false, false},
+    {"Brief", 2, true, false},
+    {"FullCrlf", 3, false, true},
+    {"BriefCrlf", 4, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedReports, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<GeneratedCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST(GeneratedReportsText, SameSeedSameBytesAndCrlfReadsAlike) {
+  QuietDiagnostics();
+  ReportOptions options;
+  options.functions = 600;
+  options.seed = 9;
+  const std::string first = Generate(options);
+  EXPECT_EQ(Generate(options), first);
+  options.seed = 10;
+  EXPECT_NE(Generate(options), first);
+
+  options.seed = 9;
+  options.crlf = true;
+  const std::string crlf = Generate(options);
+  EXPECT_EQ(std::count(crlf.begin(), crlf.end(), '\r'), std::count(crlf.begin(), crlf.end(), '\n'));
+  OwnedList lf_list(ReadCallGraphText(first));
+  const std::string lf_json = FormatCallTreeJson(lf_list.get());
+  OwnedList crlf_list(ReadCallGraphText(crlf));
+  EXPECT_EQ(FormatCallTreeJson(crlf_list.get()), lf_json);
+}
+
+// The sizes asked for are the sizes written, within a few percent.
+TEST(GeneratedReportsText, SizeTargets) {
+  ReportOptions options;
+  options.hub_callers = 500;
+  options.fan_out = 300;
+  options.functions = FunctionsForSize(options, 8 << 20, 0);
+  ReportSummary summary;
+  Generate(options, &summary);
+  EXPECT_NEAR(static_cast<double>(summary.bytes), 8 << 20, 0.1 * (8 << 20));
+
+  options.functions = FunctionsForSize(options, 0, 100000);
+  Generate(options, &summary);
+  EXPECT_NEAR(static_cast<double>(summary.lines), 100000, 10000);
+}
+
+}  // namespace

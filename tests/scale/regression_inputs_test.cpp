@@ -1,0 +1,62 @@
+// Every committed input that once broke the reader (tests/fixtures/regressions,
+// kept from fuzzing) and every fuzz seed, read the way calltree-print reads a
+// file, under the sanitizers: no crash, a consistent model, valid JSON, and
+// the same result as reading the bytes from memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "call_graph_reader.h"
+#include "call_tree_format.h"
+#include "json_check.h"
+#include "model_check.h"
+#include "scale_support.h"
+
+namespace {
+
+std::vector<std::string> CommittedInputs() {
+  std::vector<std::string> files;
+  for (const char* folder : {"tests/fixtures/regressions", "tests/fuzz/corpus"}) {
+    const std::filesystem::path dir = std::filesystem::path(CALLTREE_SOURCE_DIR) / folder;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.' &&
+          entry.path().extension() != ".md") {
+        files.push_back(entry.path().string());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class CommittedInput : public testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { QuietDiagnostics(); }
+};
+
+TEST_P(CommittedInput, ReadsSafely) {
+  const std::string& path = GetParam();
+  OwnedList list(ReadCallGraph(path.c_str()));
+  ASSERT_EQ(CheckModel(list.get()), "");
+  const std::string json = FormatCallTreeJson(list.get());
+  EXPECT_EQ(CheckJsonDocument(json), "");
+  FormatCallTreeText(list.get());
+
+  OwnedList from_memory(ReadCallGraphText(FileBytes(path)));
+  EXPECT_EQ(FormatCallTreeJson(from_memory.get()), json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CommittedInput, testing::ValuesIn(CommittedInputs()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = std::filesystem::path(info.param).filename().string();
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
