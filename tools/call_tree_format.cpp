@@ -31,20 +31,48 @@ void AppendCalledColumn(std::string& out, std::int32_t calls, std::int32_t total
   out.append(rest);
 }
 
+// The number N of a name gprof marks as a member of cycle N
+// ("name <cycle N>") or of the cycle as a whole ("<cycle N as a whole>");
+// "" for any other name.
+std::string_view CycleOf(std::string_view name) {
+  constexpr std::string_view kWhole = " as a whole>";
+  std::size_t end = name.size();
+  if (name.size() > kWhole.size() && name.substr(name.size() - kWhole.size()) == kWhole) {
+    end = name.size() - kWhole.size();
+  } else if (!name.empty() && name.back() == '>') {
+    end = name.size() - 1;
+  } else {
+    return {};
+  }
+  constexpr std::string_view kCycle = "<cycle ";
+  const std::size_t start = name.rfind(kCycle, end);
+  if (start == std::string_view::npos) return {};
+  const std::string_view number = name.substr(start + kCycle.size(), end - start - kCycle.size());
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  return number;
+}
+
 // A heading, then one "calls/total  name [index]" line per arc, or " none".
-// `own_total` is the total of the function the entry describes: the callee of
-// every caller arc; a callee arc (own_total < 0) uses the callee's total.
-void AppendArcs(std::string& out, const char* heading, std::int32_t count,
-                const std::vector<std::int32_t>& indices,
-                const std::vector<std::int32_t>& calls, std::int32_t own_total) {
-  out.append("  ");
-  out.append(heading);
+// `callers` tells whose total an arc shows: a caller arc shows the total of
+// `entry` itself, a callee arc the callee's. As in gprof, a function's calls
+// to itself and calls within one cycle show no total: they are not counted in
+// it.
+void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
+  const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
+  const std::vector<std::int32_t>& indices = callers ? entry.parents : entry.kids;
+  const std::vector<std::int32_t>& calls = callers ? entry.parent_calls : entry.kid_calls;
+  const std::string_view entry_cycle = CycleOf(entry.name);
+  out.append(callers ? "  called by:" : "  calls:");
   out.append(count == 0 ? " none\n" : "\n");
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t total = own_total >= 0 ? own_total : TotalCallsOf(indices[i]);
+    const std::string& name = NameOf(indices[i]);
+    const bool inside = indices[i] == entry.index ||
+                        (!entry_cycle.empty() && CycleOf(name) == entry_cycle);
+    const std::int32_t total =
+        inside ? 0 : TotalCallsOf(callers ? entry.index : indices[i]);
     AppendCalledColumn(out, calls[i], total);
     out.append(" ");
-    AppendFunction(out, NameOf(indices[i]), indices[i]);
+    AppendFunction(out, name, indices[i]);
     out.push_back('\n');
   }
 }
@@ -76,10 +104,8 @@ std::string FormatCallTreeText(const FunctionElement* first) {
     out.append("  total calls ");
     AppendNumber(out, TotalCallsOf(element->index));
     out.push_back('\n');
-    const std::int32_t total = TotalCallsOf(element->index);
-    AppendArcs(out, "called by:", element->num_parents, element->parents, element->parent_calls,
-               total);
-    AppendArcs(out, "calls:", element->num_kids, element->kids, element->kid_calls, -1);
+    AppendArcs(out, *element, true);
+    AppendArcs(out, *element, false);
   }
   return out;
 }
