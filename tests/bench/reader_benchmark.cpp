@@ -1,0 +1,119 @@
+// How fast ReadCallGraph reads a large report, in MB/s, at two sizes ten
+// times apart: equal rates mean the cost grows linearly with the report.
+//
+//   cmake --workflow --preset bench   (or: cmake --preset bench &&
+//   cmake --build --preset bench) then build-bench/tests/bench/reader_benchmark
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "call_graph_reader.h"
+#include "diagnostics.h"
+
+namespace {
+
+// About 7 lines per entry: 2 parents, the primary line, 3 children (one a
+// recursive call every tenth entry) and the separator.
+constexpr int kSmallEntries = 8000;    // about 56,000 lines
+constexpr int kLargeEntries = 80000;   // about 560,000 lines
+
+// A name as gprof prints it: short C names and long C++ instantiations that
+// share a long prefix, like those of the standard containers.
+std::string FunctionName(int i) {
+  if (i % 4 != 0) return "module_" + std::to_string(i % 97) + "::function_" + std::to_string(i);
+  return "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
+         "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
+         "std::char_traits<char>, std::allocator<char> > const, std::vector<int, "
+         "std::allocator<int> > >, std::_Select1st<...> >::_M_insert_unique_" +
+         std::to_string(i) + "(std::pair<int, int>&&)";
+}
+
+void AppendArc(std::string& out, const char* called, int index) {
+  char line[96];
+  std::snprintf(line, sizeof line, "                0.00    0.00 %15s         ", called);
+  out += line;
+  out += FunctionName(index);
+  out += " [" + std::to_string(index) + "]\n";
+}
+
+// A syntactically real gprof call graph of `entries` entries.
+std::string MakeReport(int entries) {
+  std::string out =
+      "\t\t     Call graph (explanation follows)\n\n\n"
+      "granularity: each sample hit covers 2 byte(s) for 0.01% of 99.00 seconds\n\n"
+      "index % time    self  children    called     name\n";
+  const auto wrap = [entries](long long i) { return static_cast<int>((i - 1) % entries + 1); };
+  char text[64];
+  for (int i = 1; i <= entries; ++i) {
+    const int calls = 1000 + i % 5000;
+    std::snprintf(text, sizeof text, "%d/%d", calls / 2, calls);
+    AppendArc(out, text, wrap(i + entries - 1));
+    AppendArc(out, text, wrap(i / 2 + 1));
+    char primary[96];
+    std::snprintf(primary, sizeof primary, "%-6s %5.1f %7.2f %11.2f %7d         ",
+                  ("[" + std::to_string(i) + "]").c_str(), 0.5, 0.01, 0.02, calls);
+    out += primary;
+    out += FunctionName(i) + " [" + std::to_string(i) + "]\n";
+    std::snprintf(text, sizeof text, "%d/%d", 12, 1000 + (i + 1) % 5000);
+    AppendArc(out, text, wrap(i + 1));
+    AppendArc(out, text, wrap(2LL * i));
+    if (i % 10 == 0) {
+      AppendArc(out, "77", i);
+    } else {
+      AppendArc(out, text, wrap(2LL * i + 1));
+    }
+    out += "-----------------------------------------------\n";
+  }
+  return out;
+}
+
+// The one "Dropping" line of each read goes nowhere.
+void SilenceDiagnostics() {
+  static std::FILE* sink = std::tmpfile();
+  if (sink) SetDiagnosticStream(sink);
+}
+
+void ReadFromMemory(benchmark::State& state) {
+  SilenceDiagnostics();
+  const std::string report = MakeReport(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    FunctionElement* first = ReadCallGraphText(report);
+    benchmark::DoNotOptimize(first);
+    state.PauseTiming();
+    ReleaseFunctionList(first);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(report.size()));
+  state.counters["lines"] = static_cast<double>(std::count(report.begin(), report.end(), '\n'));
+}
+
+void ReadFromFile(benchmark::State& state) {
+  SilenceDiagnostics();
+  const std::string report = MakeReport(static_cast<int>(state.range(0)));
+  const std::string path = "reader_benchmark_" + std::to_string(state.range(0)) + ".tmp";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file || std::fwrite(report.data(), 1, report.size(), file) != report.size()) {
+    state.SkipWithError("cannot write the report file");
+    if (file) std::fclose(file);
+    return;
+  }
+  std::fclose(file);
+  for (auto _ : state) {
+    FunctionElement* first = ReadCallGraph(path.c_str());
+    benchmark::DoNotOptimize(first);
+    state.PauseTiming();
+    ReleaseFunctionList(first);
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(report.size()));
+}
+
+BENCHMARK(ReadFromMemory)->Arg(kSmallEntries)->Arg(kLargeEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFromFile)->Arg(kSmallEntries)->Arg(kLargeEntries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
