@@ -1,0 +1,101 @@
+"""calltree-print as a user runs it: arguments, exit status, what goes to
+standard output and what to standard error.
+
+Usage: calltree_print_cli_test.py SOURCE_DIR COMMAND...
+COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
+"""
+import json
+import subprocess
+import sys
+
+SOURCE_DIR = sys.argv[1]
+TOOL = sys.argv[2:]
+SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
+failures = []
+
+
+def run(args, stdin=b""):
+    done = subprocess.run(TOOL + args, input=stdin, capture_output=True, timeout=120)
+    # A Windows console program writes its standard error in text mode.
+    return done.returncode, done.stdout, done.stderr.replace(b"\r\n", b"\n")
+
+
+def check(label, condition, detail=""):
+    if not condition:
+        failures.append(f"{label}: {detail}")
+
+
+def check_run(label, args, status, stdout=None, stderr=None, stdin=b""):
+    got_status, got_out, got_err = run(args, stdin)
+    check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
+    if stdout is not None:
+        check(label + " stdout", got_out == stdout, f"{got_out[:200]!r}")
+    if stderr is not None:
+        ok = stderr(got_err) if callable(stderr) else got_err == stderr
+        check(label + " stderr", ok, f"{got_err[:200]!r}")
+    return got_out
+
+
+def usage(err):
+    return err.startswith(b"usage: calltree-print") and err.count(b"\n") == 1
+
+
+# Usage errors: status 2, one usage line, nothing on standard output.
+for args in ([], ["--json"], ["a", "b"], ["--xml", SAMPLE], ["--json", "--json", SAMPLE],
+             ["-x"]):
+    check_run(f"usage {args}", args, 2, stdout=b"", stderr=usage)
+
+# A report that cannot be read: status 1 and the reader's message.
+check_run("missing report", ["no/such/report.txt"], 1, stdout=b"",
+          stderr=b"Sorry.., I have to quit becasue I can not open no/such/report.txt\n")
+
+# JSON: exactly the documented shape, diagnostics on standard error only.
+out = check_run("json", ["--json", SAMPLE], 0, stderr=lambda e: e == b"Dropping \n")
+try:
+    doc = json.loads(out.decode("utf-8"))
+    check("json keys", list(doc) == ["functions", "names"], list(doc))
+    for f in doc["functions"]:
+        check("function keys", list(f) == ["index", "name", "total_calls", "parents", "children"],
+              list(f))
+        for arc in f["parents"] + f["children"]:
+            check("arc keys", list(arc) == ["index", "name", "calls"], list(arc))
+    for n in doc["names"]:
+        check("name keys", list(n) == ["index", "name", "total_calls"], list(n))
+    evaluate = [f for f in doc["functions"] if f["name"] == "evaluate"]
+    check("evaluate", len(evaluate) == 1 and
+          [(a["name"], a["calls"]) for a in evaluate[0]["parents"]] == [("main", 600006)],
+          evaluate)
+    names = {n["index"]: n["name"] for n in doc["names"]}
+    for f in doc["functions"]:
+        for arc in f["parents"] + f["children"]:
+            check("arc named", names.get(arc["index"]) == arc["name"], arc)
+except ValueError as error:
+    failures.append(f"json does not parse: {error}")
+
+# "-" reads standard input, CRLF or not, with the same result.
+with open(SAMPLE, "rb") as report:
+    sample = report.read()
+check_run("stdin", ["--json", "-"], 0, stdout=out, stdin=sample)
+check_run("stdin crlf", ["--json", "-"], 0, stdout=out, stdin=sample.replace(b"\n", b"\r\n"))
+
+# Names that are not UTF-8 or hold control characters still make valid JSON.
+odd = (b"[1]    100.0    0.00    0.01                 caf\xe9 \x01\"x\" [1]\n"
+       b"                0.00    0.00       1/1           tab\there [2]\n")
+odd_out = check_run("odd names", ["--json", "-"], 0, stdin=odd)
+try:
+    doc = json.loads(odd_out.decode("utf-8"))
+    check("odd name", doc["functions"][0]["name"] == "caf\ufffd \x01\"x\"", doc["functions"][0])
+    check("tab name", doc["names"][1]["name"] == "tab\there", doc["names"])
+except ValueError as error:
+    failures.append(f"odd-name json does not parse: {error}")
+
+# Text: the call tree only; the "Dropping" line stays on standard error.
+text = check_run("text", [SAMPLE], 0, stderr=b"Dropping \n")
+check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
+check("text clean", b"Dropping" not in text, text[:200])
+check("text line ends", b"\r" not in text, text[:200])
+
+for failure in failures:
+    print("FAIL", failure)
+print(f"{len(failures)} failure(s)")
+sys.exit(1 if failures else 0)
