@@ -3,6 +3,7 @@
 // arcs, name table, "Dropping" lines) with golden text; see tree_dump.h.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tree_dump.h"
@@ -14,6 +15,9 @@ struct ReportCase {
   const char* report;    // the report text
   const char* expected;  // ReadAndDump of it
 };
+
+// Shown by GoogleTest and in ctest's test names instead of raw bytes.
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderRules : public testing::TestWithParam<ReportCase> {};
 
