@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ FunctionElement* FinishRead(ReadState& state) {
 
 void BeginRead() { ClearNameTable(); }
 
+// A line or a name can need more memory than there is (a 32-bit process has
+// 2 GB for a report of gigabytes); the read then ends the process like every
+// other allocation failure of the model, instead of with an uncaught exception.
+[[noreturn]] void QuitReadOutOfMemory() {
+  QuitOutOfMemory("\nError: Memory allocation error while reading the report\n");
+}
+
 [[noreturn]] void QuitCannotOpen(const char* path) {
   Diagnostic("Sorry.., I have to quit becasue I can not open %s\n", path);
   std::exit(1);
@@ -123,35 +131,39 @@ std::FILE* OpenOrQuit(const char* path, const char* mode) {
 FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
   BeginRead();
   ReadState state;
-  constexpr std::size_t kBlock = 1 << 20;
-  std::unique_ptr<char[]> block(new char[kBlock]);
-  std::string partial;  // the start of a line that runs past the block read
-  for (;;) {
-    const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
-    if (got == 0) break;
-    std::string_view data(block.get(), got);
-    std::size_t start = 0;
-    for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
-         newline = data.find('\n', start)) {
-      std::string_view piece = data.substr(start, newline - start);
-      if (partial.empty()) {
-        ReadLine(state, piece);
-      } else {
-        partial.append(piece);
-        ReadLine(state, partial);
-        partial.clear();
+  try {
+    constexpr std::size_t kBlock = 1 << 20;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    std::string partial;  // the start of a line that runs past the block read
+    for (;;) {
+      const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
+      if (got == 0) break;
+      std::string_view data(block.get(), got);
+      std::size_t start = 0;
+      for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
+           newline = data.find('\n', start)) {
+        std::string_view piece = data.substr(start, newline - start);
+        if (partial.empty()) {
+          ReadLine(state, piece);
+        } else {
+          partial.append(piece);
+          ReadLine(state, partial);
+          partial.clear();
+        }
+        start = newline + 1;
       }
-      start = newline + 1;
+      partial.append(data.substr(start));
     }
-    partial.append(data.substr(start));
+    if (std::ferror(stream)) {
+      // A directory, or a device that fails: nothing trustworthy was read.
+      ReleaseFunctionList(state.first);
+      ClearNameTable();
+      QuitCannotOpen(display_name);
+    }
+    if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
+  } catch (const std::bad_alloc&) {
+    QuitReadOutOfMemory();
   }
-  if (std::ferror(stream)) {
-    // A directory, or a device that fails: nothing trustworthy was read.
-    ReleaseFunctionList(state.first);
-    ClearNameTable();
-    QuitCannotOpen(display_name);
-  }
-  if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
   return FinishRead(state);
 }
 
@@ -165,12 +177,16 @@ FunctionElement* ReadCallGraph(const char* path) {
 FunctionElement* ReadCallGraphText(std::string_view text) {
   BeginRead();
   ReadState state;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t newline = text.find('\n', start);
-    if (newline == std::string_view::npos) newline = text.size();
-    ReadLine(state, text.substr(start, newline - start));
-    start = newline + 1;
+  try {
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t newline = text.find('\n', start);
+      if (newline == std::string_view::npos) newline = text.size();
+      ReadLine(state, text.substr(start, newline - start));
+      start = newline + 1;
+    }
+  } catch (const std::bad_alloc&) {
+    QuitReadOutOfMemory();
   }
   return FinishRead(state);
 }

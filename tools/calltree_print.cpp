@@ -3,6 +3,7 @@
 // reader's diagnostic lines to standard error.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
@@ -47,8 +48,19 @@ int main(int argc, char** argv) {
   FunctionElement* first = std::strcmp(report, "-") == 0
                                ? ReadCallGraphStream(stdin, "standard input")
                                : ReadCallGraph(report);
-  const std::string out = json ? FormatCallTreeJson(first) : FormatCallTreeText(first);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::string out;
+  try {
+    out = json ? FormatCallTreeJson(first) : FormatCallTreeText(first);
+  } catch (const std::bad_alloc&) {
+    std::fputs("calltree-print: not enough memory for the output\n", stderr);
+    return 1;
+  }
   ReleaseFunctionList(first);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  // A full disk or a closed pipe must not pass for a complete result.
+  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+  if (std::fflush(stdout) != 0 || !written) {
+    std::fputs("calltree-print: cannot write the result\n", stderr);
+    return 1;
+  }
+  return 0;
 }

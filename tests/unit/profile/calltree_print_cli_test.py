@@ -5,6 +5,7 @@ Usage: calltree_print_cli_test.py SOURCE_DIR COMMAND...
 COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
 """
 import json
+import os
 import subprocess
 import sys
 
@@ -94,6 +95,13 @@ text = check_run("text", [SAMPLE], 0, stderr=b"Dropping \n")
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
+
+# A result that cannot be written is a failure, not a success.
+if os.path.exists("/dev/full"):
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run(TOOL + [SAMPLE], stdout=full, stderr=subprocess.PIPE, timeout=120)
+    check("full disk status", done.returncode == 1, done.returncode)
+    check("full disk message", b"cannot write the result" in done.stderr, done.stderr[:200])
 
 for failure in failures:
     print("FAIL", failure)
