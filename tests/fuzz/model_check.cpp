@@ -6,7 +6,8 @@
 
 namespace {
 
-std::string CheckSide(const char* side, std::int32_t count, const std::vector<std::int32_t>& indices,
+std::string CheckSide(const char* side, std::int32_t count,
+                      const std::vector<std::int32_t>& indices,
                       const std::vector<std::int32_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
@@ -27,11 +28,10 @@ std::string CheckModel(const FunctionElement* first) {
   if (first && first->prev) return "first element has a previous one";
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element->next && element->next->prev != element) return "broken back link";
-    std::string problem = CheckSide("children", element->num_kids, element->kids,
-                                    element->kid_calls);
+    std::string problem =
+        CheckSide("children", element->num_kids, element->kids, element->kid_calls);
     if (problem.empty()) {
-      problem = CheckSide("parents", element->num_parents, element->parents,
-                          element->parent_calls);
+      problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls);
     }
     if (!problem.empty()) return "element " + std::to_string(element->index) + " " + problem;
     if (element->primary_read && !FindName(element->index)) {

@@ -69,7 +69,7 @@ TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const std::string empty = dir.Write("empty.txt", "");
-  const std::string binary = dir.Write("binary.bin", BinaryBytes(256 * 1024));
+  const std::string binary = dir.Write("binary.bin", BinaryBytes(std::size_t{256} * 1024));
 
   ProgramResult result = RunProgram(kPrinter, {"--json", empty});
   EXPECT_EQ(result.exit_status, 0);
@@ -170,13 +170,13 @@ TEST_F(EdgeInputs, TenMegabyteLines) {
   const std::size_t kLong = 10u << 20;
   std::string long_name(kLong, 'n');
   long_name.replace(kLong / 2, 3, " [ ");  // blanks and brackets inside the name
-  const std::string report =
-      std::string(kLong, 'x') + "\n" +                          // not a counting line
-      std::string(kLong, 'y') + "]\n" +                         // counts, fits no shape
-      "[1]    100.0    0.00    0.01                 " + long_name + " [1]\n" +
-      "                0.00    0.00       1/1           foo [2]\n" +
-      "-----------------------------------------------\n"
-      "[2]      0.0    0.00    0.00       1         foo [2]\n";
+  const std::string report = std::string(kLong, 'x') + "\n" +   // not a counting line
+                             std::string(kLong, 'y') + "]\n" +  // counts, fits no shape
+                             "[1]    100.0    0.00    0.01                 " + long_name +
+                             " [1]\n" +
+                             "                0.00    0.00       1/1           foo [2]\n" +
+                             "-----------------------------------------------\n"
+                             "[2]      0.0    0.00    0.00       1         foo [2]\n";
   TempDir dir;
   const std::string path = dir.Write("long-lines.txt", report);
 
@@ -244,20 +244,26 @@ struct IndexCase {
 // held at the limit the way a count is: it would name another function.
 TEST_F(EdgeInputs, IndexLimits) {
   const IndexCase cases[] = {
-      {"2147483647", true, INT_MAX},      {"2147483646", true, INT_MAX - 1},
-      {"0", true, 0},                     {"2147483648", false, 0},
-      {"4294967297", false, 0},           {"99999999999999999999", false, 0},
-      {"-1", false, 0},                   {"+5", false, 0},
-      {"0x10", false, 0},                 {"", false, 0},
+      {"2147483647", true, INT_MAX},
+      {"2147483646", true, INT_MAX - 1},
+      {"0", true, 0},
+      {"2147483648", false, 0},
+      {"4294967297", false, 0},
+      {"99999999999999999999", false, 0},
+      {"-1", false, 0},
+      {"+5", false, 0},
+      {"0x10", false, 0},
+      {"", false, 0},
       {"1 2", false, 0},
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(std::string("index \"") + c.index + "\"");
     const std::string index = c.index;
     // As a child of main, and as a primary line of its own (gprof drops the
-    // leading "]" of indices from 10000 on).
-    const std::string report =
-        WithChildLine("                0.00    0.00       3/9           big [" + index + "]") +
+    // "]" of the leading "[N]" from 10000 on).
+    std::string report =
+        WithChildLine("                0.00    0.00       3/9           big [" + index + "]");
+    report +=
         "[" + index.substr(0, 5) + " 0.0    0.00    0.00       9         big [" + index + "]\n";
     OwnedList list(ReadCallGraphText(report));
     ASSERT_EQ(CheckModel(list.get()), "");
@@ -279,10 +285,10 @@ TEST_F(EdgeInputs, IndexLimits) {
 }
 
 struct CountCase {
-  const char* called;    // the called column of a child line
-  bool accepted;         // whether the line takes effect
-  std::int32_t calls;    // the arc's count, when accepted
-  std::int32_t total;    // the child's total, when accepted
+  const char* called;  // the called column of a child line
+  bool accepted;       // whether the line takes effect
+  std::int32_t calls;  // the arc's count, when accepted
+  std::int32_t total;  // the child's total, when accepted
 };
 
 // Counts past what an int32 holds are held at 2147483647 (the arc is real, its
@@ -305,8 +311,8 @@ TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(std::string("called \"") + c.called + "\"");
-    OwnedList list(ReadCallGraphText(WithChildLine(
-        std::string("                0.00    0.00  ") + c.called + "           foo [2]")));
+    OwnedList list(ReadCallGraphText(WithChildLine(std::string("                0.00    0.00  ") +
+                                                   c.called + "           foo [2]")));
     ASSERT_EQ(CheckModel(list.get()), "");
     ASSERT_NE(list, nullptr);
     if (c.accepted) {
@@ -320,10 +326,10 @@ TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
   }
 
   // A primary line's own count past the limit, and a recursive "a+b" one.
-  OwnedList list(ReadCallGraphText(
-      "[1]    100.0    0.00    0.01 18446744073709551616         f [1]\n"
-      "-----------------------------------------------\n"
-      "[2]    100.0    0.00    0.01     4+99999999999    g [2]\n"));
+  OwnedList list(
+      ReadCallGraphText("[1]    100.0    0.00    0.01 18446744073709551616         f [1]\n"
+                        "-----------------------------------------------\n"
+                        "[2]    100.0    0.00    0.01     4+99999999999    g [2]\n"));
   EXPECT_EQ(TotalCallsOf(1), INT_MAX);
   EXPECT_EQ(TotalCallsOf(2), 4);
 }
@@ -339,16 +345,26 @@ struct NameCase {
 // U+FFFD, so the document stays valid.
 TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
   const NameCase cases[] = {
-      {"utf8", "app::Gr\xC3\xB6\xC3\x9F" "e::z\xC3\xA4hlen()", "app::Gr\xC3\xB6\xC3\x9F" "e::z\xC3\xA4hlen()"},
+      {"utf8",
+       "app::Gr\xC3\xB6\xC3\x9F"
+       "e::z\xC3\xA4hlen()",
+       "app::Gr\xC3\xB6\xC3\x9F"
+       "e::z\xC3\xA4hlen()"},
       {"four_byte_utf8", "emoji_\xF0\x9F\x94\xA5", "emoji_\xF0\x9F\x94\xA5"},
       {"latin1", "caf\xE9", "caf\\ufffd"},
       {"lone_continuations", "\x80\x80x", "\\ufffd\\ufffdx"},
-      {"overlong_slash", "a\xC0\xAF" "b", "a\\ufffd\\ufffdb"},
+      {"overlong_slash",
+       "a\xC0\xAF"
+       "b",
+       "a\\ufffd\\ufffdb"},
       {"surrogate", "s\xED\xA0\x80", "s\\ufffd\\ufffd\\ufffd"},
       {"cut_sequence", "cut\xE2\x82", "cut\\ufffd\\ufffd"},
       {"ff_fe", "\xFF\xFE", "\\ufffd\\ufffd"},
       {"nul", "fo\0o"s, "fo\\u0000o"},
-      {"controls", "a\x01\x1f\x7f" "b", "a\\u0001\\u001f\\u007fb"},
+      {"controls",
+       "a\x01\x1f\x7f"
+       "b",
+       "a\\u0001\\u001f\\u007fb"},
       {"quote_backslash", "q\"\\q", "q\\\"\\\\q"},
   };
   for (const NameCase& c : cases) {
@@ -360,8 +376,7 @@ TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
     EXPECT_EQ(NameOf(2), c.name);
     const std::string json = FormatCallTreeJson(list.get());
     EXPECT_EQ(CheckJsonDocument(json), "");
-    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1}"),
-              std::string::npos)
+    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1}"), std::string::npos)
         << json;
   }
 }

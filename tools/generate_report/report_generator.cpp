@@ -34,24 +34,33 @@ class Random {
 };
 
 constexpr const char* kNamespaces[] = {
-    "app", "core", "net", "io", "util", "detail", "engine", "render", "db", "sched", "mem",
-    "json", "http", "(anonymous namespace)"};
-constexpr const char* kClasses[] = {
-    "Parser", "Buffer", "Scheduler", "Connection", "Allocator", "Tokenizer", "Cache",
-    "Session", "Matrix", "Worker", "Registry", "Visitor"};
-constexpr const char* kMethods[] = {
-    "update", "flush", "parse", "emit", "reserve", "lookup", "insert", "visit", "run",
-    "resize", "compute", "dispatch"};
+    "app",    "core", "net",   "io",  "util", "detail", "engine",
+    "render", "db",   "sched", "mem", "json", "http",   "(anonymous namespace)"};
+constexpr const char* kClasses[] = {"Parser",    "Buffer",    "Scheduler", "Connection",
+                                    "Allocator", "Tokenizer", "Cache",     "Session",
+                                    "Matrix",    "Worker",    "Registry",  "Visitor"};
+constexpr const char* kMethods[] = {"update", "flush", "parse", "emit",   "reserve", "lookup",
+                                    "insert", "visit", "run",   "resize", "compute", "dispatch"};
 constexpr const char* kTypes[] = {
-    "int", "double", "unsigned long", "char const*", "std::vector<int, std::allocator<int> >",
+    "int",
+    "double",
+    "unsigned long",
+    "char const*",
+    "std::vector<int, std::allocator<int> >",
     "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
-    "std::pair<int const, double>", "std::unique_ptr<Node, std::default_delete<Node> >"};
+    "std::pair<int const, double>",
+    "std::unique_ptr<Node, std::default_delete<Node> >"};
 constexpr const char* kParams[] = {
-    "", "int", "unsigned long", "char const*, unsigned long",
+    "",
+    "int",
+    "unsigned long",
+    "char const*, unsigned long",
     "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&",
-    "double, double", "void*", "std::vector<int, std::allocator<int> >&"};
-constexpr const char* kClones[] = {
-    " [clone .constprop.0]", " [clone .isra.0]", " [clone .cold]", " [clone .part.0]"};
+    "double, double",
+    "void*",
+    "std::vector<int, std::allocator<int> >&"};
+constexpr const char* kClones[] = {" [clone .constprop.0]", " [clone .isra.0]", " [clone .cold]",
+                                   " [clone .part.0]"};
 constexpr const char* kCNames[] = {"init", "cleanup", "xmalloc", "hash_step", "read_block"};
 
 std::string TypeName(Random& random) { return random.Pick(kTypes); }
@@ -92,7 +101,10 @@ std::string MakeName(Random& random, std::int32_t id) {
   } else if (kind < 910) {
     name = "(anonymous namespace)::fill" + tag + "(int (&) [3])";
   } else if (kind < 915) {  // an identifier in UTF-8, as GCC allows
-    name = ns + "::Gr\xC3\xB6\xC3\x9F" "e" + tag + "::z\xC3\xA4hlen()";
+    name = ns +
+           "::Gr\xC3\xB6\xC3\x9F"
+           "e" +
+           tag + "::z\xC3\xA4hlen()";
   } else if (kind < 925) {
     name = ns + "::" + cls + "<" + DeepType(random, 3) + ">::" + random.Pick(kMethods) + "()";
   } else {
@@ -130,7 +142,8 @@ struct Graph {
 std::uint64_t ArcCount(Random& random) {
   if (random.Chance(5)) return 10000000 + random.Below(2000000000);  // widens the column
   std::uint64_t count = 1;
-  for (std::uint64_t steps = random.Below(17); steps > 0; --steps) count = count * 2 + random.Below(2);
+  for (std::uint64_t steps = random.Below(17); steps > 0; --steps)
+    count = count * 2 + random.Below(2);
   return count;
 }
 
@@ -287,8 +300,12 @@ Graph MakeGraph(const ReportOptions& options, Random& random) {
 // Buffers the text, counts lines and bytes, and hands out megabyte pieces.
 class Writer {
  public:
-  Writer(const ReportSink& sink, bool crlf) : sink_(sink), crlf_(crlf) { buffer_.reserve(kPiece + 4096); }
+  Writer(const ReportSink& sink, bool crlf) : sink_(sink), crlf_(crlf) {
+    buffer_.reserve(kPiece + 4096);
+  }
   ~Writer() { Flush(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   void Text(std::string_view text) { buffer_.append(text); }
   void Blanks(std::size_t count) { buffer_.append(count, ' '); }
@@ -302,8 +319,8 @@ class Writer {
   // `value` hundredths as "%W.2f" would print them.
   void Fixed(std::uint64_t hundredths, std::size_t width) {
     char text[40];
-    const int length = std::snprintf(text, sizeof text, "%" PRIu64 ".%02" PRIu64,
-                                     hundredths / 100, hundredths % 100);
+    const int length = std::snprintf(text, sizeof text, "%" PRIu64 ".%02" PRIu64, hundredths / 100,
+                                     hundredths % 100);
     if (static_cast<std::size_t>(length) < width) Blanks(width - length);
     buffer_.append(text, length);
   }
@@ -366,7 +383,7 @@ class ReportWriter {
  private:
   // Entries are numbered by falling time, as gprof numbers them.
   std::uint64_t PercentTenths(std::int32_t index) const {
-    return 1000 * 20 / (20 + static_cast<std::uint64_t>(index) - 1);
+    return std::uint64_t{1000} * 20 / (20 + static_cast<std::uint64_t>(index) - 1);
   }
   Times EntryTimes(std::int32_t index) {
     const std::uint64_t total = total_time_ * PercentTenths(index) / 1000;
@@ -656,7 +673,8 @@ class ReportWriter {
     for (std::size_t c = 1; c < graph_.cycle_first.size(); ++c) {
       cycles.push_back("<cycle " + std::to_string(c) + ">");
     }
-    for (std::size_t c = 0; c < cycles.size(); ++c) items.push_back({cycles[c], cycle_index_[c + 1]});
+    for (std::size_t c = 0; c < cycles.size(); ++c)
+      items.push_back({cycles[c], cycle_index_[c + 1]});
     for (std::size_t i = 0; i < items.size(); ++i) {
       const std::string lead = "[" + std::to_string(items[i].index) + "]";
       out_.Blanks(lead.size() < 6 ? 6 - lead.size() : 0);
@@ -693,15 +711,20 @@ ReportSummary WriteReport(const ReportOptions& options, const ReportSink& sink) 
 
 std::int32_t FunctionsForSize(const ReportOptions& options, std::int64_t bytes,
                               std::int64_t lines) {
-  // The fixed parts (the dispatcher, the hubs) weigh more in a small report,
-  // so measure a sample that holds them at their full size.
-  ReportOptions sample = options;
-  sample.functions = 20000;
-  const ReportSummary measured = WriteReport(sample, [](std::string_view) {});
-  const double per_function = bytes > 0
-                                  ? static_cast<double>(measured.bytes) / sample.functions
-                                  : static_cast<double>(measured.lines) / sample.functions;
-  const double wanted = bytes > 0 ? static_cast<double>(bytes) : static_cast<double>(lines);
-  const double functions = wanted / per_function;
+  // Size grows linearly with the functions beside a fixed part (the
+  // dispatcher, the hubs): measure two samples and solve for the count.
+  const auto measure = [&](std::int32_t functions) {
+    ReportOptions sample = options;
+    sample.functions = functions;
+    const ReportSummary summary = WriteReport(sample, [](std::string_view) {});
+    return static_cast<double>(bytes > 0 ? summary.bytes : summary.lines);
+  };
+  constexpr std::int32_t kSmall = 20000;
+  constexpr std::int32_t kLarge = 60000;
+  const double small = measure(kSmall);
+  const double per_function = (measure(kLarge) - small) / (kLarge - kSmall);
+  const double fixed = small - per_function * kSmall;
+  const double wanted = static_cast<double>(bytes > 0 ? bytes : lines);
+  const double functions = (wanted - fixed) / per_function;
   return static_cast<std::int32_t>(std::clamp(functions, 2.0, 2.0e9));
 }

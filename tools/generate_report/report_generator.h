@@ -15,12 +15,12 @@
 #include <string_view>
 
 struct ReportOptions {
-  std::uint64_t seed = 1;            // everything random derives from it
-  std::int32_t functions = 1000;     // functions with an entry of their own
-  std::int32_t hub_callers = 3000;   // callers of each hub function (at most functions - 1)
-  std::int32_t fan_out = 2000;       // children of the dispatcher function
-  bool brief = false;                // like gprof -b: no explanation texts
-  bool crlf = false;                 // "\r\n" line ends, as MinGW's gprof writes them
+  std::uint64_t seed = 1;           // everything random derives from it
+  std::int32_t functions = 1000;    // functions with an entry of their own
+  std::int32_t hub_callers = 3000;  // callers of each hub function (at most functions - 1)
+  std::int32_t fan_out = 2000;      // children of the dispatcher function
+  bool brief = false;               // like gprof -b: no explanation texts
+  bool crlf = false;                // "\r\n" line ends, as MinGW's gprof writes them
 };
 
 // What a reader should find in the report.
@@ -42,5 +42,4 @@ ReportSummary WriteReport(const ReportOptions& options, const ReportSink& sink);
 
 // The number of functions that makes a report of about `bytes` bytes (or,
 // when `bytes` is 0, about `lines` lines) with the other options as given.
-std::int32_t FunctionsForSize(const ReportOptions& options, std::int64_t bytes,
-                              std::int64_t lines);
+std::int32_t FunctionsForSize(const ReportOptions& options, std::int64_t bytes, std::int64_t lines);
