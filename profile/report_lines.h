@@ -47,6 +47,6 @@ bool IsSeparatorLine(std::string_view trimmed);
 bool IsCountingLine(std::string_view trimmed);
 
 // Rules 2 to 6, on a trimmed line; false when the line has not that shape,
-// and then `out` is unspecified.
+// and then `out` may hold anything.
 bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out);
 bool ParseArcLine(std::string_view trimmed, ArcLine& out);
