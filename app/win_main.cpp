@@ -31,5 +31,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
   }
   ShowCallTree(list);
+  ReleaseBrowserLists();
   return 0;
 }

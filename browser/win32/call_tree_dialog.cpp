@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "browser.h"
+#include "dialog_controls.h"
 
 namespace {
 
@@ -13,10 +14,12 @@ CommandKind KindOf(WORD notification) {
 
 // Unpacks the messages the browser answers and passes them to its logic; the
 // return value only says whether the message was handled.
-INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
-      // Also posted by the logic itself to queue a refill after a load.
+      // Creation brings the record of ShowCallTree; the refills that the
+      // logic queues after a load post this message again, with 0.
+      if (lparam != 0) RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
       return Refill(dialog) ? TRUE : FALSE;
     case WM_COMMAND:
       return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
@@ -30,6 +33,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 int ShowCallTree(FunctionElement* list) {
   SetLoadedList(list);
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
-  return static_cast<int>(
-      DialogBoxParamA(instance, "USERDLG", nullptr, CallTreeDialogProc, 0));
+  DialogControls controls = {};  // lives as long as the modal dialog
+  return static_cast<int>(DialogBoxParamA(instance, "USERDLG", nullptr, CallTreeDialogProc,
+                                          reinterpret_cast<LPARAM>(&controls)));
 }

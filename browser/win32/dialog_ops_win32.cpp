@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include "control_ids.h"
+#include "dialog_controls.h"
 
 namespace {
 
 HWND Control(DialogHandle dialog, int control_id) {
-  return GetDlgItem(static_cast<HWND>(dialog), control_id);
+  return DialogControl(static_cast<HWND>(dialog), control_id);
 }
 
 // Room reserved per item by LB_INITSTORAGE; longer texts only cost the list

@@ -1,0 +1,28 @@
+#include "dialog_controls.h"
+
+#include "control_ids.h"
+
+void RememberDialogControls(HWND dialog, DialogControls& controls) {
+  controls.functions = GetDlgItem(dialog, IDC_FUNCTIONS);
+  controls.children = GetDlgItem(dialog, IDC_CHILDREN);
+  controls.parents = GetDlgItem(dialog, IDC_PARENTS);
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&controls));
+}
+
+HWND DialogControl(HWND dialog, int control_id) {
+  // Reading a window's own extra bytes stays inside the process.
+  auto* known = reinterpret_cast<const DialogControls*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (known != nullptr) {
+    switch (control_id) {
+      case IDC_FUNCTIONS:
+        return known->functions;
+      case IDC_CHILDREN:
+        return known->children;
+      case IDC_PARENTS:
+        return known->parents;
+      default:
+        break;
+    }
+  }
+  return GetDlgItem(dialog, control_id);
+}

@@ -1,0 +1,21 @@
+// The list boxes of one browser dialog, looked up once when it is created.
+// GetDlgItem asks the window server for the dialog's children on every call
+// (about 0.15 ms under Wine), and the browser appends items one call at a
+// time: a refill of 20,000 functions took seconds that way.
+#pragma once
+
+#include <windows.h>
+
+struct DialogControls {
+  HWND functions;  // list box IDC_FUNCTIONS
+  HWND children;   // list box IDC_CHILDREN
+  HWND parents;    // list box IDC_PARENTS
+};
+
+// Looks up the lists of `dialog` into `controls` and keeps a pointer to it in
+// the dialog's DWLP_USER slot; `controls` must outlive the dialog.
+void RememberDialogControls(HWND dialog, DialogControls& controls);
+
+// The control `control_id` of `dialog`: a remembered list without asking the
+// window server, any other control through GetDlgItem.
+HWND DialogControl(HWND dialog, int control_id);
