@@ -1,0 +1,448 @@
+#include "driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace gui {
+namespace {
+
+constexpr DWORD kPollMs = 20;
+// The text field of the open-file dialog (a ComboBoxEx holding the edit).
+constexpr int kOpenFileNameField = 0x47C;
+// The message text of a message box.
+constexpr int kMessageBoxText = 0xFFFF;
+
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                 nullptr, 0, nullptr, nullptr);
+  std::string narrow(size, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                      size, nullptr, nullptr);
+  return narrow;
+}
+
+std::wstring Widen(const std::string& narrow) {
+  if (narrow.empty()) return {};
+  int size = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
+                                 nullptr, 0);
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
+                      size);
+  return wide;
+}
+
+// A message to a window of the other process that gives up after the default
+// time-out instead of hanging the test when the program does not answer.
+LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, kDefaultTimeoutMs,
+                           &result)) {
+    return LB_ERR;
+  }
+  return static_cast<LRESULT>(result);
+}
+
+void CloseIfOpen(HANDLE& handle) {
+  if (handle != nullptr) CloseHandle(handle);
+  handle = nullptr;
+}
+
+// The environment block of the driver with `changes` ("NAME=value") applied.
+std::vector<char> EnvironmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  if (char* block = GetEnvironmentStringsA()) {
+    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+      entries.emplace_back(entry);
+    }
+    FreeEnvironmentStringsA(block);
+  }
+  auto name_of = [](const std::string& entry) {
+    // Entries such as "=C:=C:\dir" start with '=', which is part of the name.
+    return entry.substr(0, entry.find('=', 1));
+  };
+  for (const std::string& change : changes) {
+    std::string name = name_of(change);
+    bool replaced = false;
+    for (std::string& entry : entries) {
+      if (lstrcmpiA(name_of(entry).c_str(), name.c_str()) == 0) {
+        entry = change;
+        replaced = true;
+      }
+    }
+    if (!replaced) entries.push_back(change);
+  }
+  std::vector<char> result;
+  for (const std::string& entry : entries) {
+    result.insert(result.end(), entry.begin(), entry.end());
+    result.push_back('\0');
+  }
+  result.push_back('\0');
+  return result;
+}
+
+std::string LastError(const char* what) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s failed, error %lu", what, GetLastError());
+  return text;
+}
+
+struct DialogSearch {
+  DWORD process_id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<DialogSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) && ClassName(window) == "#32770") {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+App::App(App&& other) noexcept { *this = std::move(other); }
+
+App& App::operator=(App&& other) noexcept {
+  if (this != &other) {
+    CloseIfOpen(process);
+    CloseIfOpen(job);
+    job = std::exchange(other.job, nullptr);
+    process = std::exchange(other.process, nullptr);
+    process_id = std::exchange(other.process_id, 0);
+    output_path = std::move(other.output_path);
+  }
+  return *this;
+}
+
+App::~App() {
+  CloseIfOpen(process);
+  // Closing the last handle of the job ends the program if it still runs.
+  CloseIfOpen(job);
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+    return argument;
+  }
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only before a quote: there they are doubled.
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+bool Start(const StartRequest& request, App& app, std::string& error) {
+  app = App();
+  std::string program = WindowsPath(request.program);
+  std::string command_line = QuoteArgument(program);
+  for (const std::string& argument : request.arguments) {
+    command_line += ' ';
+    command_line += QuoteArgument(argument);
+  }
+
+  HANDLE output = nullptr;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  if (!request.output_path.empty()) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    output = CreateFileA(request.output_path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) {
+      error = LastError("CreateFileA of the output file");
+      return false;
+    }
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
+
+  std::vector<char> environment;
+  if (!request.environment.empty()) environment = EnvironmentWith(request.environment);
+
+  app.job = CreateJobObjectA(nullptr, nullptr);
+  if (app.job == nullptr) {
+    error = LastError("CreateJobObjectA");
+    CloseIfOpen(output);
+    return false;
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(app.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+
+  std::vector<char> writable(command_line.begin(), command_line.end());
+  writable.push_back('\0');
+  PROCESS_INFORMATION started = {};
+  BOOL ok = CreateProcessA(
+      nullptr, writable.data(), nullptr, nullptr, output != nullptr, CREATE_SUSPENDED,
+      environment.empty() ? nullptr : environment.data(),
+      request.directory.empty() ? nullptr : request.directory.c_str(), &startup, &started);
+  CloseIfOpen(output);
+  if (!ok) {
+    error = LastError(("CreateProcessA of " + command_line).c_str());
+    return false;
+  }
+  // In the job before it runs a single instruction, so nothing it starts escapes.
+  AssignProcessToJobObject(app.job, started.hProcess);
+  ResumeThread(started.hThread);
+  CloseHandle(started.hThread);
+  app.process = started.hProcess;
+  app.process_id = started.dwProcessId;
+  app.output_path = request.output_path;
+  WaitForInputIdle(app.process, kDefaultTimeoutMs);
+  return true;
+}
+
+bool WaitForExit(const App& app, DWORD& exit_code, DWORD timeout_ms) {
+  if (WaitForSingleObject(app.process, timeout_ms) != WAIT_OBJECT_0) return false;
+  return GetExitCodeProcess(app.process, &exit_code) != 0;
+}
+
+std::string ReadOutput(const App& app) {
+  HANDLE file = CreateFileA(app.output_path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    for (DWORD i = 0; i < got; ++i) {
+      if (buffer[i] == '\r' && i + 1 < got && buffer[i + 1] == '\n') continue;
+      text += buffer[i];
+    }
+  }
+  CloseHandle(file);
+  return text;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount() - start >= timeout_ms) return condition();
+    Sleep(kPollMs);
+  }
+}
+
+std::vector<HWND> Dialogs(const App& app) {
+  DialogSearch search{app.process_id, {}};
+  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindDialog(const App& app, const std::string& title) {
+  for (HWND dialog : Dialogs(app)) {
+    if (Text(dialog) == title) return dialog;
+  }
+  return nullptr;
+}
+
+HWND WaitForDialog(const App& app, const std::string& title, DWORD timeout_ms) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindDialog(app, title)) != nullptr; }, timeout_ms);
+  return found;
+}
+
+bool WaitUntilGone(HWND window, DWORD timeout_ms) {
+  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout_ms);
+}
+
+HWND WaitForBrowser(const App& app, DWORD timeout_ms) {
+  return WaitForDialog(app, "Function Call Tree", timeout_ms);
+}
+
+std::string Text(HWND window) {
+  LRESULT length = Send(window, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  LRESULT got = Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return Narrow(text);
+}
+
+std::string ControlText(HWND dialog, int control_id) {
+  return Text(GetDlgItem(dialog, control_id));
+}
+
+std::string ClassName(HWND window) {
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+LONG Style(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
+
+std::vector<Control> Controls(HWND dialog, int template_width, int template_height) {
+  RECT client = {};
+  GetClientRect(dialog, &client);
+  auto to_units = [](LONG pixels, LONG client_pixels, int template_units) {
+    return static_cast<LONG>(std::lround(static_cast<double>(pixels) * template_units /
+                                         client_pixels));
+  };
+  std::vector<Control> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT box = {};
+    GetWindowRect(child, &box);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+    RECT units = {to_units(box.left, client.right, template_width),
+                  to_units(box.top, client.bottom, template_height),
+                  to_units(box.right - box.left, client.right, template_width),
+                  to_units(box.bottom - box.top, client.bottom, template_height)};
+    controls.push_back({GetDlgCtrlID(child), ClassName(child), Text(child), Style(child), units});
+  }
+  return controls;
+}
+
+int ListCount(HWND dialog, int list_id) {
+  return static_cast<int>(Send(GetDlgItem(dialog, list_id), LB_GETCOUNT, 0, 0));
+}
+
+std::string ListItem(HWND dialog, int list_id, int index) {
+  HWND list = GetDlgItem(dialog, list_id);
+  LRESULT length = Send(list, LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) return {};
+  // Room for the terminator and for a list that answers in bytes, not characters.
+  std::wstring text(static_cast<std::size_t>(length) * 2 + 2, L'\0');
+  LRESULT got = Send(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return Narrow(text);
+}
+
+std::vector<std::string> ListItems(HWND dialog, int list_id) {
+  std::vector<std::string> items;
+  int count = ListCount(dialog, list_id);
+  for (int i = 0; i < count; ++i) items.push_back(ListItem(dialog, list_id, i));
+  return items;
+}
+
+LRESULT ListItemData(HWND dialog, int list_id, int index) {
+  return Send(GetDlgItem(dialog, list_id), LB_GETITEMDATA, index, 0);
+}
+
+int ListSelection(HWND dialog, int list_id) {
+  return static_cast<int>(Send(GetDlgItem(dialog, list_id), LB_GETCURSEL, 0, 0));
+}
+
+void SelectListItem(HWND dialog, int list_id, int index) {
+  HWND list = GetDlgItem(dialog, list_id);
+  Send(list, LB_SETCURSEL, index, 0);
+  Send(dialog, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void Click(HWND dialog, int button_id) { Send(GetDlgItem(dialog, button_id), BM_CLICK, 0, 0); }
+
+void PostClick(HWND dialog, int button_id) {
+  PostMessageW(GetDlgItem(dialog, button_id), BM_CLICK, 0, 0);
+}
+
+void PressEscape(HWND dialog) {
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  HWND target = dialog;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread) &&
+      thread.hwndFocus != nullptr) {
+    target = thread.hwndFocus;
+  }
+  // Repeat count 1, scan code of Escape; the key-up has the transition bits.
+  PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+bool WaitForMessageBox(const App& app, const std::string& caption, MessageBoxSeen& box,
+                       DWORD timeout_ms) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : Dialogs(app)) {
+          if (Text(dialog) == caption && GetDlgItem(dialog, kMessageBoxText) != nullptr) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  if (found == nullptr) return false;
+  box = {found, caption, ControlText(found, kMessageBoxText)};
+  return true;
+}
+
+bool CloseMessageBox(HWND box) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  return WaitUntilGone(box);
+}
+
+HWND WaitForOpenDialog(const App& app, DWORD timeout_ms) {
+  return WaitForDialog(app, "Open", timeout_ms);
+}
+
+bool ChooseInOpenDialog(HWND open_dialog, const std::string& path, DWORD timeout_ms) {
+  std::wstring wide = Widen(path);
+  Send(GetDlgItem(open_dialog, kOpenFileNameField), WM_SETTEXT, 0,
+       reinterpret_cast<LPARAM>(wide.c_str()));
+  // Posted: pressing Open ends the dialog's modal loop inside the program.
+  PostMessageW(GetDlgItem(open_dialog, IDOK), BM_CLICK, 0, 0);
+  return WaitUntilGone(open_dialog, timeout_ms);
+}
+
+bool CancelOpenDialog(HWND open_dialog) {
+  PostMessageW(open_dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(open_dialog, IDCANCEL)));
+  return WaitUntilGone(open_dialog);
+}
+
+std::string WindowsPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  // Wine's own export; absent on Windows, where Unix paths do not occur.
+  using ToDos = WCHAR*(CDECL*)(const char*);
+  FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name");
+  auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(found));
+  if (to_dos == nullptr) return path;
+  WCHAR* dos = to_dos(path.c_str());
+  if (dos == nullptr) return path;
+  std::string result = Narrow(dos);
+  HeapFree(GetProcessHeap(), 0, dos);
+  return result;
+}
+
+std::string MakeTempDirectory() {
+  static unsigned counter = 0;
+  char base[MAX_PATH] = "";
+  GetTempPathA(sizeof base, base);
+  for (;;) {
+    char name[MAX_PATH + 64];
+    std::snprintf(name, sizeof name, "%scalltree-gui-%lu-%lu-%u", base, GetCurrentProcessId(),
+                  GetTickCount(), ++counter);
+    if (CreateDirectoryA(name, nullptr)) return name;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
+  }
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace gui

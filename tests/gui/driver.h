@@ -1,0 +1,154 @@
+// A driver for GUI tests: starts a Windows program (calltree.exe) and works
+// its windows from outside, across processes, as a user would: finds its
+// dialogs, reads controls and list items, selects items, presses buttons,
+// answers message boxes and the open-file dialog, and waits for its end.
+//
+// Under Wine every call here talks to another process, so each wait polls
+// with a time limit instead of assuming the program has caught up.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// How long a wait lasts by default before it gives up.
+inline constexpr DWORD kDefaultTimeoutMs = 15000;
+
+// A started program. It runs in a job object that ends it when the record is
+// destroyed, so a failing test leaves no window behind.
+struct App {
+  HANDLE job = nullptr;       // kill-on-close job that holds the process
+  HANDLE process = nullptr;   // for waiting and for the exit code
+  DWORD process_id = 0;       // tells this program's windows from others'
+  std::string output_path;    // file that receives its stdout and stderr
+
+  App() = default;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  App(App&& other) noexcept;
+  App& operator=(App&& other) noexcept;
+  ~App();
+};
+
+struct StartRequest {
+  std::string program;                  // path of the .exe (Windows or Unix form)
+  std::vector<std::string> arguments;   // quoted so the runtime splits them back
+  std::string directory;                // its current directory; "" for the driver's
+  std::string output_path;              // its stdout and stderr; "" for none
+  std::vector<std::string> environment; // "NAME=value" entries added or replaced
+};
+
+// Starts the program suspended, puts it into the job and lets it run. On
+// failure returns false with the reason in `error`.
+bool Start(const StartRequest& request, App& app, std::string& error);
+
+// Waits for the program to end; false on time-out. `exit_code` receives its
+// exit status.
+bool WaitForExit(const App& app, DWORD& exit_code, DWORD timeout_ms = kDefaultTimeoutMs);
+
+// What the program wrote to its output file so far, CR LF turned into LF.
+std::string ReadOutput(const App& app);
+
+// Polls `condition` until it holds or the time is up; answers its last value.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms = kDefaultTimeoutMs);
+
+// --- Windows -------------------------------------------------------------
+
+// Visible top-level dialogs ("#32770") of the program, in z-order.
+std::vector<HWND> Dialogs(const App& app);
+
+// A visible top-level dialog of the program with exactly this title, or
+// nullptr. FindWindow by title alone would find other tests' windows.
+HWND FindDialog(const App& app, const std::string& title);
+HWND WaitForDialog(const App& app, const std::string& title,
+                   DWORD timeout_ms = kDefaultTimeoutMs);
+bool WaitUntilGone(HWND window, DWORD timeout_ms = kDefaultTimeoutMs);
+
+// The dialog of calltree.exe, titled "Function Call Tree".
+HWND WaitForBrowser(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
+
+std::string Text(HWND window);            // window text, read with WM_GETTEXT
+std::string ControlText(HWND dialog, int control_id);
+std::string ClassName(HWND window);
+LONG Style(HWND window);
+
+// A child control as the dialog has it.
+struct Control {
+  int id;                  // control id (GetDlgCtrlID)
+  std::string class_name;  // window class: "Button", "ListBox", "Static"
+  std::string text;        // window text
+  LONG style;              // window style bits
+  RECT units;              // position and size in dialog units (right/bottom hold w/h)
+};
+
+// The direct children of `dialog` in z-order, which for a dialog is the
+// template order and the tab order. Positions are converted to dialog units
+// from the dialog's client size, given as it is in the template.
+std::vector<Control> Controls(HWND dialog, int template_width, int template_height);
+
+// --- List boxes ----------------------------------------------------------
+
+int ListCount(HWND dialog, int list_id);
+// The text of one item. Reads it as UTF-16: Wine 8's LB_GETTEXT in ANSI to
+// another process writes UTF-16 and overruns the buffer.
+std::string ListItem(HWND dialog, int list_id, int index);
+// Every item's text; slow for big lists (about 1 ms per item under Wine).
+std::vector<std::string> ListItems(HWND dialog, int list_id);
+LRESULT ListItemData(HWND dialog, int list_id, int index);
+int ListSelection(HWND dialog, int list_id);  // LB_ERR when none is selected
+
+// A user's choice of an item: the list's selection, then the notification
+// that the list sends its dialog. Returns when the dialog has handled it.
+void SelectListItem(HWND dialog, int list_id, int index);
+
+// --- Buttons and keys ----------------------------------------------------
+
+// Presses a button and returns when its handler has run. Only for handlers
+// that open no modal window: the driver would block until it closed.
+void Click(HWND dialog, int button_id);
+// Presses a button without waiting, for handlers that open modal windows
+// (Open File, Run, the file dialog's Open).
+void PostClick(HWND dialog, int button_id);
+// The Escape key, delivered to the control that has the keyboard focus, as
+// the keyboard would; the dialog's message loop turns it into IDCANCEL.
+void PressEscape(HWND dialog);
+
+// --- Message boxes and the open-file dialog -------------------------------
+
+struct MessageBoxSeen {
+  HWND window;          // the box
+  std::string caption;  // its title
+  std::string text;     // its message (static 0xFFFF)
+};
+
+// Waits for a message box of the program with this caption; false on time-out.
+bool WaitForMessageBox(const App& app, const std::string& caption, MessageBoxSeen& box,
+                       DWORD timeout_ms = kDefaultTimeoutMs);
+// Presses OK and waits until the box has gone.
+bool CloseMessageBox(HWND box);
+
+// The open-file dialog: a top-level "#32770" titled "Open".
+HWND WaitForOpenDialog(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
+// Types `path` into the file name field and presses Open; waits until the
+// dialog has gone. False if it stays (e.g. the file does not exist).
+bool ChooseInOpenDialog(HWND open_dialog, const std::string& path,
+                        DWORD timeout_ms = kDefaultTimeoutMs);
+// Presses Cancel and waits until the dialog has gone.
+bool CancelOpenDialog(HWND open_dialog);
+
+// --- Files ---------------------------------------------------------------
+
+// The Windows form of a path: a Unix path ("/work/x") becomes its DOS name
+// under Wine ("Z:\work\x"); a Windows path is returned unchanged.
+std::string WindowsPath(const std::string& path);
+// A new empty directory under the temporary folder, for one test.
+std::string MakeTempDirectory();
+bool WriteFile(const std::string& path, const std::string& text);
+// The argument quoted as the Microsoft runtime splits command lines.
+std::string QuoteArgument(const std::string& argument);
+
+}  // namespace gui

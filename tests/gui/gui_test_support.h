@@ -1,0 +1,42 @@
+// What the GUI tests of calltree.exe share: where the program and the
+// fixture reports are, and a browser started in a directory of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+// Windows paths of calltree.exe and of a report under tests/fixtures/gui/.
+std::string CalltreeExe();
+std::string GuiFixture(const char* name);
+
+// calltree.exe started with `arguments` in a new empty current directory,
+// its standard output in "stdout.txt" there.
+struct StartedCalltree {
+  gui::App app;           // the running program
+  std::string directory;  // its current directory, Windows form
+};
+
+::testing::AssertionResult StartCalltree(const std::vector<std::string>& arguments,
+                                         StartedCalltree& started);
+
+// Starts calltree.exe and waits for its browser dialog.
+::testing::AssertionResult OpenBrowser(const std::vector<std::string>& arguments,
+                                       StartedCalltree& started, HWND& browser);
+
+// Waits for the program to end; succeeds when it ended with status 0.
+::testing::AssertionResult EndsWithStatus0(const gui::App& app);
+
+// The texts of the two panels: captions of 201 and 202, texts 301 and 302.
+struct PanelTexts {
+  std::string function_caption;
+  std::string function_text;
+  std::string arc_caption;
+  std::string arc_text;
+};
+PanelTexts ReadPanels(HWND browser);
+bool operator==(const PanelTexts& a, const PanelTexts& b);
+void PrintTo(const PanelTexts& texts, std::ostream* out);

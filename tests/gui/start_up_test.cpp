@@ -1,0 +1,119 @@
+// Starting calltree.exe with and without a report, and the ways of ending it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <optional>
+
+#include "control_ids.h"
+#include "gui_test_support.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const Strings kSmallFunctions = {"lex", "helper", "parse", "report"};
+
+// The panels of a browser that has been (re)filled but where no function
+// has been chosen yet.
+const PanelTexts kUnchosenPanels = {"Function Info", "Open an input file first!",
+                                    "Parent/Child Info", "Choose a Parent or child function"};
+
+struct StartUpCase {
+  const char* name;
+  std::function<Strings()> arguments;  // built when the test runs: paths are Windows paths
+  bool file_not_found;                 // a message box captioned with argument 1 comes first
+  std::optional<Strings> functions;    // the Functions list; nullopt: whatever was read
+};
+
+const StartUpCase kStartUpCases[] = {
+    {"NoArgument", [] { return Strings{}; }, false, Strings{}},
+    {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions},
+    {"SecondArgumentIgnored",
+     [] { return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")}; }, false,
+     kSmallFunctions},
+    // The runtime expands wildcards before start-up sees the argument.
+    {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions},
+    {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{}},
+    {"Directory", [] { return Strings{GuiFixture("")}; }, true, Strings{}},
+    {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false,
+     Strings{}},
+    // A binary file: whatever the reader makes of it, the browser opens.
+    {"BinaryFile", [] { return Strings{CalltreeExe()}; }, false, std::nullopt},
+};
+
+void PrintTo(const StartUpCase& test, std::ostream* out) { *out << test.name; }
+
+class StartUp : public testing::TestWithParam<StartUpCase> {};
+
+TEST_P(StartUp, OpensTheBrowserOnWhatWasLoaded) {
+  const StartUpCase& test = GetParam();
+  Strings arguments = test.arguments();
+  StartedCalltree started;
+  ASSERT_TRUE(StartCalltree(arguments, started));
+
+  if (test.file_not_found) {
+    gui::MessageBoxSeen box;
+    ASSERT_TRUE(gui::WaitForMessageBox(started.app, arguments[0], box))
+        << "no message box captioned " << arguments[0];
+    EXPECT_EQ(box.text, "Given File is not found!");
+    EXPECT_EQ(gui::FindDialog(started.app, "Function Call Tree"), nullptr)
+        << "the browser opens only after the message";
+    ASSERT_TRUE(gui::CloseMessageBox(box.window));
+  }
+  HWND browser = gui::WaitForBrowser(started.app);
+  ASSERT_NE(browser, nullptr);
+  if (!test.file_not_found) {
+    EXPECT_EQ(gui::Dialogs(started.app).size(), 1u) << "no message box besides the browser";
+  }
+
+  if (test.functions) {
+    EXPECT_EQ(gui::ListItems(browser, IDC_FUNCTIONS), *test.functions);
+    EXPECT_EQ(gui::ListSelection(browser, IDC_FUNCTIONS), test.functions->empty() ? LB_ERR : 0)
+        << "the first function is selected";
+  }
+  // Selected, not described: Parents, Children and the panels wait for a choice.
+  EXPECT_EQ(gui::ListCount(browser, IDC_PARENTS), 0);
+  EXPECT_EQ(gui::ListCount(browser, IDC_CHILDREN), 0);
+  EXPECT_EQ(ReadPanels(browser), kUnchosenPanels);
+
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUp, testing::ValuesIn(kStartUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EndingCase {
+  const char* name;
+  std::function<void(HWND browser)> end;
+};
+
+const EndingCase kEndingCases[] = {
+    {"ExitButton", [](HWND browser) { gui::Click(browser, IDC_EXIT); }},
+    {"EscapeKey", [](HWND browser) { gui::PressEscape(browser); }},
+    {"CancelCommand",
+     [](HWND browser) {
+       PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+     }},
+    {"CloseBox", [](HWND browser) { PostMessageA(browser, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"CloseMessage", [](HWND browser) { PostMessageA(browser, WM_CLOSE, 0, 0); }},
+};
+
+void PrintTo(const EndingCase& test, std::ostream* out) { *out << test.name; }
+
+class Ending : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(Ending, EndsTheProgramWithStatus0) {
+  StartedCalltree started;
+  HWND browser = nullptr;
+  ASSERT_TRUE(OpenBrowser({GuiFixture("small.txt")}, started, browser));
+  gui::SelectListItem(browser, IDC_FUNCTIONS, 2);
+  GetParam().end(browser);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Ending, testing::ValuesIn(kEndingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
