@@ -23,7 +23,6 @@ namespace {
 struct OwnedFd {
   int fd = -1;  // the open descriptor, or -1
   OwnedFd() = default;
-  explicit OwnedFd(int opened) : fd(opened) {}
   OwnedFd(const OwnedFd&) = delete;
   OwnedFd& operator=(const OwnedFd&) = delete;
   ~OwnedFd() {
