@@ -1,19 +1,58 @@
 #include "name_table.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "diagnostics.h"
 
 namespace {
 
 // The entries live in a deque so their addresses stay fixed while it grows;
-// `by_index` finds them, `next` keeps the chain of registration order.
+// `next` keeps the chain of registration order. gprof numbers its entries
+// 1, 2, 3, ... with few gaps, so indices are looked up in `dense`, one
+// memory access each. An index far beyond the number of entries so far (a
+// forward reference early in a report, or a malformed report) waits in
+// `sparse`, so no single index can make `dense` huge; it moves to `dense`
+// when `dense` grows past it. Every registered index below dense.size() is
+// in `dense`.
 struct NameTable {
   std::deque<NameElement> entries;
-  std::unordered_map<std::int32_t, NameElement*> by_index;
+  std::vector<NameElement*> dense;                        // by index, nullptr where none
+  std::unordered_map<std::int32_t, NameElement*> sparse;  // indices at or past dense.size()
 };
+
+// Whether `dense` may grow to hold `index`: up to four times the entries so far.
+bool FitsDense(const NameTable& table, std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < 4 * table.entries.size() + 4096;
+}
+
+// The entry for `index`, or nullptr.
+NameElement* Lookup(const NameTable& table, std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < table.dense.size()) {
+    return table.dense[index];
+  }
+  if (table.sparse.empty()) return nullptr;
+  auto found = table.sparse.find(index);
+  return found == table.sparse.end() ? nullptr : found->second;
+}
+
+// Grows `dense` past `index` (at least doubling it) and moves into it the
+// entries of `sparse` that now fit.
+void GrowDense(NameTable& table, std::int32_t index) {
+  const std::size_t size = std::max(static_cast<std::size_t>(index) + 1, 2 * table.dense.size());
+  table.dense.resize(size, nullptr);
+  for (auto it = table.sparse.begin(); it != table.sparse.end();) {
+    if (it->first >= 0 && static_cast<std::size_t>(it->first) < size) {
+      table.dense[it->first] = it->second;
+      it = table.sparse.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 NameTable& Table() {
   static NameTable table;
@@ -26,24 +65,21 @@ const std::string kNoName;
 
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
   NameTable& table = Table();
+  if (NameElement* found = Lookup(table, index)) return found;
   try {
-    auto [slot, inserted] = table.by_index.try_emplace(index, nullptr);
-    if (!inserted) return slot->second;
+    const bool dense = FitsDense(table, index);
+    if (dense && static_cast<std::size_t>(index) >= table.dense.size()) GrowDense(table, index);
     NameElement& entry = table.entries.emplace_back(
         NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
     if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
-    slot->second = &entry;
+    (dense ? table.dense[index] : table.sparse[index]) = &entry;
     return &entry;
   } catch (const std::bad_alloc&) {
     QuitOutOfMemory("\nError: Memory allocation error for NameElement structure\n");
   }
 }
 
-NameElement* FindName(std::int32_t index) {
-  const NameTable& table = Table();
-  auto found = table.by_index.find(index);
-  return found == table.by_index.end() ? nullptr : found->second;
-}
+NameElement* FindName(std::int32_t index) { return Lookup(Table(), index); }
 
 const std::string& NameOf(std::int32_t index) {
   const NameElement* entry = FindName(index);
@@ -62,6 +98,7 @@ const NameElement* FirstName() {
 
 void ClearNameTable() {
   NameTable& table = Table();
-  table.by_index.clear();
+  table.dense.clear();
+  table.sparse.clear();
   table.entries.clear();
 }
