@@ -11,7 +11,10 @@ struct Reader {
   const BYTE* at;
   const BYTE* end;
 
-  bool Has(std::size_t bytes) const { return static_cast<std::size_t>(end - at) >= bytes; }
+  // A read past the end moves `at` beyond it; nothing is read from there on.
+  bool Has(std::size_t bytes) const {
+    return at <= end && static_cast<std::size_t>(end - at) >= bytes;
+  }
   WORD Word() {
     WORD value = 0;
     if (Has(2)) std::memcpy(&value, at, 2);
@@ -115,8 +118,8 @@ bool LoadDialogTemplate(const std::string& path, const char* name, WORD language
     item.class_name = ClassOfAtom(in.NameOrOrdinal());
     item.text = in.NameOrOrdinal();
     WORD extra = in.Word();
+    if (!in.Has(extra)) return false;
     in.at += extra;
-    if (in.at > in.end) return false;
     result.items.push_back(item);
   }
   return true;
