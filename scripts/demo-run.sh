@@ -60,7 +60,7 @@ if [ "$interactive" = 1 ]; then
 fi
 
 wine "$run_dir/run_demo.exe" "$root/build-win32/app/calltree.exe" "$demo/profiled_sample.exe" \
-  "$demo/screenshot-taken" </dev/null >"$demo/demo.txt" &
+  "$demo/screenshot-taken" </dev/null >"$demo/demo.txt" 2>"$demo/demo-errors.txt" &
 driver=$!
 for _ in $(seq 1200); do
   grep -q '^READY' "$demo/demo.txt" 2>/dev/null && break
@@ -75,6 +75,8 @@ touch "$demo/screenshot-taken"
 status=0
 wait "$driver" || status=$?
 grep -v '^READY' "$demo/demo.txt"
+# Wine's own notices go there too; show them only when something failed.
+[ "$status" = 0 ] || cat "$demo/demo-errors.txt" >&2
 echo "The call graph in prof.log, as the Linux gprof wrote it through the bridge:"
 sed -n '/^index % time/,/^$/p' "$demo/prof.log" 2>/dev/null || echo "(no prof.log)"
 exit "$status"
