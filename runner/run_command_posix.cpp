@@ -32,7 +32,7 @@ struct OwnedFd {
 
 // Owns the spawn file actions for the duration of one start.
 struct SpawnActions {
-  posix_spawn_file_actions_t actions;  // what the child does before exec
+  posix_spawn_file_actions_t actions{};  // what the child does before exec
   SpawnActions() { posix_spawn_file_actions_init(&actions); }
   SpawnActions(const SpawnActions&) = delete;
   SpawnActions& operator=(const SpawnActions&) = delete;
@@ -71,6 +71,7 @@ int RunCommand(const std::string& command_line, const std::string& output_path) 
 
   std::vector<std::string> words = SplitCommandLine(command_line);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
