@@ -8,8 +8,7 @@
 namespace {
 
 CommandKind KindOf(WORD notification) {
-  return notification == LBN_SELCHANGE ? CommandKind::kListSelectionChange
-                                       : CommandKind::kOther;
+  return notification == LBN_SELCHANGE ? CommandKind::kListSelectionChange : CommandKind::kOther;
 }
 
 // Unpacks the messages the browser answers and passes them to its logic; the
@@ -23,8 +22,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
       return Refill(dialog) ? TRUE : FALSE;
     case WM_COMMAND:
       return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

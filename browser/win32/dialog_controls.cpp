@@ -14,14 +14,10 @@ HWND DialogControl(HWND dialog, int control_id) {
   auto* known = reinterpret_cast<const DialogControls*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (known != nullptr) {
     switch (control_id) {
-      case IDC_FUNCTIONS:
-        return known->functions;
-      case IDC_CHILDREN:
-        return known->children;
-      case IDC_PARENTS:
-        return known->parents;
-      default:
-        break;
+      case IDC_FUNCTIONS: return known->functions;
+      case IDC_CHILDREN: return known->children;
+      case IDC_PARENTS: return known->parents;
+      default: break;
     }
   }
   return GetDlgItem(dialog, control_id);

@@ -69,17 +69,14 @@ void SetControlText(DialogHandle dialog, int control_id, const char* text) {
   SetDlgItemTextA(static_cast<HWND>(dialog), control_id, text);
 }
 
-void FocusControl(DialogHandle dialog, int control_id) {
-  SetFocus(Control(dialog, control_id));
-}
+void FocusControl(DialogHandle dialog, int control_id) { SetFocus(Control(dialog, control_id)); }
 
 void QueueRefill(DialogHandle dialog) {
   PostMessageA(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
 }
 
 void QueueFunctionsSelectionChange(DialogHandle dialog) {
-  PostMessageA(static_cast<HWND>(dialog), WM_COMMAND,
-               MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
+  PostMessageA(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
                reinterpret_cast<LPARAM>(Control(dialog, IDC_FUNCTIONS)));
 }
 

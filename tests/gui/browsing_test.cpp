@@ -19,9 +19,7 @@ enum : int { kLex, kHelper, kParse, kReport };
 
 class Browsing : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(OpenBrowser({GuiFixture("small.txt")}, started_, browser_));
-  }
+  void SetUp() override { ASSERT_TRUE(OpenBrowser({GuiFixture("small.txt")}, started_, browser_)); }
   void TearDown() override {
     if (browser_ == nullptr) return;
     gui::Click(browser_, IDC_EXIT);
@@ -51,16 +49,32 @@ struct FunctionCase {
 
 // In this order, so each choice replaces the lists of the one before.
 const FunctionCase kFunctionCases[] = {
-    {kParse, {"main"}, {10}, {"lex", "helper"}, {1, 2},
+    {kParse,
+     {"main"},
+     {10},
+     {"lex", "helper"},
+     {1, 2},
      {"Function : parse", "parse was called by 1 functions\r\n\r\nIt called 2 other functions",
       "Parent/Child Info", "Choose a Parent or Child Function"}},
-    {kHelper, {"parse", "report"}, {3, 4}, {}, {},
+    {kHelper,
+     {"parse", "report"},
+     {3, 4},
+     {},
+     {},
      {"Function : helper", "helper was called by 2 functions\r\n\r\nIt called 0 other functions",
       "Parent/Child Info", "Choose a Parent or Child Function"}},
-    {kReport, {"main"}, {10}, {"helper"}, {2},
+    {kReport,
+     {"main"},
+     {10},
+     {"helper"},
+     {2},
      {"Function : report", "report was called by 1 functions\r\n\r\nIt called 1 other functions",
       "Parent/Child Info", "Choose a Parent or Child Function"}},
-    {kLex, {"parse"}, {3}, {}, {},
+    {kLex,
+     {"parse"},
+     {3},
+     {},
+     {},
      {"Function : lex", "lex was called by 1 functions\r\n\r\nIt called 0 other functions",
       "Parent/Child Info", "Choose a Parent or Child Function"}},
 };
@@ -79,9 +93,9 @@ TEST_F(Browsing, ChoosingAFunctionShowsItsParentsAndChildren) {
 
 struct ArcCase {
   const char* name;
-  int function;      // position in Functions
-  int list_id;       // IDC_PARENTS or IDC_CHILDREN
-  int position;      // position in that list
+  int function;  // position in Functions
+  int list_id;   // IDC_PARENTS or IDC_CHILDREN
+  int position;  // position in that list
   const char* caption;
   const char* text;
 };

@@ -16,21 +16,20 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return {};
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                 nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                 nullptr, nullptr);
   std::string narrow(size, '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
-                      size, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size,
+                      nullptr, nullptr);
   return narrow;
 }
 
 std::wstring Widen(const std::string& narrow) {
   if (narrow.empty()) return {};
-  int size = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
-                                 nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), nullptr, 0);
   std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
-                      size);
+  MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(), size);
   return wide;
 }
 
@@ -161,9 +160,9 @@ bool Start(const StartRequest& request, App& app, std::string& error) {
   startup.cb = sizeof startup;
   if (!request.output_path.empty()) {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    output = CreateFileA(request.output_path.c_str(), GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    output =
+        CreateFileA(request.output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE) {
       error = LastError("CreateFileA of the output file");
       return false;
@@ -190,10 +189,10 @@ bool Start(const StartRequest& request, App& app, std::string& error) {
   std::vector<char> writable(command_line.begin(), command_line.end());
   writable.push_back('\0');
   PROCESS_INFORMATION started = {};
-  BOOL ok = CreateProcessA(
-      nullptr, writable.data(), nullptr, nullptr, output != nullptr, CREATE_SUSPENDED,
-      environment.empty() ? nullptr : environment.data(),
-      request.directory.empty() ? nullptr : request.directory.c_str(), &startup, &started);
+  BOOL ok = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, output != nullptr,
+                           CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
+                           request.directory.empty() ? nullptr : request.directory.c_str(),
+                           &startup, &started);
   CloseIfOpen(output);
   if (!ok) {
     error = LastError(("CreateProcessA of " + command_line).c_str());
@@ -294,8 +293,8 @@ std::vector<Control> Controls(HWND dialog, int template_width, int template_heig
   RECT client = {};
   GetClientRect(dialog, &client);
   auto to_units = [](LONG pixels, LONG client_pixels, int template_units) {
-    return static_cast<LONG>(std::lround(static_cast<double>(pixels) * template_units /
-                                         client_pixels));
+    return static_cast<LONG>(
+        std::lround(static_cast<double>(pixels) * template_units / client_pixels));
   };
   std::vector<Control> controls;
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;

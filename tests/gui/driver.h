@@ -21,10 +21,10 @@ inline constexpr DWORD kDefaultTimeoutMs = 15000;
 // A started program. It runs in a job object that ends it when the record is
 // destroyed, so a failing test leaves no window behind.
 struct App {
-  HANDLE job = nullptr;       // kill-on-close job that holds the process
-  HANDLE process = nullptr;   // for waiting and for the exit code
-  DWORD process_id = 0;       // tells this program's windows from others'
-  std::string output_path;    // file that receives its stdout and stderr
+  HANDLE job = nullptr;      // kill-on-close job that holds the process
+  HANDLE process = nullptr;  // for waiting and for the exit code
+  DWORD process_id = 0;      // tells this program's windows from others'
+  std::string output_path;   // file that receives its stdout and stderr
 
   App() = default;
   App(const App&) = delete;
@@ -35,11 +35,11 @@ struct App {
 };
 
 struct StartRequest {
-  std::string program;                  // path of the .exe (Windows or Unix form)
-  std::vector<std::string> arguments;   // quoted so the runtime splits them back
-  std::string directory;                // its current directory; "" for the driver's
-  std::string output_path;              // its stdout and stderr; "" for none
-  std::vector<std::string> environment; // "NAME=value" entries added or replaced
+  std::string program;                   // path of the .exe (Windows or Unix form)
+  std::vector<std::string> arguments;    // quoted so the runtime splits them back
+  std::string directory;                 // its current directory; "" for the driver's
+  std::string output_path;               // its stdout and stderr; "" for none
+  std::vector<std::string> environment;  // "NAME=value" entries added or replaced
 };
 
 // Starts the program suspended, puts it into the job and lets it run. On
@@ -64,14 +64,13 @@ std::vector<HWND> Dialogs(const App& app);
 // A visible top-level dialog of the program with exactly this title, or
 // nullptr. FindWindow by title alone would find other tests' windows.
 HWND FindDialog(const App& app, const std::string& title);
-HWND WaitForDialog(const App& app, const std::string& title,
-                   DWORD timeout_ms = kDefaultTimeoutMs);
+HWND WaitForDialog(const App& app, const std::string& title, DWORD timeout_ms = kDefaultTimeoutMs);
 bool WaitUntilGone(HWND window, DWORD timeout_ms = kDefaultTimeoutMs);
 
 // The dialog of calltree.exe, titled "Function Call Tree".
 HWND WaitForBrowser(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
 
-std::string Text(HWND window);            // window text, read with WM_GETTEXT
+std::string Text(HWND window);  // window text, read with WM_GETTEXT
 std::string ControlText(HWND dialog, int control_id);
 std::string ClassName(HWND window);
 LONG Style(HWND window);

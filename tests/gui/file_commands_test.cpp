@@ -103,8 +103,7 @@ TEST_F(FileCommands, CancelledOpenFileChangesNothing) {
   // Let anything the program might have queued run before looking.
   Sleep(200);
   EXPECT_EQ(ReadPanels(browser_), before);
-  EXPECT_EQ(gui::ListItems(browser_, IDC_FUNCTIONS),
-            (Strings{"lex", "helper", "parse", "report"}));
+  EXPECT_EQ(gui::ListItems(browser_, IDC_FUNCTIONS), (Strings{"lex", "helper", "parse", "report"}));
   EXPECT_EQ(gui::ListItems(browser_, IDC_CHILDREN), (Strings{"lex", "helper"}));
   Exit();
 }

@@ -45,8 +45,9 @@ std::string GuiFixture(const char* name) {
 }
 
 PanelTexts ReadPanels(HWND browser) {
-  return {gui::ControlText(browser, IDC_FUNCTION_PANEL), gui::ControlText(browser, IDC_FUNCTION_TEXT),
-          gui::ControlText(browser, IDC_ARC_PANEL), gui::ControlText(browser, IDC_ARC_TEXT)};
+  return {gui::ControlText(browser, IDC_FUNCTION_PANEL),
+          gui::ControlText(browser, IDC_FUNCTION_TEXT), gui::ControlText(browser, IDC_ARC_PANEL),
+          gui::ControlText(browser, IDC_ARC_TEXT)};
 }
 
 bool operator==(const PanelTexts& a, const PanelTexts& b) {

@@ -32,11 +32,11 @@ std::string ChainReport(int functions) {
       std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
                     0.0, 1, 1, FunctionName(i - 1).c_str(), i - 1);
       report += line;
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s %s [%d]\n", index, 0.0,
-                    0.0, 0.0, 1, "", FunctionName(i).c_str(), i);
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s %s [%d]\n", index, 0.0, 0.0,
+                    0.0, 1, "", FunctionName(i).c_str(), i);
     } else {
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s %s [%d]\n", index, 0.0,
-                    0.0, 0.0, "", "", FunctionName(i).c_str(), i);
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s %s [%d]\n", index, 0.0, 0.0,
+                    0.0, "", "", FunctionName(i).c_str(), i);
     }
     report += line;
     if (i < functions) {

@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
 
   std::printf("READY\n");
   std::fflush(stdout);
-  if (!gui::WaitUntil([&] { return GetFileAttributesA(hold_file.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                      120000)) {
+  if (!gui::WaitUntil(
+          [&] { return GetFileAttributesA(hold_file.c_str()) != INVALID_FILE_ATTRIBUTES; },
+          120000)) {
     return Fail("nobody took the picture");
   }
   gui::Click(browser, IDC_EXIT);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 #include "control_ids.h"
 #include "gui_test_support.h"
@@ -30,8 +30,10 @@ const StartUpCase kStartUpCases[] = {
     {"NoArgument", [] { return Strings{}; }, false, Strings{}},
     {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions},
     {"SecondArgumentIgnored",
-     [] { return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")}; }, false,
-     kSmallFunctions},
+     [] {
+       return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")};
+     },
+     false, kSmallFunctions},
     // The runtime expands wildcards before start-up sees the argument.
     {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions},
     {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{}},
@@ -93,9 +95,7 @@ const EndingCase kEndingCases[] = {
     {"ExitButton", [](HWND browser) { gui::Click(browser, IDC_EXIT); }},
     {"EscapeKey", [](HWND browser) { gui::PressEscape(browser); }},
     {"CancelCommand",
-     [](HWND browser) {
-       PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-     }},
+     [](HWND browser) { PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }},
     {"CloseBox", [](HWND browser) { PostMessageA(browser, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     {"CloseMessage", [](HWND browser) { PostMessageA(browser, WM_CLOSE, 0, 0); }},
 };

@@ -28,7 +28,8 @@ const ExpectedControl kControls[] = {
     {IDC_OPEN_FILE, "Button", "&Open File", 30, 183, 50, 14,
      kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_CENTER},
     {IDC_RUN, "Button", "&Run", 110, 183, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
-    {IDC_CLOSE_FILE, "Button", "&Close File", 190, 183, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    {IDC_CLOSE_FILE, "Button", "&Close File", 190, 183, 50, 14,
+     kChild | WS_TABSTOP | BS_PUSHBUTTON},
     {IDC_EXIT, "Button", "&Exit", 270, 183, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
     {IDC_PARENTS, "ListBox", " ", 20, 20, 90, 100, kList},
     {IDC_PARENTS_GROUP, "Button", "Parents", 15, 10, 100, 105, kGroupBox},
@@ -42,8 +43,8 @@ const ExpectedControl kControls[] = {
     {IDC_ARC_TEXT, "Static", "Not implemented yet!", 155, 135, 180, 35, kLeftText},
 };
 
-constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_VISIBLE |
-                               WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kDialogStyle =
+    DS_MODALFRAME | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
 
 TEST(DialogTemplate, IsUsEnglishWithTheControlsInTabOrder) {
   DialogTemplate dialog;
