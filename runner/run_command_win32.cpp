@@ -37,8 +37,8 @@ int RunCommand(const std::string& command_line, const std::string& output_path) 
   const bool redirect = !output_path.empty();
   OwnedHandle output;
   if (redirect) {
-    output.handle = CreateFileA(output_path.c_str(), GENERIC_WRITE, 0, &inheritable,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    output.handle = CreateFileA(output_path.c_str(), GENERIC_WRITE, 0, &inheritable, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output.handle == INVALID_HANDLE_VALUE) {
       // Starting the program anyway would lose its output without a word.
       ShowMessage("Error", ("Can not create " + output_path).c_str());

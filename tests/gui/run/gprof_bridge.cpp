@@ -33,9 +33,9 @@ using HandleToFd = NtStatus(CDECL*)(HANDLE handle, unsigned int access, int* uni
 using UnixFileName = char*(CDECL*)(const WCHAR* dos_path);
 
 struct WineCalls {
-  UnixSpawnvp spawnvp;       // ntdll's __wine_unix_spawnvp
-  HandleToFd handle_to_fd;   // ntdll's wine_server_handle_to_fd
-  UnixFileName unix_name;    // kernel32's wine_get_unix_file_name
+  UnixSpawnvp spawnvp;      // ntdll's __wine_unix_spawnvp
+  HandleToFd handle_to_fd;  // ntdll's wine_server_handle_to_fd
+  UnixFileName unix_name;   // kernel32's wine_get_unix_file_name
 };
 
 bool FindWineCalls(WineCalls& calls) {

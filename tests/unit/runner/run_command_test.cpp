@@ -55,7 +55,8 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 // Runs `run` with the process's standard output sent to `file`; returns its
 // result. RunCommand's program writes there when it has no redirection.
-int WithStandardOutputIn(const fs::path& file, int (*run)(const std::string&), const std::string& arg) {
+int WithStandardOutputIn(const fs::path& file, int (*run)(const std::string&),
+                         const std::string& arg) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -129,11 +130,7 @@ TEST_F(RunCommandTest, RedirectionCreatesTheFileAndKeepsStandardError) {
 TEST_F(RunCommandTest, FailedStartReportsAndEmptiesTheOutputFile) {
   WriteFile(dir_ / "not-executable", "echo never\n");
   const char* const failing[] = {
-      "calltree-no-such-program-here",
-      "\"/no/such/dir/prog\" arg",
-      "./not-executable",
-      "",
-      "   ",
+      "calltree-no-such-program-here", "\"/no/such/dir/prog\" arg", "./not-executable", "", "   ",
   };
   for (const char* command : failing) {
     SCOPED_TRACE(std::string("command: [") + command + "]");
@@ -158,7 +155,8 @@ TEST_F(RunCommandTest, FailedStartWithoutRedirectionTouchesNoFile) {
 // Without redirection the program writes to the caller's own standard output
 // and no file appears.
 TEST_F(RunCommandTest, WithoutRedirectionOutputGoesToTheCallersStandardOutput) {
-  const fs::path captured = fs::temp_directory_path() / ("runner-stdout-" + dir_.filename().string());
+  const fs::path captured =
+      fs::temp_directory_path() / ("runner-stdout-" + dir_.filename().string());
   EXPECT_EQ(WithStandardOutputIn(captured, RunWithoutRedirection, "printf hello"), 1);
   EXPECT_EQ(ReadFile(captured), "hello");
   fs::remove(captured);
@@ -174,7 +172,8 @@ TEST_F(RunCommandTest, ProgramInheritsOnlyTheStandardDescriptors) {
   const int leaky = 37;
   ASSERT_EQ(dup2(opened, leaky), leaky);
   close(opened);
-  const fs::path plain_file = fs::temp_directory_path() / ("runner-fds-" + dir_.filename().string());
+  const fs::path plain_file =
+      fs::temp_directory_path() / ("runner-fds-" + dir_.filename().string());
   const std::string list_fds = "ls -l /proc/self/fd";
   EXPECT_EQ(WithStandardOutputIn(plain_file, RunWithoutRedirection, list_fds), 1);
   EXPECT_EQ(RunCommand(list_fds, "out.txt"), 1);

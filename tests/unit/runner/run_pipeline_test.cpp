@@ -86,7 +86,8 @@ std::string GprofOutput(const fs::path& program) {
   if (!pipe) return {};
   std::string out;
   char buffer[4096];
-  for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    out.append(buffer, n);
   pclose(pipe);
   return out;
 }
@@ -110,9 +111,11 @@ TEST_F(RunPipelineTest, ShowsTheRealCallCountsOfTheProfiledProgram) {
             "step was called by 2 functions\r\n\r\nIt called 0 other functions");
   EXPECT_EQ(Sorted(ItemTexts(dialog_, IDC_PARENTS)), (std::vector<std::string>{"fill", "total"}));
   ChooseNamed(IDC_PARENTS, "fill");
-  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT), "fill called step 10 times\r\nTotal calls to step =  16");
+  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT),
+            "fill called step 10 times\r\nTotal calls to step =  16");
   ChooseNamed(IDC_PARENTS, "total");
-  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT), "total called step 6 times\r\nTotal calls to step =  16");
+  EXPECT_EQ(ControlText(dialog_, IDC_ARC_TEXT),
+            "total called step 6 times\r\nTotal calls to step =  16");
 
   ChooseNamed(IDC_FUNCTIONS, "total");
   EXPECT_EQ(ItemTexts(dialog_, IDC_CHILDREN), (std::vector<std::string>{"step"}));
