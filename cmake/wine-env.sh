@@ -18,14 +18,19 @@ calltree_prefix_stamp() {
 }
 
 # Starts a wineserver for $WINEPREFIX with its stdio on /dev/null, unless
-# one runs already. Otherwise the first Wine program starts the server, the
-# server keeps that program's stdout open, and whoever reads it (ctest) waits
-# seconds for the pipe to close. SECONDS is how long the server lingers after
-# its last client; empty means until `wineserver -k`.
+# one runs already, and then one program with its stdio on /dev/null too,
+# which starts Wine's system processes (services.exe, explorer.exe, ...).
+# Otherwise the first program to run starts them and the server, they keep
+# that program's stdout open for as long as the server lives, and whoever
+# reads it (ctest) waits for them. SECONDS is how long the server lingers
+# after its last client; empty means until `wineserver -k`.
 calltree_start_wineserver() {
   local linger="${1-}"
   mkdir -p "$WINEPREFIX"
-  wineserver "-p$linger" </dev/null >/dev/null 2>&1 || true
+  # Exit status 0: it started a server; 2: one was running.
+  if wineserver "-p$linger" </dev/null >/dev/null 2>&1 && [ -f "$WINEPREFIX/system.reg" ]; then
+    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+  fi
 }
 
 # Boots and configures $WINEPREFIX once (later calls return at once); safe

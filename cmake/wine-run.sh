@@ -22,17 +22,21 @@ if [ -z "$prefix" ] || [ $# -lt 1 ]; then
   exit 2
 fi
 calltree_wine_env "$prefix"
+own_display=""
+if [ -z "${DISPLAY-}" ]; then
+  calltree_start_xvfb || exit 1
+  own_display=yes
+fi
 calltree_start_wineserver 30
 calltree_prepare_prefix || { echo "wine-run.sh: cannot prepare $WINEPREFIX" >&2; exit 1; }
 
 # A console program's text-mode output comes with CR LF under Wine. ctest and
 # GoogleTest's test discovery read it through CMake, which drops the CR of
 # each CR LF, so test names come out clean; nothing to filter here.
-if [ -z "${DISPLAY-}" ]; then
-  calltree_start_xvfb || exit 1
-  wine "$@"
-  status=$?
-  calltree_stop_xvfb
-  exit "$status"
+if [ -z "$own_display" ]; then
+  exec wine "$@"
 fi
-exec wine "$@"
+wine "$@"
+status=$?
+calltree_stop_xvfb
+exit "$status"

@@ -32,10 +32,11 @@ step "set-up" bash scripts/setup.sh || exit 1
 
 build_and_test native
 
-# The Windows tests share one Wine prefix and one display. The wineserver is
-# started here with its stdio on /dev/null (else it would hold ctest's output
-# pipe and every test would wait for it), and one program warms the prefix
-# up before the tests start.
+# The Windows tests share one Wine prefix and one display. A wineserver of
+# this run's own is started here, detached from ctest's pipes and running
+# until the end (see calltree_start_wineserver): one left over from the
+# set-up could end during the build, and the next one would be started by a
+# test holding ctest's pipe.
 # shellcheck source=../cmake/wine-env.sh
 . cmake/wine-env.sh
 calltree_wine_env "$root/build-win32/wineprefix"
@@ -46,8 +47,8 @@ stop_wine() {
 trap stop_wine EXIT
 if calltree_start_xvfb; then
   echo "Xvfb on DISPLAY=$DISPLAY"
+  wineserver -k >/dev/null 2>&1 || true
   calltree_start_wineserver
-  wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
   build_and_test win32
 else
   failed+=("Xvfb")
