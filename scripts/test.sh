@@ -21,11 +21,31 @@ step() {
   fi
 }
 
+# Test counts over all ctest runs, from ctest's closing line
+# "NN% tests passed, F tests failed out of N".
+passed=0
+failed_tests=0
+run_ctest() {
+  local log status line total failures
+  log="$(mktemp)"
+  ctest --preset "$1" 2>&1 | tee "$log"
+  status=$?
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  rm -f "$log"
+  if [ -n "$line" ]; then
+    total="${line##* out of }"
+    failures="$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")"
+    passed=$((passed + total - failures))
+    failed_tests=$((failed_tests + failures))
+  fi
+  return "$status"
+}
+
 # build_and_test PRESET: configure, build and run the tests of one preset.
 build_and_test() {
   step "$1 configure" cmake --preset "$1" &&
     step "$1 build" cmake --build --preset "$1" &&
-    step "$1 tests" ctest --preset "$1"
+    step "$1 tests" run_ctest "$1"
 }
 
 step "set-up" bash scripts/setup.sh || exit 1
@@ -63,8 +83,6 @@ hardening_checks() {
 hardening_checks
 # ----------------------------------------------------------------------------
 
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "FAILED: ${failed[*]}"
-  exit 1
-fi
-echo "All steps passed."
+[ ${#failed[@]} -eq 0 ] || echo "Failed steps: ${failed[*]}"
+echo "tests: $passed passed, $failed_tests failed"
+[ ${#failed[@]} -eq 0 ]
