@@ -76,7 +76,12 @@ int main(int argc, char** argv) {
 
   std::string error;
   double ms = 0;
-  if (!Round(program, report, functions, ms, error)) return Fail("warm-up: " + error);
+  // The first window of a freshly prepared prefix can miss the wait; a
+  // second try settles it.
+  if (!Round(program, report, functions, ms, error) &&
+      !Round(program, report, functions, ms, error)) {
+    return Fail("warm-up: " + error);
+  }
   double best = 1e300;
   for (int round = 1; round <= rounds; ++round) {
     if (!Round(program, report, functions, ms, error)) return Fail(error);
