@@ -69,8 +69,9 @@ NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t tot
   try {
     const bool dense = FitsDense(table, index);
     if (dense && static_cast<std::size_t>(index) >= table.dense.size()) GrowDense(table, index);
-    NameElement& entry = table.entries.emplace_back(
+    table.entries.push_back(
         NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
+    NameElement& entry = table.entries.back();
     if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
     (dense ? table.dense[index] : table.sparse[index]) = &entry;
     return &entry;
