@@ -19,8 +19,11 @@ cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/
 cmake --build "$build" --target fuzz_reader
 
 mkdir -p "$build/corpus" "$build/finds"
+# Seeds: our own, every committed report (fixtures, fuzz finds in
+# tests/fixtures/regressions, the examples' real gprof reports). libFuzzer
+# reads folders recursively; a file given alone would make it only run that.
 seeds=("$root/tests/fuzz/corpus")
-for extra in "$root/tests/fixtures" "$root/tests/fixtures/regressions"; do
+for extra in "$root/tests/fixtures" "$root"/examples/*/reports "$root/examples/sample"; do
   [[ -d "$extra" ]] && seeds+=("$extra")
 done
 

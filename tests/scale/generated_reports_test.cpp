@@ -78,7 +78,15 @@ TEST_P(GeneratedReports, ReadBackAsWritten) {
   for (const NameElement* n = FirstName(); n; n = n->next) ++names;
   EXPECT_EQ(names, summary.entries) << "every index is registered once";
   EXPECT_EQ(list->name, "main");
-  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+  const std::string json = FormatCallTreeJson(list.get());
+  EXPECT_EQ(CheckJsonDocument(json), "");
+
+  // The file reader takes the report in blocks of 1 MB, so lines of this
+  // report of several MB straddle block ends; it must read the same.
+  TempDir dir;
+  const std::string path = dir.Write("generated.txt", report);
+  OwnedList from_file(ReadCallGraph(path.c_str()));
+  EXPECT_EQ(FormatCallTreeJson(from_file.get()), json);
 }
 
 const GeneratedCase kCases[] = {
