@@ -73,6 +73,11 @@ void ReadAs(ReadState& state, LineKind kind, std::string_view line) {
   state.status = kind;
 }
 
+// Whether no line has taken effect in `element` yet.
+bool IsUntouched(const FunctionElement& element) {
+  return !element.primary_read && element.num_kids == 0 && element.num_parents == 0;
+}
+
 void ReadLine(ReadState& state, std::string_view raw_line) {
   const std::string_view line = TrimLineEnd(raw_line);
   if (!IsCountingLine(line)) return;
@@ -80,7 +85,10 @@ void ReadLine(ReadState& state, std::string_view raw_line) {
   const bool primary = line.front() == '[';
   if (!state.created_first || separator) {
     state.created_first = true;
-    OpenElement(state);
+    // A run of separators with nothing between them opens one element, not
+    // one each: such elements would hold nothing, yet a file of dashes would
+    // cost hundreds of bytes of model per two-byte line.
+    if (!state.current || !IsUntouched(*state.current)) OpenElement(state);
     state.status = LineKind::kEntryStart;
     if (separator) return;
   }

@@ -3,7 +3,8 @@
 //
 // The report is read as whole lines; each entry runs from one separator line
 // to the next. A counting line (see report_lines.h) is taken as:
-//  - a separator: it opens a new element;
+//  - a separator: it opens a new element (a run of separators with no line
+//    taking effect between them opens just one);
 //  - a primary line when it starts with "[": it names the element and
 //    registers the function with its own call count;
 //  - a child line after the primary line, a parent line before it.

@@ -60,3 +60,30 @@ INSTANTIATE_TEST_SUITE_P(Files, CommittedInput, testing::ValuesIn(CommittedInput
                          });
 
 }  // namespace
+
+namespace {
+
+// A file of separator lines once cost a new element of four arrays (some
+// 600 bytes) per two-byte line: 10 MB of "-" lines made a model of 2.9 GB.
+// A run of separators opens one element now.
+TEST(Regressions, RunsOfSeparatorsOpenOneElement) {
+  QuietDiagnostics();
+  const std::string path =
+      std::string(CALLTREE_SOURCE_DIR) + "/tests/fixtures/regressions/separator-runs.txt";
+  OwnedList list(ReadCallGraph(path.c_str()));
+  ASSERT_EQ(CheckModel(list.get()), "");
+  const auto elements = Elements(list.get());
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0]->name, "main");
+  EXPECT_EQ(elements[0]->num_kids, 1);
+  EXPECT_EQ(elements[1]->name, "foo");
+  EXPECT_EQ(elements[1]->num_parents, 1);
+
+  std::string dashes;
+  for (int i = 0; i < 1000000; ++i) dashes += "-\n";
+  EXPECT_EQ(ReadCallGraphText(dashes), nullptr);
+  OwnedList one(ReadCallGraphText(dashes + "[1] 100.0 0.00 0.00 main [1]\n" + dashes));
+  EXPECT_EQ(Elements(one.get()).size(), 1u);
+}
+
+}  // namespace
