@@ -3,18 +3,25 @@
 //  - a model that breaks CheckModel's rules,
 //  - JSON that is not one well-formed document in UTF-8,
 //  - a stream read (the path calltree-print takes for files and "-") that
-//    differs from the in-memory read of the same bytes.
+//    differs from the in-memory read of the same bytes,
+//  - a model out of all proportion to the input. Each element has four
+//    arrays with room for 20 (some 600 bytes) and can come from ten bytes
+//    of input, so up to about 70 bytes a byte is the design; a run of
+//    separator lines once made 300.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include <sanitizer/allocator_interface.h>
+
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
 #include "diagnostics.h"
 #include "json_check.h"
 #include "model_check.h"
+#include "name_table.h"
 
 namespace {
 
@@ -44,7 +51,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // The read empties the name table first; empty it before counting, so
+  // the count is of this input's model alone.
+  ClearNameTable();
+  const std::size_t heap_before = __sanitizer_get_current_allocated_bytes();
   FunctionElement* first = ReadCallGraphText(text);
+  const std::size_t heap_after = __sanitizer_get_current_allocated_bytes();
+  const std::size_t model = heap_after > heap_before ? heap_after - heap_before : 0;
+  if (model > 128 * size + (1 << 20)) {
+    Stop("model out of proportion", std::to_string(model) + " bytes from " + std::to_string(size));
+  }
   const std::string problem = CheckModel(first);
   if (!problem.empty()) Stop("inconsistent model", problem);
 
