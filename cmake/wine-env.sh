@@ -22,15 +22,22 @@ calltree_prefix_stamp() {
 # which starts Wine's system processes (services.exe, explorer.exe, ...).
 # Otherwise the first program to run starts them and the server, they keep
 # that program's stdout open for as long as the server lives, and whoever
-# reads it (ctest) waits for them. SECONDS is how long the server lingers
-# after its last client; empty means until `wineserver -k`.
+# reads it (ctest) waits for them. It runs under a lock, so that a program
+# started at the same moment (ctest runs several) waits until the system
+# processes are up instead of starting them. SECONDS is how long the server
+# lingers after its last client; empty means until `wineserver -k`.
 calltree_start_wineserver() {
   local linger="${1-}"
   mkdir -p "$WINEPREFIX"
-  # Exit status 0: it started a server; 2: one was running.
-  if wineserver "-p$linger" </dev/null >/dev/null 2>&1 && [ -f "$WINEPREFIX/system.reg" ]; then
-    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-  fi
+  (
+    flock 8
+    # Exit status 0: it started a server; 2: one was running. Neither the
+    # server nor the system processes may inherit the lock (8>&-): they
+    # would hold it for as long as they live.
+    if wineserver "-p$linger" </dev/null >/dev/null 2>&1 8>&- && [ -f "$WINEPREFIX/system.reg" ]; then
+      wine cmd /c exit 0 </dev/null >/dev/null 2>&1 8>&- || true
+    fi
+  ) 8>"$WINEPREFIX.server-lock"
 }
 
 # Boots and configures $WINEPREFIX once (later calls return at once); safe
@@ -48,22 +55,23 @@ calltree_prepare_prefix() {
     flock 8
     [ -f "$stamp" ] && exit 0
     echo "Preparing the Wine prefix $WINEPREFIX (once, about 15 s)..." >&2
-    calltree_start_wineserver 30
-    wineboot -i </dev/null >/dev/null 2>&1 || exit 1
+    calltree_start_wineserver 30 8>&-
+    # The lock is closed for Wine here too (8>&-).
+    wineboot -i </dev/null >/dev/null 2>&1 8>&- || exit 1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-      </dev/null >/dev/null 2>&1 || exit 1
+      </dev/null >/dev/null 2>&1 8>&- || exit 1
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-      </dev/null >/dev/null 2>&1 || exit 1
+      </dev/null >/dev/null 2>&1 8>&- || exit 1
     touch "$stamp"
   ) 8>"$WINEPREFIX.lock"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. Sets CALLTREE_XVFB_PID
-# for calltree_stop_xvfb.
+# Starts Xvfb on a free display, with any extra Xvfb ARGS, and exports
+# DISPLAY. Sets CALLTREE_XVFB_PID for calltree_stop_xvfb.
 calltree_start_xvfb() {
   local fdfile display="" i
   fdfile="$(mktemp)"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fdfile" \
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp "$@" 9>"$fdfile" \
     </dev/null >/dev/null 2>&1 &
   CALLTREE_XVFB_PID=$!
   # Xvfb writes the display number and a newline once it accepts clients.
@@ -90,4 +98,26 @@ calltree_stop_xvfb() {
     wait "$CALLTREE_XVFB_PID" 2>/dev/null || true
     CALLTREE_XVFB_PID=""
   fi
+}
+
+# Exports a DISPLAY when there is none: one Xvfb shared by every program of
+# $WINEPREFIX, started by the first. Wine ties its desktop to the display its
+# session started on, so programs on displays of their own break each other.
+# The Xvfb ends by itself 10 s after its last client has gone (Wine's desktop
+# process stays connected while the wineserver lives); one short client
+# right away starts that count for runs that never open a window.
+calltree_shared_xvfb() {
+  local file="$WINEPREFIX.display" display pid
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 8
+    if read -r display pid <"$file" 2>/dev/null && kill -0 "$pid" 2>/dev/null; then
+      exit 0
+    fi
+    calltree_start_xvfb -terminate 10 8>&- || exit 1
+    xdpyinfo >/dev/null 2>&1 || true
+    echo "$DISPLAY $CALLTREE_XVFB_PID" >"$file"
+  ) 8>"$WINEPREFIX.display-lock" || return 1
+  read -r display pid <"$file" || return 1
+  export DISPLAY="$display"
 }

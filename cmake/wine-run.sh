@@ -5,8 +5,8 @@
 #   wine-run.sh [--prefix DIR] PROGRAM.exe [ARGS...]
 #
 # DIR is the Wine prefix (default: $WINEPREFIX); it is booted and configured
-# on first use. The program's exit status is passed on. Without a DISPLAY the
-# program gets an Xvfb display of its own for the length of the run.
+# on first use. The program's exit status is passed on. Without a DISPLAY it
+# gets the Xvfb display that the programs of the prefix share.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=wine-env.sh
@@ -22,10 +22,8 @@ if [ -z "$prefix" ] || [ $# -lt 1 ]; then
   exit 2
 fi
 calltree_wine_env "$prefix"
-own_display=""
 if [ -z "${DISPLAY-}" ]; then
-  calltree_start_xvfb || exit 1
-  own_display=yes
+  calltree_shared_xvfb || { echo "wine-run.sh: no display" >&2; exit 1; }
 fi
 calltree_start_wineserver 30
 calltree_prepare_prefix || { echo "wine-run.sh: cannot prepare $WINEPREFIX" >&2; exit 1; }
@@ -33,10 +31,4 @@ calltree_prepare_prefix || { echo "wine-run.sh: cannot prepare $WINEPREFIX" >&2;
 # A console program's text-mode output comes with CR LF under Wine. ctest and
 # GoogleTest's test discovery read it through CMake, which drops the CR of
 # each CR LF, so test names come out clean; nothing to filter here.
-if [ -z "$own_display" ]; then
-  exec wine "$@"
-fi
-wine "$@"
-status=$?
-calltree_stop_xvfb
-exit "$status"
+exec wine "$@"
