@@ -78,7 +78,8 @@ fi
 # The bounded fuzz run (about a minute) and the static analysis go here, each
 # as one `step NAME COMMAND...` line, so their failures count like the others.
 hardening_checks() {
-  :
+  step "fuzz (60 s)" bash scripts/fuzz.sh
+  step "static analysis" bash scripts/static-analysis.sh
 }
 hardening_checks
 # ----------------------------------------------------------------------------
