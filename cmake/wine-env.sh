@@ -14,7 +14,7 @@ calltree_wine_env() {
 # The file whose presence says the prefix was booted and configured by
 # calltree_prepare_prefix. Bump the number when the settings change.
 calltree_prefix_stamp() {
-  printf '%s/.calltree-prefix-1' "$WINEPREFIX"
+  printf '%s/.calltree-prefix-2' "$WINEPREFIX"
 }
 
 # Starts a wineserver for $WINEPREFIX with its stdio on /dev/null, unless
@@ -62,6 +62,13 @@ calltree_prepare_prefix() {
       </dev/null >/dev/null 2>&1 8>&- || exit 1
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       </dev/null >/dev/null 2>&1 8>&- || exit 1
+    # Wine draws "MS Sans Serif" and the caption buttons with the fonts of
+    # the fonts-wine package, but finds them only in the prefix's Fonts
+    # folder; without them the dialog comes out in DejaVu Sans, a fifth wider.
+    if [ -d /usr/share/wine/fonts ]; then
+      mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" &&
+        cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" || exit 1
+    fi
     touch "$stamp"
   ) 8>"$WINEPREFIX.lock"
 }

@@ -32,14 +32,6 @@ stop() {
 trap stop EXIT
 calltree_start_xvfb
 calltree_prepare_prefix
-# Wine draws "MS Sans Serif" and the caption buttons with the fonts of the
-# fonts-wine package, but finds them only in the prefix's Fonts folder;
-# without them the dialog comes out in DejaVu Sans, a fifth wider.
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts/sserife.fon" ]; then
-  mkdir -p "$fonts"
-  cp /usr/share/wine/fonts/* "$fonts/"
-fi
 calltree_start_wineserver
 
 wine "$root/build-win32/tests/gui/screenshot_pose.exe" "$root/build-win32/app/calltree.exe" \

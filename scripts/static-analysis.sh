@@ -13,11 +13,7 @@ set -euo pipefail
 
 # Files with findings that their owners have still to clear. They are left
 # out (the run says so) until they are clean; take each off as it is.
-pending=(
-  profile/report_lines.h                       # PrimaryLine, ArcLine: fields without initializers
-  tests/unit/profile/tree_dump.cpp             # uninitialised out-variables
-  tests/unit/browser/browser_test_support.cpp  # an uninitialised out-variable
-)
+pending=()
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${STATIC_ANALYSIS_BUILD:-$root/build-native}"
@@ -50,7 +46,7 @@ else
     [[ " ${pending[*]} " == *" $h "* ]] || headers+=("${h//./\\.}")
   done < <(git ls-files '*.h')
   header_filter="^$root/($(IFS='|'; echo "${headers[*]}"))\$"
-  echo "static-analysis: left out until clean: ${pending[*]}"
+  (( ${#pending[@]} == 0 )) || echo "static-analysis: left out until clean: ${pending[*]}"
 fi
 if (( ${#files[@]} == 0 )); then
   echo "static-analysis: no source files in $build/compile_commands.json" >&2

@@ -109,7 +109,7 @@ std::string BrowserTest::DiagnosticsSoFar() {
   std::fflush(diagnostics);
   std::fseek(diagnostics, diagnostics_mark, SEEK_SET);
   char block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, diagnostics)) > 0;) {
+  for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, diagnostics)) > 0;) {
     text.append(block, got);
   }
   std::fseek(diagnostics, 0, SEEK_END);

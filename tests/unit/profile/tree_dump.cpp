@@ -40,7 +40,7 @@ std::string DiagnosticCapture::Text() const {
   std::string text;
   std::rewind(file_);
   char buffer[4096];
-  std::size_t got;
+  std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, got);
   std::fseek(file_, 0, SEEK_END);
   return text;
@@ -81,7 +81,7 @@ std::string FileBytes(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return bytes;
   char buffer[1 << 16];
-  std::size_t got;
+  std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   std::fclose(file);
   return bytes;
