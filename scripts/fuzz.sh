@@ -27,8 +27,20 @@ for extra in "$root/tests/fixtures" "$root"/examples/*/reports "$root/examples/s
   [[ -d "$extra" ]] && seeds+=("$extra")
 done
 
+# libFuzzer reports every input that grows coverage; its output goes to a log
+# that is shown only when a run fails.
+log="$build/fuzz.log"
+quietly() {
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "fuzz: failed, the whole output is in $log" >&2
+    exit 1
+  fi
+}
+
 # First replay every committed input once: a regression fails here at once.
-"$build/fuzz_reader" -runs=0 "${seeds[@]}"
+quietly "$build/fuzz_reader" -runs=0 "${seeds[@]}"
+echo "fuzz: every committed input replayed"
 
 # Then fuzz. -max_len stays below the seeds' sizes, so mutations stay fast;
 # the rss and per-input limits turn runaway memory or time into a failure.
@@ -48,5 +60,6 @@ if (( jobs > 1 )); then
     exit 1
   fi
 else
-  "$build/fuzz_reader" "${flags[@]}" "$build/corpus" "${seeds[@]}"
+  quietly "$build/fuzz_reader" "${flags[@]}" "$build/corpus" "${seeds[@]}"
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed 's/^/fuzz: /'
 fi
