@@ -2,13 +2,9 @@
 
 #include <cstdio>
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-// Follows the table of well-formed sequences of the Unicode standard
-// (no overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text.empty()) return 0;
   const unsigned char lead = byte(0);
   std::size_t length = 0;
   unsigned char low = 0x80;
@@ -33,8 +29,6 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   }
   return length;
 }
-
-}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');

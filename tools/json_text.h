@@ -9,3 +9,9 @@
 // is kept as it is; every byte that is not part of well-formed UTF-8 becomes
 // U+FFFD, so the result is always valid JSON in UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Length of the well-formed UTF-8 sequence of two to four bytes at the start
+// of `text`, or 0 when it does not start with one. Follows the table of
+// well-formed sequences of the Unicode standard (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "json_text.h"
+
 namespace {
 
 // Recursive descent over one JSON value. Depth is bounded so that a
@@ -126,29 +128,8 @@ class JsonChecker {
 
   // One well-formed UTF-8 sequence of two to four bytes.
   bool Utf8Sequence() {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-    const unsigned char lead = byte(pos_);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return Fail("byte that cannot start UTF-8");
-    }
-    if (text_.size() - pos_ < length) return Fail("UTF-8 sequence cut off");
-    if (byte(pos_ + 1) < low || byte(pos_ + 1) > high) return Fail("bad UTF-8 sequence");
-    for (std::size_t i = 2; i < length; ++i) {
-      if (byte(pos_ + i) < 0x80 || byte(pos_ + i) > 0xBF) return Fail("bad UTF-8 sequence");
-    }
+    const std::size_t length = Utf8SequenceLength(text_.substr(pos_));
+    if (length == 0) return Fail("bad or cut-off UTF-8 sequence");
     pos_ += length;
     return true;
   }

@@ -12,19 +12,6 @@
 
 namespace {
 
-constexpr const char* kReport = R"(                                                 <spontaneous>
-[1]    100.0    0.00    0.01                 main [1]
-                0.00    0.00       1/1           foo [2]
-                0.00    0.00       2/2           bar [3]
------------------------------------------------
-                0.00    0.00       1/1           main [1]
-[2]      0.0    0.00    0.00       1         foo [2]
------------------------------------------------
-                0.00    0.00       2/2           main [1]
-[3]      0.0    0.00    0.00       2         bar [3]
------------------------------------------------
-)";
-
 // Every index held in an arc is in the name table: what the browser relies on.
 void ExpectArcsNamed(const FunctionElement* first) {
   for (const FunctionElement* e = first; e; e = e->next) {
@@ -57,7 +44,7 @@ TEST(BadInput, BinaryBytes) {
   ListPtr list(ReadCallGraphText(bytes));
   ExpectArcsNamed(list.get());
   // A report with NUL bytes and garbage between its entries still yields them.
-  std::string dirty = kReport;
+  std::string dirty = kWorkedReport;
   dirty.insert(dirty.find("-----"), std::string("\0\xff\x01 ]\n", 6));
   const std::string dump = ReadAndDump(dirty);
   EXPECT_NE(dump.find("fn foo [2]\n  parent main [1] 1\n"), std::string::npos) << dump;
@@ -80,7 +67,7 @@ TEST(BadInput, MegabyteLine) {
 }
 
 TEST(BadInput, TruncatedMidLine) {
-  const std::string report = kReport;
+  const std::string report = kWorkedReport;
   const std::size_t cut = report.find("2/2           main");
   EXPECT_EQ(ReadAndDump(report.substr(0, cut + 5)), R"(fn main [1]
   child foo [2] 1

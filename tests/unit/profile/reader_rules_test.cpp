@@ -27,23 +27,6 @@ TEST_P(ReaderRules, ReadsAsExpected) {
 
 std::string CaseName(const testing::TestParamInfo<ReportCase>& info) { return info.param.name; }
 
-// The three-entry report in which main calls foo once and bar twice, with an
-// index line after the last separator.
-constexpr const char* kWorkedReport = R"(index % time    self  children    called     name
-                                                 <spontaneous>
-[1]    100.0    0.00    0.01                 main [1]
-                0.00    0.00       1/1           foo [2]
-                0.00    0.00       2/2           bar [3]
------------------------------------------------
-                0.00    0.00       1/1           main [1]
-[2]      0.0    0.00    0.00       1         foo [2]
------------------------------------------------
-                0.00    0.00       2/2           main [1]
-[3]      0.0    0.00    0.00       2         bar [3]
------------------------------------------------
-[1] [2] [3]
-)";
-
 constexpr const char* kWorkedResult = R"(fn main [1]
   child foo [2] 1
   child bar [3] 2

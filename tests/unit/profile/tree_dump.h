@@ -52,3 +52,21 @@ std::string FileBytes(const std::string& path);
 
 // Writes `bytes` to `path` in the test's working directory; true on success.
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
+
+// The three-entry report in which main calls foo once and bar twice, with an
+// index line after the last separator.
+inline constexpr const char* kWorkedReport = R"(index % time    self  children    called     name
+                                                 <spontaneous>
+[1]    100.0    0.00    0.01                 main [1]
+                0.00    0.00       1/1           foo [2]
+                0.00    0.00       2/2           bar [3]
+-----------------------------------------------
+                0.00    0.00       1/1           main [1]
+[2]      0.0    0.00    0.00       1         foo [2]
+-----------------------------------------------
+                0.00    0.00       2/2           main [1]
+[3]      0.0    0.00    0.00       2         bar [3]
+-----------------------------------------------
+[1] [2] [3]
+)";
+
