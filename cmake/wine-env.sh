@@ -128,3 +128,17 @@ calltree_shared_xvfb() {
   read -r display pid <"$file" || return 1
   export DISPLAY="$display"
 }
+
+# Waits until FILE has a line starting with READY, which the scripted users
+# (screenshot_pose.exe, run_demo.exe) print once the window is set up, for
+# at most TENTHS tenths of a second or until process PID ends. Succeeds when
+# the line came.
+calltree_wait_for_ready() {
+  local file="$1" pid="$2" tenths="$3" _
+  for _ in $(seq "$tenths"); do
+    grep -q '^READY' "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q '^READY' "$file" 2>/dev/null
+}

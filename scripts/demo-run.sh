@@ -62,12 +62,7 @@ fi
 wine "$run_dir/run_demo.exe" "$root/build-win32/app/calltree.exe" "$demo/profiled_sample.exe" \
   "$demo/screenshot-taken" </dev/null >"$demo/demo.txt" 2>"$demo/demo-errors.txt" &
 driver=$!
-for _ in $(seq 1200); do
-  grep -q '^READY' "$demo/demo.txt" 2>/dev/null && break
-  kill -0 "$driver" 2>/dev/null || break
-  sleep 0.1
-done
-if grep -q '^READY' "$demo/demo.txt"; then
+if calltree_wait_for_ready "$demo/demo.txt" "$driver" 1200; then
   import -window root "$root/build-win32/run-demo.png"
   echo "Screenshot: build-win32/run-demo.png"
 fi

@@ -37,12 +37,7 @@ calltree_start_wineserver
 wine "$root/build-win32/tests/gui/screenshot_pose.exe" "$root/build-win32/app/calltree.exe" \
   "$report" "$function_name" "$child_name" "$work/taken" </dev/null >"$work/pose.txt" 2>&1 &
 driver=$!
-for _ in $(seq 600); do
-  grep -q '^READY' "$work/pose.txt" 2>/dev/null && break
-  kill -0 "$driver" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q '^READY' "$work/pose.txt"; then
+if ! calltree_wait_for_ready "$work/pose.txt" "$driver" 600; then
   cat "$work/pose.txt" >&2
   echo "screenshot.sh: the browser could not be set up" >&2
   exit 1
