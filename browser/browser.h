@@ -7,7 +7,7 @@
 #include "function_list.h"
 
 // The process-wide browser state.
-void SetBrowserInstance(void* instance);   // the module instance, from start-up
+void SetBrowserInstance(void* instance);  // the module instance, from start-up
 void* BrowserInstance();
 // The list on show; the browser owns it. A list it replaces is released,
 // silently, by the next Refill (the lists may still point into it until then).

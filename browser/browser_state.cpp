@@ -9,11 +9,12 @@
 namespace {
 
 struct BrowserState {
-  void* instance = nullptr;                          // module instance, from start-up
-  FunctionElement* loaded_list = nullptr;            // the list on show, owned here
-  const FunctionElement* current_function = nullptr; // last chosen in Functions
-  std::vector<FunctionElement*> retired_lists;       // replaced lists the lists may still show
-  std::unordered_set<std::int32_t> own_entries;      // indices with a primary line, as of the last refill
+  void* instance = nullptr;                           // module instance, from start-up
+  FunctionElement* loaded_list = nullptr;             // the list on show, owned here
+  const FunctionElement* current_function = nullptr;  // last chosen in Functions
+  std::vector<FunctionElement*> retired_lists;        // replaced lists the lists may still show
+  std::unordered_set<std::int32_t>
+      own_entries;  // indices with a primary line, as of the last refill
 };
 
 BrowserState& State() {
@@ -61,9 +62,7 @@ FunctionElement* TakeLoadedList() {
   return list;
 }
 
-void SetCurrentFunction(const FunctionElement* function) {
-  State().current_function = function;
-}
+void SetCurrentFunction(const FunctionElement* function) { State().current_function = function; }
 
 void BeginShowingLoadedList() {
   BrowserState& state = State();

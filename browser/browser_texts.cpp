@@ -12,15 +12,15 @@ std::string FunctionPanelCaption(const std::string& name) {
   return FormatText("Function : %s", name.c_str());
 }
 
-std::string ChildArcText(const std::string& child, const std::string& chosen,
-                         std::int32_t calls, std::int32_t child_total) {
+std::string ChildArcText(const std::string& child, const std::string& chosen, std::int32_t calls,
+                         std::int32_t child_total) {
   return FormatText("%s was called by %s %d times\r\nTotal calls to %s =  %d", child.c_str(),
                     chosen.c_str(), static_cast<int>(calls), child.c_str(),
                     static_cast<int>(child_total));
 }
 
-std::string ParentArcText(const std::string& parent, const std::string& chosen,
-                          std::int32_t calls, std::int32_t chosen_total) {
+std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int32_t calls,
+                          std::int32_t chosen_total) {
   return FormatText("%s called %s %d times\r\nTotal calls to %s =  %d", parent.c_str(),
                     chosen.c_str(), static_cast<int>(calls), chosen.c_str(),
                     static_cast<int>(chosen_total));

@@ -14,9 +14,9 @@ using DialogHandle = void*;
 using ItemValue = std::intptr_t;
 
 struct ListSelection {
-  bool selected;       // false when the list has no selected item
-  int position;        // position of the selected item, from 0
-  ItemValue value;     // what that item carries
+  bool selected;    // false when the list has no selected item
+  int position;     // position of the selected item, from 0
+  ItemValue value;  // what that item carries
 };
 
 // Removes every item of list `list_id`.

@@ -6,22 +6,13 @@
 bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
   const bool selection_change = kind == CommandKind::kListSelectionChange;
   switch (control_id) {
-    case IDC_FUNCTIONS:
-      return selection_change && OnFunctionsSelectionChange(dialog);
-    case IDC_CHILDREN:
-      return selection_change && OnChildrenSelectionChange(dialog);
-    case IDC_PARENTS:
-      return selection_change && OnParentsSelectionChange(dialog);
-    case IDC_CLOSE_FILE:
-      return CloseFile(dialog);
-    case IDC_OPEN_FILE:
-      return OpenFile(dialog);
-    case IDC_RUN:
-      return RunProgram(dialog);
-    case IDC_EXIT:
-      EndBrowserDialog(dialog, 0);
-      return true;
-    default:
-      return false;
+    case IDC_FUNCTIONS: return selection_change && OnFunctionsSelectionChange(dialog);
+    case IDC_CHILDREN: return selection_change && OnChildrenSelectionChange(dialog);
+    case IDC_PARENTS: return selection_change && OnParentsSelectionChange(dialog);
+    case IDC_CLOSE_FILE: return CloseFile(dialog);
+    case IDC_OPEN_FILE: return OpenFile(dialog);
+    case IDC_RUN: return RunProgram(dialog);
+    case IDC_EXIT: EndBrowserDialog(dialog, 0); return true;
+    default: return false;
   }
 }

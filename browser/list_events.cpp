@@ -72,9 +72,9 @@ bool OnFunctionsSelectionChange(DialogHandle dialog) {
 
   FillArcList(dialog, IDC_CHILDREN, function->kids.data(), function->num_kids);
   FillArcList(dialog, IDC_PARENTS, function->parents.data(), function->num_parents);
-  SetControlText(dialog, IDC_FUNCTION_TEXT,
-                 FunctionSummaryText(function->name, function->num_parents, function->num_kids)
-                     .c_str());
+  SetControlText(
+      dialog, IDC_FUNCTION_TEXT,
+      FunctionSummaryText(function->name, function->num_parents, function->num_kids).c_str());
   SetControlText(dialog, IDC_FUNCTION_PANEL, FunctionPanelCaption(function->name).c_str());
   SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
   SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
@@ -105,8 +105,7 @@ bool OnParentsSelectionChange(DialogHandle dialog) {
   const std::string& parent_name = NameOf(parent);
   const std::string text =
       HasOwnEntry(parent)
-          ? ParentArcText(parent_name, function->name,
-                          function->parent_calls[selection.position],
+          ? ParentArcText(parent_name, function->name, function->parent_calls[selection.position],
                           TotalCallsOf(function->index))
           : UnavailableText(parent_name);
   SetControlText(dialog, IDC_ARC_TEXT, text.c_str());

@@ -8,17 +8,17 @@
 #include <vector>
 
 struct FunctionElement {
-  std::int32_t index;                     // gprof index from the primary line; 0 until read
-  std::string name;                       // the function's name, kept whole; "" until read
-  std::int32_t num_kids;                  // children recorded
-  std::vector<std::int32_t> kids;         // gprof index of each child, in report order
-  std::vector<std::int32_t> kid_calls;    // calls this function made to each child
-  std::int32_t num_parents;               // parents recorded
-  std::vector<std::int32_t> parents;      // gprof index of each parent, in report order
-  std::vector<std::int32_t> parent_calls; // calls each parent made to this function
-  FunctionElement* prev;                  // previous element, nullptr for the first
-  FunctionElement* next;                  // next element, nullptr for the last
-  bool primary_read;                      // whether a primary line named this element
+  std::int32_t index;                      // gprof index from the primary line; 0 until read
+  std::string name;                        // the function's name, kept whole; "" until read
+  std::int32_t num_kids;                   // children recorded
+  std::vector<std::int32_t> kids;          // gprof index of each child, in report order
+  std::vector<std::int32_t> kid_calls;     // calls this function made to each child
+  std::int32_t num_parents;                // parents recorded
+  std::vector<std::int32_t> parents;       // gprof index of each parent, in report order
+  std::vector<std::int32_t> parent_calls;  // calls each parent made to this function
+  FunctionElement* prev;                   // previous element, nullptr for the first
+  FunctionElement* next;                   // next element, nullptr for the last
+  bool primary_read;                       // whether a primary line named this element
 };
 
 // The four arrays are sized to their room, zero-filled: 20 entries to begin

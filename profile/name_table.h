@@ -15,11 +15,11 @@ enum class TotalSource : std::uint8_t {
 };
 
 struct NameElement {
-  std::int32_t index;              // the gprof call-graph index, the key
-  std::string name;                // the function's name, kept whole
-  std::int32_t total_calls;        // the function's call total, 0 when unknown
-  NameElement* next;               // next entry in registration order, or nullptr
-  TotalSource total_source;        // where total_calls came from
+  std::int32_t index;        // the gprof call-graph index, the key
+  std::string name;          // the function's name, kept whole
+  std::int32_t total_calls;  // the function's call total, 0 when unknown
+  NameElement* next;         // next entry in registration order, or nullptr
+  TotalSource total_source;  // where total_calls came from
 };
 
 // Registers `index` with `name` and `total` unless it is registered already;

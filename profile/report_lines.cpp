@@ -126,8 +126,7 @@ bool IsCountingLine(std::string_view trimmed) {
 
 bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   std::string_view head;
-  if (trimmed.empty() || trimmed.front() != '[' ||
-      !SplitTrailingIndex(trimmed, head, out.index)) {
+  if (trimmed.empty() || trimmed.front() != '[' || !SplitTrailingIndex(trimmed, head, out.index)) {
     return false;
   }
   // "[N]" or, from 10000 on, "[N" running into the blanks before % time.

@@ -25,18 +25,18 @@
 #include <string_view>
 
 struct PrimaryLine {
-  std::int32_t index = 0;     // from the trailing " [N]"
-  bool has_calls = false;     // whether the called column is present
-  std::int32_t calls = 0;     // "a" of "a" or "a+b"; 0 when absent
-  std::string_view name;      // points into the parsed line
+  std::int32_t index = 0;  // from the trailing " [N]"
+  bool has_calls = false;  // whether the called column is present
+  std::int32_t calls = 0;  // "a" of "a" or "a+b"; 0 when absent
+  std::string_view name;   // points into the parsed line
 };
 
 struct ArcLine {
-  std::int32_t index = 0;     // from the trailing " [N]"
-  std::int32_t calls = 0;     // "a" of "a/b", "a" or "a+b"
-  bool has_total = false;     // whether the called column is "a/b"
-  std::int32_t total = 0;     // "b" of "a/b"; 0 otherwise
-  std::string_view name;      // points into the parsed line
+  std::int32_t index = 0;  // from the trailing " [N]"
+  std::int32_t calls = 0;  // "a" of "a/b", "a" or "a+b"
+  bool has_total = false;  // whether the called column is "a/b"
+  std::int32_t total = 0;  // "b" of "a/b"; 0 otherwise
+  std::string_view name;   // points into the parsed line
 };
 
 // `line` without its trailing white space (blanks, tabs, CR, form feeds).

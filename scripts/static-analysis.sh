@@ -77,6 +77,18 @@ if ! cppcheck --project="$build/compile_commands.json" "${file_filter[@]}" \
   status=1
 fi
 
+echo "static-analysis: clang-format"
+# Every C and C++ file of the project, the Windows-only ones included, in the
+# look of .clang-format; the sample programs under examples/ are left as
+# their reports were made from them.
+mapfile -t formatted < <(git ls-files '*.c' '*.cpp' '*.h' | grep -v -E '^(examples|tests/fixtures)/')
+for f in "${formatted[@]}"; do
+  if ! clang-format --dry-run -Werror "$f" >/dev/null 2>&1; then
+    echo "$f: not in the project's format (clang-format -i $f)"
+    status=1
+  fi
+done
+
 if (( status == 0 )); then
   echo "static-analysis: clean"
 else

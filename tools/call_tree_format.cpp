@@ -66,10 +66,9 @@ void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   out.append(count == 0 ? " none\n" : "\n");
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string& name = NameOf(indices[i]);
-    const bool inside = indices[i] == entry.index ||
-                        (!entry_cycle.empty() && CycleOf(name) == entry_cycle);
-    const std::int32_t total =
-        inside ? 0 : TotalCallsOf(callers ? entry.index : indices[i]);
+    const bool inside =
+        indices[i] == entry.index || (!entry_cycle.empty() && CycleOf(name) == entry_cycle);
+    const std::int32_t total = inside ? 0 : TotalCallsOf(callers ? entry.index : indices[i]);
     AppendCalledColumn(out, calls[i], total);
     out.append(" ");
     AppendFunction(out, name, indices[i]);

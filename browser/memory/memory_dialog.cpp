@@ -8,8 +8,8 @@
 namespace {
 
 [[noreturn]] void NoSuchControl(const char* what, int id) {
-  std::fprintf(stderr, "in-memory dialog: %s of control %d, which the dialog does not have\n",
-               what, id);
+  std::fprintf(stderr, "in-memory dialog: %s of control %d, which the dialog does not have\n", what,
+               id);
   std::abort();
 }
 
@@ -164,9 +164,7 @@ bool DeliverNextPosted(MemoryDialog& dialog) {
   const MemoryEvent event = dialog.posted.front();
   dialog.posted.pop_front();
   switch (event) {
-    case MemoryEvent::kRefill:
-      Refill(HandleOf(dialog));
-      break;
+    case MemoryEvent::kRefill: Refill(HandleOf(dialog)); break;
     case MemoryEvent::kFunctionsSelectionChange:
       HandleCommand(HandleOf(dialog), IDC_FUNCTIONS, CommandKind::kListSelectionChange);
       break;

@@ -57,11 +57,11 @@ struct MemoryDialog {
   std::map<int, std::string> texts = TemplateTexts();  // by control id
   std::vector<std::pair<int, std::string>> text_log;   // every SetControlText (id, text), in order
   std::deque<MemoryEvent> posted;                      // queued work, oldest first
-  int focus = 0;                                       // control with the keyboard focus, 0 for none
-  std::deque<MemoryFileAnswer> file_answers;           // what the next open-file dialogs answer
-  int file_dialogs_shown = 0;                          // ChooseFile calls, answered or not
-  bool ended = false;                                  // whether EndBrowserDialog was called
-  int end_result = -1;                                 // the result it was given
+  int focus = 0;                              // control with the keyboard focus, 0 for none
+  std::deque<MemoryFileAnswer> file_answers;  // what the next open-file dialogs answer
+  int file_dialogs_shown = 0;                 // ChooseFile calls, answered or not
+  bool ended = false;                         // whether EndBrowserDialog was called
+  int end_result = -1;                        // the result it was given
 };
 
 DialogHandle HandleOf(MemoryDialog& dialog);

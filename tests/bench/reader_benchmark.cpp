@@ -16,8 +16,8 @@ namespace {
 
 // About 7 lines per entry: 2 parents, the primary line, 3 children (one a
 // recursive call every tenth entry) and the separator.
-constexpr int kSmallEntries = 8000;    // about 56,000 lines
-constexpr int kLargeEntries = 80000;   // about 560,000 lines
+constexpr int kSmallEntries = 8000;   // about 56,000 lines
+constexpr int kLargeEntries = 80000;  // about 560,000 lines
 
 // A name as gprof prints it: short C names and long C++ instantiations that
 // share a long prefix, like those of the standard containers.

@@ -29,7 +29,8 @@ std::string GprofReport(const std::vector<ReportEntry>& entries) {
       "index % time    self  children    called     name\n";
   const std::string separator(47, '-');
   for (const ReportEntry& entry : entries) {
-    if (entry.parents.empty()) text += "                                                 <spontaneous>\n";
+    if (entry.parents.empty())
+      text += "                                                 <spontaneous>\n";
     for (const ReportArc& parent : entry.parents) text += ArcLineText(parent);
     const std::string index = "[" + std::to_string(entry.index) + "]";
     text += FormatText("%-6s   0.0    0.00    0.00 %7s         %s [%d]\n", index.c_str(),

@@ -13,10 +13,10 @@ namespace {
 struct CommandCase {
   int control;
   CommandKind kind;
-  bool answer;          // HandleCommand's answer
-  bool sets_texts;      // whether the command changed a text of the dialog
-  int file_dialogs;     // open-file dialogs it showed (each one cancelled here)
-  bool ends;            // whether it ended the dialog
+  bool answer;       // HandleCommand's answer
+  bool sets_texts;   // whether the command changed a text of the dialog
+  int file_dialogs;  // open-file dialogs it showed (each one cancelled here)
+  bool ends;         // whether it ended the dialog
 };
 
 class HandleCommandTest : public BrowserTest {};

@@ -207,12 +207,11 @@ TEST_F(ListEventsTest, NamesOfAnyLengthAreShownWhole) {
             caller + " was called by 1 functions\r\n\r\nIt called 1 other functions");
 
   ChooseItem(dialog, IDC_CHILDREN, 0);
-  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), callee + " was called by " + caller +
-                                                   " 7 times\r\nTotal calls to " + callee +
-                                                   " =  7");
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT),
+            callee + " was called by " + caller + " 7 times\r\nTotal calls to " + callee + " =  7");
   ChooseItem(dialog, IDC_PARENTS, 0);  // main has no entry of its own here
-  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), std::string("Information about main") +
-                                                   kUnavailableTail);
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT),
+            std::string("Information about main") + kUnavailableTail);
 }
 
 TEST_F(ListEventsTest, ListsAreFilledInOneUpdateThatAnnouncesTheirItems) {

@@ -35,7 +35,9 @@ TEST(BadInput, BinaryBytes) {
   // Pseudo-random bytes rich in the characters the reader looks for.
   std::string bytes;
   std::uint32_t state = 12345;
-  const char kAlphabet[] = "[]-/+ 0123456789.\n\r\t\f\0\x80\xff" "abc<>";
+  const char kAlphabet[] =
+      "[]-/+ 0123456789.\n\r\t\f\0\x80\xff"
+      "abc<>";
   for (int i = 0; i < 200000; ++i) {
     state = state * 1664525u + 1013904223u;
     bytes.push_back(kAlphabet[(state >> 24) % (sizeof kAlphabet - 1)]);
@@ -52,14 +54,14 @@ TEST(BadInput, BinaryBytes) {
 
 TEST(BadInput, MegabyteLine) {
   const std::string huge_name(1 << 20, 'n');
-  const std::string report = "[1] 100.0 0.00 0.01 main [1]\n"
-                             "    0.00 0.00 4/4 " + huge_name + " [2]\n" +
-                             std::string(1 << 20, ']') + "\n" +  // a line of brackets only
-                             "    0.00 0.00 1/1 foo [3]\n" +
-                             std::string(1 << 20, 'x');  // and one without a newline
+  const std::string report =
+      "[1] 100.0 0.00 0.01 main [1]\n"
+      "    0.00 0.00 4/4 " +
+      huge_name + " [2]\n" + std::string(1 << 20, ']') + "\n" +   // a line of brackets only
+      "    0.00 0.00 1/1 foo [3]\n" + std::string(1 << 20, 'x');  // and one without a newline
   const std::string expected = "fn main [1]\n  child " + huge_name + " [2] 4\n" +
-                               "  child foo [3] 1\n" + "name main [1] total 0\nname " +
-                               huge_name + " [2] total 4\nname foo [3] total 1\n";
+                               "  child foo [3] 1\n" + "name main [1] total 0\nname " + huge_name +
+                               " [2] total 4\nname foo [3] total 1\n";
   EXPECT_EQ(ReadAndDump(report), expected);
   ASSERT_TRUE(WriteFileBytes("megabyte_line.tmp", report));
   EXPECT_EQ(ReadFileAndDump("megabyte_line.tmp"), expected);

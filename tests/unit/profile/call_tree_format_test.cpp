@@ -40,18 +40,19 @@ Formatted Format(std::string_view report) {
 }
 
 TEST(CallTreeFormat, JsonHasTheDocumentedShape) {
-  EXPECT_EQ(Format(kReport).json,
-            R"({"functions":[)"
-            R"({"index":1,"name":"main","total_calls":0,"parents":[],"children":[)"
-            R"({"index":2,"name":"foo","calls":1},{"index":3,"name":"bar","calls":2}]},)"
-            R"({"index":2,"name":"foo","total_calls":1,"parents":[{"index":1,"name":"main","calls":1}],"children":[]},)"
-            R"({"index":3,"name":"bar","total_calls":2,"parents":[{"index":1,"name":"main","calls":2}],)"
-            R"("children":[{"index":9,"name":"printf","calls":5},{"index":3,"name":"bar","calls":14}]},)"
-            R"({"index":4,"name":"unused","total_calls":1,"parents":[],"children":[]}],)"
-            R"("names":[{"index":1,"name":"main","total_calls":0},{"index":2,"name":"foo","total_calls":1},)"
-            R"({"index":3,"name":"bar","total_calls":2},{"index":9,"name":"printf","total_calls":5},)"
-            R"({"index":4,"name":"unused","total_calls":1}]})"
-            "\n");
+  EXPECT_EQ(
+      Format(kReport).json,
+      R"({"functions":[)"
+      R"({"index":1,"name":"main","total_calls":0,"parents":[],"children":[)"
+      R"({"index":2,"name":"foo","calls":1},{"index":3,"name":"bar","calls":2}]},)"
+      R"({"index":2,"name":"foo","total_calls":1,"parents":[{"index":1,"name":"main","calls":1}],"children":[]},)"
+      R"({"index":3,"name":"bar","total_calls":2,"parents":[{"index":1,"name":"main","calls":2}],)"
+      R"("children":[{"index":9,"name":"printf","calls":5},{"index":3,"name":"bar","calls":14}]},)"
+      R"({"index":4,"name":"unused","total_calls":1,"parents":[],"children":[]}],)"
+      R"("names":[{"index":1,"name":"main","total_calls":0},{"index":2,"name":"foo","total_calls":1},)"
+      R"({"index":3,"name":"bar","total_calls":2},{"index":9,"name":"printf","total_calls":5},)"
+      R"({"index":4,"name":"unused","total_calls":1}]})"
+      "\n");
   EXPECT_EQ(Format("").json, "{\"functions\":[],\"names\":[]}\n");
 }
 
@@ -112,14 +113,15 @@ TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
       {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string_view("\0\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
-      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
-      {"caf\xe9", R"("caf\ufffd")"},                         // Latin-1
-      {"\x80\xbf", R"("\ufffd\ufffd")"},                     // lone continuation bytes
-      {"\xc3", R"("\ufffd")"},                               // cut short at the end
-      {"\xc3(", R"("\ufffd(")"},                             // cut short by another byte
-      {"\xc0\xaf", R"("\ufffd\ufffd")"},                     // overlong "/"
-      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},           // a surrogate
-      {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"}, // above U+10FFFF
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      {"caf\xe9", R"("caf\ufffd")"},                          // Latin-1
+      {"\x80\xbf", R"("\ufffd\ufffd")"},                      // lone continuation bytes
+      {"\xc3", R"("\ufffd")"},                                // cut short at the end
+      {"\xc3(", R"("\ufffd(")"},                              // cut short by another byte
+      {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // overlong "/"
+      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
+      {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
   };
   for (const Case& c : cases) {
     std::string out;

@@ -24,12 +24,12 @@ TEST(FunctionList, NewElementIsEmptyWithRoomForTwenty) {
 TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
   ListPtr e(NewFunctionElement());
   struct Step {
-    int kids_after;   // children added so far
-    size_t room;      // size of both children arrays then
+    int kids_after;  // children added so far
+    size_t room;     // size of both children arrays then
   };
   int added = 0;
-  for (const Step step : {Step{19, 20}, Step{20, 40}, Step{21, 40}, Step{39, 40}, Step{40, 60},
-                          Step{45, 60}}) {
+  for (const Step step :
+       {Step{19, 20}, Step{20, 40}, Step{21, 40}, Step{39, 40}, Step{40, 60}, Step{45, 60}}) {
     for (; added < step.kids_after; ++added) AddKid(*e, 100 + added, 1000 + added);
     SCOPED_TRACE(step.kids_after);
     EXPECT_EQ(e->num_kids, step.kids_after);

@@ -71,8 +71,9 @@ TEST_F(NameTable, ClearForgetsEverything) {
 }
 
 TEST_F(NameTable, EachReadDescribesOnlyItsOwnReport) {
-  ListPtr first(ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n"
-                                  "    0.00 0.00 1/1 foo [2]\n"));
+  ListPtr first(
+      ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n"
+                        "    0.00 0.00 1/1 foo [2]\n"));
   ASSERT_EQ(NameOf(2), "foo");
   // The second report gives index 1 another function and has no index 2.
   ListPtr second(ReadCallGraphText("[1] 100.0 0.00 0.01 7 other [1]\n"));

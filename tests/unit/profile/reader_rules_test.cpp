@@ -365,8 +365,7 @@ name Scale(int, int) [clone .constprop.0] [7] total 40
 Dropping 
 )"},
 };
-INSTANTIATE_TEST_SUITE_P(LinesOfNoShape, ReaderRules, testing::ValuesIn(kLinesOfNoShape),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(LinesOfNoShape, ReaderRules, testing::ValuesIn(kLinesOfNoShape), CaseName);
 
 // Rule 7: what happens at the end of the file.
 const ReportCase kEndOfFile[] = {
@@ -439,18 +438,16 @@ TEST(ReaderLines, LongLinesAreReadWhole) {
       "std::allocator<int> > >, ";
   const std::string insert = prefix + std::string(300, 'x') + "::_M_insert()";
   const std::string erase = prefix + std::string(300, 'x') + "::_M_erase()";
-  const std::string report =
-      "[1]    100.0    0.00    0.01                 " + insert + " [1]\n" +
-      "                0.00    0.00       7/7           " + erase + " [2]\n" +
-      "-----------------------------------------------\n" +
-      "                0.00    0.00       7/7           " + insert + " [1]\n" +
-      "[2]      0.0    0.00    0.00       7         " + erase + " [2]\n";
-  EXPECT_EQ(ReadAndDump(report), "fn " + insert + " [1]\n" +
-                                     "  child " + erase + " [2] 7\n" +
-                                     "fn " + erase + " [2]\n" +
-                                     "  parent " + insert + " [1] 7\n" +
-                                     "name " + insert + " [1] total 0\n" +
-                                     "name " + erase + " [2] total 7\n");
+  const std::string report = "[1]    100.0    0.00    0.01                 " + insert + " [1]\n" +
+                             "                0.00    0.00       7/7           " + erase +
+                             " [2]\n" + "-----------------------------------------------\n" +
+                             "                0.00    0.00       7/7           " + insert +
+                             " [1]\n" + "[2]      0.0    0.00    0.00       7         " + erase +
+                             " [2]\n";
+  EXPECT_EQ(ReadAndDump(report), "fn " + insert + " [1]\n" + "  child " + erase + " [2] 7\n" +
+                                     "fn " + erase + " [2]\n" + "  parent " + insert + " [1] 7\n" +
+                                     "name " + insert + " [1] total 0\n" + "name " + erase +
+                                     " [2] total 7\n");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ struct Report {
 
 Arcs Parents(const FunctionElement& e) {
   Arcs arcs;
-  for (int i = 0; i < e.num_parents; ++i) arcs.emplace_back(NameOf(e.parents[i]), e.parent_calls[i]);
+  for (int i = 0; i < e.num_parents; ++i)
+    arcs.emplace_back(NameOf(e.parents[i]), e.parent_calls[i]);
   return arcs;
 }
 
@@ -86,9 +87,9 @@ void ExpectArcsNamed(const FunctionElement* first) {
 }
 
 TEST(RealReports, CProgram) {
-  for (const char* path : {"examples/c-tree/reports/full.txt", "examples/c-tree/reports/brief.txt",
-                           "examples/c-tree/reports/traditional.txt",
-                           "examples/c-tree/reports/graph-only.txt"}) {
+  for (const char* path :
+       {"examples/c-tree/reports/full.txt", "examples/c-tree/reports/brief.txt",
+        "examples/c-tree/reports/traditional.txt", "examples/c-tree/reports/graph-only.txt"}) {
     SCOPED_TRACE(path);
     const Report r(path);
     ExpectArcsNamed(r.list.get());
@@ -97,10 +98,9 @@ TEST(RealReports, CProgram) {
     EXPECT_EQ(main_fn.num_parents, 0);
     EXPECT_THAT(Children(main_fn),
                 UnorderedElementsAre(Pair("collatz_steps", 120000), Pair("is_even <cycle 1>", 300),
-                                     Pair("apply", 50), Pair("build_tree", 1),
-                                     Pair("sum_tree", 1), Pair("free_tree", 1),
-                                     Pair("hash_words_a", 1), Pair("hash_words_b", 1),
-                                     Pair("fib", 1)));
+                                     Pair("apply", 50), Pair("build_tree", 1), Pair("sum_tree", 1),
+                                     Pair("free_tree", 1), Pair("hash_words_a", 1),
+                                     Pair("hash_words_b", 1), Pair("fib", 1)));
     EXPECT_EQ(TotalCallsOf(main_fn.index), 0);
 
     // Counts of ten million and more widen the called column.
@@ -128,7 +128,8 @@ TEST(RealReports, CProgram) {
     EXPECT_EQ(TotalCallsOf(cycle.index), 300);
 
     // Calls through a pointer are arcs like any other.
-    EXPECT_THAT(Children(r.Get("apply")), UnorderedElementsAre(Pair("cube", 25), Pair("square", 25)));
+    EXPECT_THAT(Children(r.Get("apply")),
+                UnorderedElementsAre(Pair("cube", 25), Pair("square", 25)));
 
     // Two static functions named mix: two entries, told apart by index.
     const auto mixes = r.All("mix");
@@ -140,8 +141,8 @@ TEST(RealReports, CProgram) {
 }
 
 TEST(RealReports, CppProgram) {
-  for (const char* path : {"examples/cpp-names/reports/full.txt",
-                           "examples/cpp-names/reports/brief.txt"}) {
+  for (const char* path :
+       {"examples/cpp-names/reports/full.txt", "examples/cpp-names/reports/brief.txt"}) {
     SCOPED_TRACE(path);
     const Report r(path);
     ExpectArcsNamed(r.list.get());
@@ -150,7 +151,8 @@ TEST(RealReports, CppProgram) {
     EXPECT_THAT(Parents(word), UnorderedElementsAre(Pair("main", 200)));
     EXPECT_EQ(TotalCallsOf(word.index), 200);
 
-    const FunctionElement& scale = r.Get("(anonymous namespace)::Scale(int, int) [clone .constprop.0]");
+    const FunctionElement& scale =
+        r.Get("(anonymous namespace)::Scale(int, int) [clone .constprop.0]");
     EXPECT_THAT(Parents(scale), UnorderedElementsAre(Pair("ScaleAll(int)", 40)));
     EXPECT_EQ(TotalCallsOf(scale.index), 40);
 
@@ -159,13 +161,16 @@ TEST(RealReports, CppProgram) {
     EXPECT_THAT(Parents(r.Get("Arr::operator[](int)")), UnorderedElementsAre(Pair("main", 33)));
     EXPECT_THAT(Parents(r.Get("geometry::Vec<int>::operator+(geometry::Vec<int> const&) const")),
                 UnorderedElementsAre(Pair("main", 1000)));
-    EXPECT_THAT(Children(r.Get("int geometry::Length2<int>(geometry::Vec<int> const&)")),
-                UnorderedElementsAre(Pair("geometry::Vec<int>::dot(geometry::Vec<int> const&) const", 1)));
+    EXPECT_THAT(
+        Children(r.Get("int geometry::Length2<int>(geometry::Vec<int> const&)")),
+        UnorderedElementsAre(Pair("geometry::Vec<int>::dot(geometry::Vec<int> const&) const", 1)));
     EXPECT_EQ(TotalCallsOf(r.Get("main::{lambda(int)#2}::operator()(int) const").index), 64);
 
     // The standard containers' functions: names of several hundred
     // characters sharing long prefixes, each kept whole and apart.
-    const std::string prefix = "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, ";
+    const std::string prefix =
+        "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
+        "std::allocator<char> >, ";
     std::vector<std::string> tree_names;
     std::size_t longest = 0;
     for (const FunctionElement* e = r.list.get(); e; e = e->next) {

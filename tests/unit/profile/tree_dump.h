@@ -69,4 +69,3 @@ inline constexpr const char* kWorkedReport = R"(index % time    self  children  
 -----------------------------------------------
 [1] [2] [3]
 )";
-

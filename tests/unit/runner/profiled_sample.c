@@ -6,11 +6,11 @@ volatile int sink; /* keeps the results, so nothing is optimised away */
 
 __attribute__((noinline)) int step(int x) { return x * 3 + 1; }
 
-__attribute__((noinline)) void fill(int *values, int count) {
+__attribute__((noinline)) void fill(int* values, int count) {
   for (int i = 0; i < count; ++i) values[i] = step(i);
 }
 
-__attribute__((noinline)) int total(const int *values, int count) {
+__attribute__((noinline)) int total(const int* values, int count) {
   int sum = 0;
   for (int i = 0; i < count; ++i) sum += step(values[i]);
   return sum;
