@@ -92,25 +92,55 @@ void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std:
   out.push_back(']');
 }
 
+// Gathers the output and hands it to the sink in pieces of about 64 KiB, so
+// a report of gigabytes is written without first being held whole.
+struct ChunkedOutput {
+  const OutputSink& sink;
+  std::string buffer;
+};
+
+void FlushIfFull(ChunkedOutput& out) {
+  if (out.buffer.size() < (1u << 16)) return;
+  out.sink(out.buffer);
+  out.buffer.clear();
+}
+
+void Finish(ChunkedOutput& out) {
+  if (!out.buffer.empty()) out.sink(out.buffer);
+  out.buffer.clear();
+}
+
+std::string Collect(void (*write)(const FunctionElement*, const OutputSink&),
+                    const FunctionElement* first) {
+  std::string text;
+  write(first, [&text](std::string_view chunk) { text.append(chunk); });
+  return text;
+}
+
 }  // namespace
 
-std::string FormatCallTreeText(const FunctionElement* first) {
-  std::string out;
+void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink) {
+  ChunkedOutput chunks{sink, {}};
+  std::string& out = chunks.buffer;
+  bool any = false;
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element->num_kids == 0 && element->num_parents == 0) continue;
-    if (!out.empty()) out.push_back('\n');
+    if (any) out.push_back('\n');
+    any = true;
     AppendFunction(out, element->name, element->index);
     out.append("  total calls ");
     AppendNumber(out, TotalCallsOf(element->index));
     out.push_back('\n');
     AppendArcs(out, *element, true);
     AppendArcs(out, *element, false);
+    FlushIfFull(chunks);
   }
-  return out;
+  Finish(chunks);
 }
 
-std::string FormatCallTreeJson(const FunctionElement* first) {
-  std::string out = "{\"functions\":[";
+void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink) {
+  ChunkedOutput chunks{sink, "{\"functions\":["};
+  std::string& out = chunks.buffer;
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element != first) out.push_back(',');
     out.append("{\"index\":");
@@ -124,6 +154,7 @@ std::string FormatCallTreeJson(const FunctionElement* first) {
     out.append(",\"children\":");
     AppendJsonArcs(out, element->num_kids, element->kids, element->kid_calls);
     out.push_back('}');
+    FlushIfFull(chunks);
   }
   out.append("],\"names\":[");
   for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
@@ -135,7 +166,16 @@ std::string FormatCallTreeJson(const FunctionElement* first) {
     out.append(",\"total_calls\":");
     AppendNumber(out, entry->total_calls);
     out.push_back('}');
+    FlushIfFull(chunks);
   }
   out.append("]}\n");
-  return out;
+  Finish(chunks);
+}
+
+std::string FormatCallTreeText(const FunctionElement* first) {
+  return Collect(WriteCallTreeText, first);
+}
+
+std::string FormatCallTreeJson(const FunctionElement* first) {
+  return Collect(WriteCallTreeJson, first);
 }

@@ -2,7 +2,9 @@
 // table as the browser would show them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "function_list.h"
 
@@ -14,3 +16,11 @@ std::string FormatCallTreeText(const FunctionElement* first);
 // One JSON object: every element of the list in list order and the name
 // table in registration order.
 std::string FormatCallTreeJson(const FunctionElement* first);
+
+// Receives an output piece by piece, in order.
+using OutputSink = std::function<void(std::string_view chunk)>;
+
+// The same outputs handed to `sink` in pieces as they are made, so a large
+// report is written without being held whole in memory.
+void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink);
+void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink);

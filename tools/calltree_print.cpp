@@ -48,16 +48,22 @@ int main(int argc, char** argv) {
   FunctionElement* first = std::strcmp(report, "-") == 0
                                ? ReadCallGraphStream(stdin, "standard input")
                                : ReadCallGraph(report);
-  std::string out;
+  // A full disk or a closed pipe must not pass for a complete result.
+  bool written = true;
+  const OutputSink to_stdout = [&written](std::string_view chunk) {
+    if (written) written = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+  };
   try {
-    out = json ? FormatCallTreeJson(first) : FormatCallTreeText(first);
+    if (json) {
+      WriteCallTreeJson(first, to_stdout);
+    } else {
+      WriteCallTreeText(first, to_stdout);
+    }
   } catch (const std::bad_alloc&) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);
     return 1;
   }
   ReleaseFunctionList(first);
-  // A full disk or a closed pipe must not pass for a complete result.
-  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
   if (std::fflush(stdout) != 0 || !written) {
     std::fputs("calltree-print: cannot write the result\n", stderr);
     return 1;
