@@ -13,8 +13,8 @@ struct BrowserState {
   FunctionElement* loaded_list = nullptr;             // the list on show, owned here
   const FunctionElement* current_function = nullptr;  // last chosen in Functions
   std::vector<FunctionElement*> retired_lists;        // replaced lists the lists may still show
-  std::unordered_set<std::int32_t>
-      own_entries;  // indices with a primary line, as of the last refill
+  // Indices with a primary line of their own in the list on show, as of the last refill.
+  std::unordered_set<std::int32_t> own_entries;
 };
 
 BrowserState& State() {
