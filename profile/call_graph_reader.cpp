@@ -128,6 +128,26 @@ void BeginRead() { ClearNameTable(); }
   std::exit(1);
 }
 
+// Reads every whole line of `data`. `partial` carries the start of a line
+// that runs past the end of `data` into the next piece; the caller reads what
+// is left in it at the end (a last line without a newline).
+void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
+  std::size_t start = 0;
+  for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
+       newline = data.find('\n', start)) {
+    const std::string_view piece = data.substr(start, newline - start);
+    if (partial.empty()) {
+      ReadLine(state, piece);
+    } else {
+      partial.append(piece);
+      ReadLine(state, partial);
+      partial.clear();
+    }
+    start = newline + 1;
+  }
+  partial.append(data.substr(start));
+}
+
 }  // namespace
 
 std::FILE* OpenOrQuit(const char* path, const char* mode) {
@@ -146,21 +166,7 @@ FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name
     for (;;) {
       const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
       if (got == 0) break;
-      std::string_view data(block.get(), got);
-      std::size_t start = 0;
-      for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
-           newline = data.find('\n', start)) {
-        std::string_view piece = data.substr(start, newline - start);
-        if (partial.empty()) {
-          ReadLine(state, piece);
-        } else {
-          partial.append(piece);
-          ReadLine(state, partial);
-          partial.clear();
-        }
-        start = newline + 1;
-      }
-      partial.append(data.substr(start));
+      ReadLines(state, std::string_view(block.get(), got), partial);
     }
     if (std::ferror(stream)) {
       // A directory, or a device that fails: nothing trustworthy was read.
@@ -186,13 +192,9 @@ FunctionElement* ReadCallGraphText(std::string_view text) {
   BeginRead();
   ReadState state;
   try {
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t newline = text.find('\n', start);
-      if (newline == std::string_view::npos) newline = text.size();
-      ReadLine(state, text.substr(start, newline - start));
-      start = newline + 1;
-    }
+    std::string partial;
+    ReadLines(state, text, partial);
+    if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
   } catch (const std::bad_alloc&) {
     QuitReadOutOfMemory();
   }
