@@ -20,6 +20,9 @@ packages=(
   xdotool imagemagick x11-utils x11-apps
   # Fuzzing (libFuzzer's runtime) and static analysis
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck
+  # The exports' real clients: callgrind_annotate (valgrind) and Graphviz's dot;
+  # dpkg-dev for the Debian package's dependencies, unzip to look into the zip
+  valgrind graphviz dpkg-dev unzip
 )
 
 missing=()
