@@ -21,6 +21,12 @@ if [ -z "$prefix" ] || [ $# -lt 1 ]; then
   echo "usage: wine-run.sh [--prefix DIR] PROGRAM.exe [ARGS...]" >&2
   exit 2
 fi
+# Wine takes only an absolute prefix; a relative one is taken from the
+# current directory, as a user typing it expects.
+case "$prefix" in
+  /*) ;;
+  *) prefix="$(pwd)/$prefix" ;;
+esac
 calltree_wine_env "$prefix"
 if [ -z "${DISPLAY-}" ]; then
   calltree_shared_xvfb || { echo "wine-run.sh: no display" >&2; exit 1; }
