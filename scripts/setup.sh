@@ -22,7 +22,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck
   # The exports' real clients: callgrind_annotate (valgrind) and Graphviz's dot;
   # dpkg-dev for the Debian package's dependencies, unzip to look into the zip
-  valgrind graphviz dpkg-dev unzip
+  valgrind graphviz dpkg-dev unzip xz-utils
 )
 
 missing=()
