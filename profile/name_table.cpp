@@ -54,6 +54,21 @@ void GrowDense(NameTable& table, std::int32_t index) {
   }
 }
 
+// The slot that holds `index`, growing `dense` when it may hold it. This is
+// the one place that decides between the two stores: an index below
+// dense.size() always lives in `dense`, whether or not it would fit there
+// as a new index now, since Lookup looks nowhere else for it.
+NameElement*& Slot(NameTable& table, std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < table.dense.size()) {
+    return table.dense[index];
+  }
+  if (FitsDense(table, index)) {
+    GrowDense(table, index);
+    return table.dense[index];
+  }
+  return table.sparse[index];
+}
+
 NameTable& Table() {
   static NameTable table;
   return table;
@@ -67,13 +82,12 @@ NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t tot
   NameTable& table = Table();
   if (NameElement* found = Lookup(table, index)) return found;
   try {
-    const bool dense = FitsDense(table, index);
-    if (dense && static_cast<std::size_t>(index) >= table.dense.size()) GrowDense(table, index);
+    NameElement*& slot = Slot(table, index);
     table.entries.push_back(
         NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
     NameElement& entry = table.entries.back();
     if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
-    (dense ? table.dense[index] : table.sparse[index]) = &entry;
+    slot = &entry;
     return &entry;
   } catch (const std::bad_alloc&) {
     QuitOutOfMemory("\nError: Memory allocation error for NameElement structure\n");

@@ -15,8 +15,9 @@ std::string CheckSide(const char* side, std::int32_t count,
     return std::string(side) + ": room does not exceed the count";
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!FindName(indices[i])) {
-      return std::string(side) + ": index " + std::to_string(indices[i]) + " not registered";
+    const NameElement* entry = FindName(indices[i]);
+    if (!entry || entry->index != indices[i]) {
+      return std::string(side) + ": index " + std::to_string(indices[i]) + " not found";
     }
   }
   return {};

@@ -11,6 +11,6 @@
 //  - the list is linked both ways and its first element has no prev;
 //  - each side's two arrays have equal size, and the room exceeds the count;
 //  - every recorded arc and every element named by a primary line points at
-//    an index registered in the name table;
+//    an index that FindName finds, whichever store of the table holds it;
 //  - the name table's chain holds each index once, each found by FindName.
 std::string CheckModel(const FunctionElement* first);
