@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <new>
 #include <unordered_map>
 #include <vector>
 
-#include "diagnostics.h"
 
 namespace {
 
@@ -74,6 +72,13 @@ NameTable& Table() {
   return table;
 }
 
+// The table put aside by StashNameTable. Moving a deque keeps its entries
+// where they are, so the pointers into them stay good.
+NameTable& Stash() {
+  static NameTable stash;
+  return stash;
+}
+
 const std::string kNoName;
 
 }  // namespace
@@ -81,17 +86,13 @@ const std::string kNoName;
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
   NameTable& table = Table();
   if (NameElement* found = Lookup(table, index)) return found;
-  try {
-    NameElement*& slot = Slot(table, index);
-    table.entries.push_back(
-        NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
-    NameElement& entry = table.entries.back();
-    if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
-    slot = &entry;
-    return &entry;
-  } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("\nError: Memory allocation error for NameElement structure\n");
-  }
+  NameElement*& slot = Slot(table, index);
+  table.entries.push_back(
+      NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
+  NameElement& entry = table.entries.back();
+  if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
+  slot = &entry;
+  return &entry;
 }
 
 NameElement* FindName(std::int32_t index) { return Lookup(Table(), index); }
@@ -116,4 +117,23 @@ void ClearNameTable() {
   table.dense.clear();
   table.sparse.clear();
   table.entries.clear();
+}
+
+void StashNameTable() {
+  Stash() = std::move(Table());
+  ClearNameTable();
+}
+
+void RestoreStashedNameTable() {
+  Table() = std::move(Stash());
+  DropStashedNameTable();
+}
+
+void DropStashedNameTable() {
+  NameTable& stash = Stash();
+  stash.dense.clear();
+  stash.sparse.clear();
+  stash.entries.clear();
+  stash.dense.shrink_to_fit();
+  stash.entries.shrink_to_fit();
 }

@@ -11,7 +11,7 @@ std::string CheckSide(const char* side, std::int32_t count,
                       const std::vector<std::int32_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
-  if (static_cast<std::size_t>(count) >= indices.size()) {
+  if (count > 0 && static_cast<std::size_t>(count) >= indices.size()) {
     return std::string(side) + ": room does not exceed the count";
   }
   for (std::int32_t i = 0; i < count; ++i) {
