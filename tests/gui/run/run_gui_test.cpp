@@ -196,7 +196,8 @@ TEST_F(RunGuiTest, ProgramPathWithBlanksReachesBothCommandsWhole) {
 }
 
 // A chosen file that is no program: "CreateProcess failed." under "Error",
-// then "Error executing..." naming it; gprof still runs and its report shows.
+// then "Error executing..." naming it; gprof is not run, since it would
+// read the gmon.out of an earlier run, and nothing is loaded.
 TEST_F(RunGuiTest, ProgramThatCannotStartIsReportedTwice) {
   StartWithGprofIn(RUN_STAND_IN_DIR);
   const std::string program = directory_ + "\\not-a-program.exe";
@@ -204,13 +205,28 @@ TEST_F(RunGuiTest, ProgramThatCannotStartIsReportedTwice) {
   RunOn(program);
   ExpectMessageBox("Error", "CreateProcess failed.");
   ExpectMessageBox("Error executing...", program);
-  ASSERT_TRUE(WaitForFunctions(3)) << gui::ReadOutput(app_);
-  EXPECT_EQ(Sorted(gui::ListItems(browser_, IDC_FUNCTIONS)), kStandInFunctions);
+  Sleep(200);
+  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
+  EXPECT_TRUE(ReadStartRecords(command_log_).empty()) << ReadWholeFile(command_log_);
+  ExitBrowser();
+}
 
+// A program that runs but writes no gmon.out (here gprof.exe itself, which
+// does not) after an earlier run's gmon.out: a box, gprof not run, nothing
+// loaded.
+TEST_F(RunGuiTest, ProgramThatWritesNoNewProfileLoadsNothing) {
+  StartWithGprofIn(RUN_STAND_IN_DIR);
+  ASSERT_TRUE(gui::WriteFile(directory_ + "\\gmon.out", "an earlier run's profile"));
+  const std::string program = directory_ + "\\gprof.exe";
+  ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", program));
+  RunOn(program);
+  ExpectMessageBox("Error",
+                   "gprof.exe wrote no new gmon.out: was it built with -pg, and did it end "
+                   "normally?");
+  Sleep(200);
+  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
   const std::vector<StartRecord> starts = ReadStartRecords(command_log_);
   ASSERT_EQ(starts.size(), 1u) << ReadWholeFile(command_log_);
-  EXPECT_EQ(starts[0].program, "gprof.exe");
-  EXPECT_EQ(starts[0].arguments, std::vector<std::string>{program});
   ExitBrowser();
 }
 
