@@ -77,7 +77,9 @@ bool CopyProgram(const std::string& from, const std::string& to) {
 // programs first on its PATH and the stand-in's log in that directory.
 class RunGuiTest : public ::testing::Test {
  protected:
-  void StartWithGprofIn(const char* gprof_dir) {
+  // `output`: where calltree.exe's standard output goes, "" for stdout.txt
+  // in its directory.
+  void StartWithGprofIn(const char* gprof_dir, const std::string& output = "") {
     directory_ = gui::MakeTempDirectory();
     ASSERT_FALSE(directory_.empty());
     command_log_ = directory_ + "\\commands.log";
@@ -86,7 +88,7 @@ class RunGuiTest : public ::testing::Test {
     gui::StartRequest request;
     request.program = CalltreeExe();
     request.directory = directory_;
-    request.output_path = directory_ + "\\stdout.txt";
+    request.output_path = output.empty() ? directory_ + "\\stdout.txt" : output;
     request.environment = {"PATH=" + gui::WindowsPath(gprof_dir) + ";" + path,
                            "CALLTREE_COMMAND_LOG=" + command_log_};
     std::string error;
@@ -193,6 +195,23 @@ TEST_F(RunGuiTest, ProgramPathWithBlanksReachesBothCommandsWhole) {
   EXPECT_EQ(starts[1].command_line, "gprof \"" + program + "\" ");
   EXPECT_EQ(starts[1].arguments, std::vector<std::string>{program});
   ExitBrowser();
+}
+
+// Started from a script or a launcher, calltree.exe's standard output is a
+// file or the null device, which gprof and its console children inherit
+// along with prof.log: reading prof.log must still work, and the program
+// must go on.
+TEST_F(RunGuiTest, RunWorksWithTheOutputInAFileOrTheNullDevice) {
+  for (const char* output : {"", "NUL"}) {
+    SCOPED_TRACE(*output ? output : "stdout.txt");
+    StartWithGprofIn(RUN_BRIDGE_DIR, output);
+    const std::string program = directory_ + "\\profiled_sample.exe";
+    ASSERT_TRUE(CopyProgram(PROFILED_SAMPLE_EXE, program));
+    RunOn(program);
+    ASSERT_TRUE(WaitForFunctions(3)) << gui::ReadOutput(app_);
+    EXPECT_EQ(gui::Dialogs(app_).size(), 1u) << "no message box besides the browser";
+    ExitBrowser();
+  }
 }
 
 // A chosen file that is no program: "CreateProcess failed." under "Error",
