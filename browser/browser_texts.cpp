@@ -58,7 +58,6 @@ std::string MessageBoxText(const std::string& lines) {
 }
 
 std::string NoNewProfileText(const std::string& program) {
-  return FormatText(
-      "%s wrote no new gmon.out: was it built with -pg, and did it end normally?",
-      program.c_str());
+  return FormatText("%s wrote no new gmon.out: was it built with -pg, and did it end normally?",
+                    program.c_str());
 }

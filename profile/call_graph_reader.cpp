@@ -141,8 +141,7 @@ std::string CannotOpenMessage(const char* path) {
 // The position of the first line end ("\n" or "\r") in `data` at or after
 // `from`, or npos. `lf` and `cr` cache the next of each, so the bytes are
 // searched once for each kind, not once per line.
-std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf,
-                        std::size_t& cr) {
+std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf, std::size_t& cr) {
   if (lf != std::string_view::npos && lf < from) lf = data.find('\n', from);
   if (cr != std::string_view::npos && cr < from) cr = data.find('\r', from);
   return std::min(lf, cr);

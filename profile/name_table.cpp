@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace {
 
 // The entries live in a deque so their addresses stay fixed while it grows;

@@ -19,7 +19,7 @@ ReportEncoding DetectEncoding(std::string_view start, std::size_t& mark_size);
 // between two pieces is carried to the next. A lone surrogate becomes U+FFFD.
 struct Utf16Decoder {
   bool big_endian = false;
-  int pending_byte = -1;            // the first byte of a cut code unit, or -1
+  int pending_byte = -1;             // the first byte of a cut code unit, or -1
   std::uint16_t high_surrogate = 0;  // a high surrogate awaiting its pair, or 0
 };
 

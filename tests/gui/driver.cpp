@@ -29,7 +29,8 @@ std::wstring Widen(const std::string& narrow) {
   int size =
       MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), nullptr, 0);
   std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(), size);
+  MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
+                      size);
   return wide;
 }
 
@@ -198,10 +199,10 @@ bool Start(const StartRequest& request, App& app, std::string& error) {
   wide_startup.hStdOutput = startup.hStdOutput;
   wide_startup.hStdError = startup.hStdError;
   PROCESS_INFORMATION started = {};
-  BOOL ok = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, output != nullptr,
-                           CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
-                           directory.empty() ? nullptr : directory.c_str(), &wide_startup,
-                           &started);
+  BOOL ok =
+      CreateProcessW(nullptr, writable.data(), nullptr, nullptr, output != nullptr,
+                     CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
+                     directory.empty() ? nullptr : directory.c_str(), &wide_startup, &started);
   CloseIfOpen(output);
   if (!ok) {
     error = LastError(("CreateProcessA of " + command_line).c_str());

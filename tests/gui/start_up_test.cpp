@@ -35,16 +35,15 @@ const StartUpCase kStartUpCases[] = {
      },
      false, kSmallFunctions, nullptr},
     // The runtime expands wildcards before start-up sees the argument.
-    {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions,
-     nullptr},
+    {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions, nullptr},
     // A name outside the ANSI code page arrives whole and opens.
     {"UnicodeName", [] { return Strings{GuiFixture("\xE6\x8A\xA5\xE5\x91\x8A.log")}; }, false,
      kSmallFunctions, nullptr},
     {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{},
      nullptr},
     {"Directory", [] { return Strings{GuiFixture("")}; }, true, Strings{}, nullptr},
-    {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false,
-     Strings{}, "No call graph found in %s"},
+    {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false, Strings{},
+     "No call graph found in %s"},
     {"BinaryFile", [] { return Strings{CalltreeExe()}; }, false, Strings{},
      "No call graph found in %s"},
 };

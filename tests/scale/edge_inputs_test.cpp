@@ -98,7 +98,6 @@ TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, CannotOpen(dir.path()));
-
 }
 
 TEST_F(EdgeInputs, CalltreePrintOnAFileItMayNotRead) {

@@ -8,9 +8,9 @@
 namespace {
 
 struct ScriptedRun {
-  int result;                   // what RunCommand answers
-  std::string output;           // what it writes into the output file
-  bool writes_profile = true;   // whether a program run writes gmon.out
+  int result;                  // what RunCommand answers
+  std::string output;          // what it writes into the output file
+  bool writes_profile = true;  // whether a program run writes gmon.out
 };
 
 struct FakeRunner {

@@ -28,8 +28,8 @@ TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
     size_t room;     // size of both children arrays then
   };
   int added = 0;
-  for (const Step step :
-       {Step{0, 0}, Step{1, 20}, Step{19, 20}, Step{20, 40}, Step{21, 40}, Step{39, 40}, Step{40, 60}, Step{45, 60}}) {
+  for (const Step step : {Step{0, 0}, Step{1, 20}, Step{19, 20}, Step{20, 40}, Step{21, 40},
+                          Step{39, 40}, Step{40, 60}, Step{45, 60}}) {
     for (; added < step.kids_after; ++added) AddKid(*e, 100 + added, 1000 + added);
     SCOPED_TRACE(step.kids_after);
     EXPECT_EQ(e->num_kids, step.kids_after);

@@ -71,9 +71,8 @@ TEST(ReaderOutOfMemoryDeathTest, HugeNameInMemory) {
 
 // The reader's own result: no exit, nothing kept, and the next read works.
 TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
-  ASSERT_TRUE(WriteFileBytes("huge_name.tmp",
-                             "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
-                                 std::string(kLimit, 'n') + " [2]\n"));
+  ASSERT_TRUE(WriteFileBytes("huge_name.tmp", "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
+                                                  std::string(kLimit, 'n') + " [2]\n"));
   refuse_from = kLimit;
   const ReadResult result = LoadCallGraph("huge_name.tmp");
   refuse_from = 0;
