@@ -3,9 +3,11 @@
 // file can be read.
 #pragma once
 
-// The argument at `position` (0 is the program itself), or nullptr when there
-// are no more than `position` arguments.
-const char* GetArgument(int position);
+#include <string>
 
-// Whether `path` opens for reading in text mode. A directory does not.
+// The argument at `position` (0 is the program itself) in UTF-8, or "" when
+// there are no more than `position` arguments.
+std::string GetArgument(int position);
+
+// Whether `path` (UTF-8) opens for reading. A directory does not.
 bool FileExists(const char* path);

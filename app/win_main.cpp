@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "browser.h"
-#include "call_graph_reader.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
 #include "show_message.h"
@@ -23,9 +23,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   SetBrowserInstance(instance);
   FunctionElement* list = nullptr;
-  if (const char* path = GetArgument(1)) {
+  const std::string argument = GetArgument(1);
+  if (!argument.empty()) {
+    const char* path = argument.c_str();
+    // A report that cannot be shown has been reported; the browser opens empty.
     if (FileExists(path)) {
-      list = ReadCallGraph(path);
+      LoadReport(path, list);
     } else {
       ShowMessage(path, "Given File is not found!");
     }

@@ -3,6 +3,7 @@
 // calls these; everything reaches the window through dialog_ops.h.
 #pragma once
 
+#include "call_graph_reader.h"
 #include "dialog_ops.h"
 #include "function_list.h"
 
@@ -25,6 +26,16 @@ enum class CommandKind {
   kListSelectionChange,  // a list's selection-change notification
   kOther,                // a button press, or any other notification
 };
+
+// Reads the report at `path` (UTF-8) for the browser. kRead with the new
+// list in `list` (nullptr for a call graph with no entries); otherwise a
+// message box ("Error") has said why and nothing was kept of the report.
+ReadStatus LoadReport(const char* path, FunctionElement*& list);
+
+// The creation of the dialog: refills the lists and, when a report is on
+// show, queues the choice of its first function, as after Open File.
+// Returns the dialog procedure's answer (false: the focus has been placed).
+bool OnDialogCreated(DialogHandle dialog);
 
 // The creation message and queued refills: refills the lists. Returns the
 // dialog procedure's answer (false: the focus has been placed).

@@ -40,3 +40,24 @@ std::string ChildPanelCaption(const std::string& name) {
 std::string ParentPanelCaption(const std::string& name) {
   return FormatText("Parent Function : %s", name.c_str());
 }
+
+std::string NoCallGraphText(const std::string& path) {
+  return FormatText("No call graph found in %s", path.c_str());
+}
+
+std::string MessageBoxText(const std::string& lines) {
+  const std::size_t first = lines.find_first_not_of('\n');
+  if (first == std::string::npos) return {};
+  const std::size_t last = lines.find_last_not_of('\n');
+  std::string text;
+  for (const char c : lines.substr(first, last - first + 1)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+std::string NoNewProfileText(const std::string& program) {
+  return FormatText("%s wrote no new gmon.out: was it built with -pg, and did it end normally?",
+                    program.c_str());
+}

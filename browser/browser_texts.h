@@ -14,6 +14,17 @@ inline constexpr const char* kChooseArcHint = "Choose a Parent or Child Function
 // dialog's own wording and differs from kChooseArcHint on purpose.
 inline constexpr const char* kRefillArcHint = "Choose a Parent or child function";
 
+// Caption of the message boxes that say a report could not be shown.
+inline constexpr const char* kErrorCaption = "Error";
+
+// The box for a file that holds no call graph: "No call graph found in PATH".
+std::string NoCallGraphText(const std::string& path);
+// The box for the reader's message lines: without their leading and trailing
+// line ends, the ones between them as "\r\n".
+std::string MessageBoxText(const std::string& lines);
+// The box for a Run whose program wrote no new gmon.out.
+std::string NoNewProfileText(const std::string& program);
+
 // Caption of the messages shown when a program of Run could not be started.
 inline constexpr const char* kRunFailureCaption = "Error executing...";
 

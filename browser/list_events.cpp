@@ -64,6 +64,12 @@ bool Refill(DialogHandle dialog) {
   return false;
 }
 
+bool OnDialogCreated(DialogHandle dialog) {
+  const bool answer = Refill(dialog);
+  if (LoadedList()) QueueFunctionsSelectionChange(dialog);
+  return answer;
+}
+
 bool OnFunctionsSelectionChange(DialogHandle dialog) {
   const ListSelection selection = GetListSelection(dialog, IDC_FUNCTIONS);
   if (!selection.selected) return true;

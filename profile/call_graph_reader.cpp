@@ -1,5 +1,6 @@
 #include "call_graph_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "memory_reserve.h"
 #include "name_table.h"
+#include "report_encoding.h"
 #include "report_lines.h"
 
 namespace {
@@ -20,6 +23,7 @@ struct ReadState {
   LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
+  bool call_graph_seen = false;        // the header, or a line that took effect
 };
 
 void OpenElement(ReadState& state) {
@@ -71,6 +75,16 @@ void ReadAs(ReadState& state, LineKind kind, std::string_view line) {
     ApplyArc(state, kind, arc);
   }
   state.status = kind;
+  state.call_graph_seen = true;
+}
+
+// The call graph's header: "index % time    self  children    called     name"
+// (gprof -T: "index  %time    self descendants  called+self    name    index").
+bool IsCallGraphHeader(std::string_view line) {
+  return line.substr(0, 6) == "index " && line.find('%') != std::string_view::npos &&
+         line.find(" self ") != std::string_view::npos &&
+         line.find(" called") != std::string_view::npos &&
+         line.find(" name") != std::string_view::npos;
 }
 
 // Whether no line has taken effect in `element` yet.
@@ -80,7 +94,10 @@ bool IsUntouched(const FunctionElement& element) {
 
 void ReadLine(ReadState& state, std::string_view raw_line) {
   const std::string_view line = TrimLineEnd(raw_line);
-  if (!IsCountingLine(line)) return;
+  if (!IsCountingLine(line)) {
+    if (!state.call_graph_seen && IsCallGraphHeader(line)) state.call_graph_seen = true;
+    return;
+  }
   const bool separator = IsSeparatorLine(line);
   const bool primary = line.front() == '[';
   if (!state.created_first || separator) {
@@ -114,28 +131,34 @@ FunctionElement* FinishRead(ReadState& state) {
   return state.first;
 }
 
-void BeginRead() { ClearNameTable(); }
+constexpr const char* kOutOfMemoryMessage =
+    "\nError: Memory allocation error while reading the report\n";
 
-// A line or a name can need more memory than there is (a 32-bit process has
-// 2 GB for a report of gigabytes); the read then ends the process like every
-// other allocation failure of the model, instead of with an uncaught exception.
-[[noreturn]] void QuitReadOutOfMemory() {
-  QuitOutOfMemory("\nError: Memory allocation error while reading the report\n");
+std::string CannotOpenMessage(const char* path) {
+  return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
 }
 
-[[noreturn]] void QuitCannotOpen(const char* path) {
-  Diagnostic("Sorry.., I have to quit becasue I can not open %s\n", path);
-  std::exit(1);
+// The position of the first line end ("\n" or "\r") in `data` at or after
+// `from`, or npos. `lf` and `cr` cache the next of each, so the bytes are
+// searched once for each kind, not once per line.
+std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf, std::size_t& cr) {
+  if (lf != std::string_view::npos && lf < from) lf = data.find('\n', from);
+  if (cr != std::string_view::npos && cr < from) cr = data.find('\r', from);
+  return std::min(lf, cr);
 }
 
-// Reads every whole line of `data`. `partial` carries the start of a line
+// Reads every whole line of `data`; a "\r\n" ends one line (the empty line
+// between them counts for nothing). `partial` carries the start of a line
 // that runs past the end of `data` into the next piece; the caller reads what
-// is left in it at the end (a last line without a newline).
+// is left in it at the end (a last line without a line end). Stops early
+// when memory has run out.
 void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
   std::size_t start = 0;
-  for (std::size_t newline = data.find('\n'); newline != std::string_view::npos;
-       newline = data.find('\n', start)) {
-    const std::string_view piece = data.substr(start, newline - start);
+  std::size_t lf = data.find('\n');
+  std::size_t cr = data.find('\r');
+  for (std::size_t end = std::min(lf, cr); end != std::string_view::npos;
+       end = NextLineEnd(data, start, lf, cr)) {
+    const std::string_view piece = data.substr(start, end - start);
     if (partial.empty()) {
       ReadLine(state, piece);
     } else {
@@ -143,60 +166,156 @@ void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
       ReadLine(state, partial);
       partial.clear();
     }
-    start = newline + 1;
+    start = end + 1;
+    if (MemoryRanOut()) return;
   }
   partial.append(data.substr(start));
 }
 
-}  // namespace
+// One read: the report's bytes arrive piece by piece, are decoded when the
+// report is UTF-16 and split into lines.
+struct ByteFeed {
+  ReadState state;
+  bool started = false;  // whether the first piece, with any byte-order mark, has come
+  ReportEncoding encoding = ReportEncoding::kBytes;
+  Utf16Decoder decoder;
+  std::string decoded;  // the UTF-8 of the last UTF-16 piece
+  std::string partial;  // the start of a line that runs past the last piece
+};
 
-std::FILE* OpenOrQuit(const char* path, const char* mode) {
-  std::FILE* stream = std::fopen(path, mode);
-  if (!stream) QuitCannotOpen(path);
-  return stream;
+void Feed(ByteFeed& feed, std::string_view bytes) {
+  if (!feed.started) {
+    feed.started = true;
+    std::size_t mark_size = 0;
+    feed.encoding = DetectEncoding(bytes, mark_size);
+    feed.decoder.big_endian = feed.encoding == ReportEncoding::kUtf16Be;
+    bytes.remove_prefix(mark_size);
+  }
+  if (feed.encoding == ReportEncoding::kBytes) {
+    ReadLines(feed.state, bytes, feed.partial);
+    return;
+  }
+  feed.decoded.clear();
+  DecodeUtf16(feed.decoder, bytes, feed.decoded);
+  ReadLines(feed.state, feed.decoded, feed.partial);
 }
 
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
-  BeginRead();
-  ReadState state;
+// Reads what is left at the end of the report.
+void FinishFeed(ByteFeed& feed) {
+  if (feed.encoding != ReportEncoding::kBytes) {
+    feed.decoded.clear();
+    FinishUtf16(feed.decoder, feed.decoded);
+    ReadLines(feed.state, feed.decoded, feed.partial);
+  }
+  if (!feed.partial.empty() && !MemoryRanOut()) ReadLine(feed.state, feed.partial);
+}
+
+// Forgets what a failed read built, so nothing half-read is kept. The name
+// table of the report on show comes back, except when memory ran out: then
+// it is forgotten too, as the browser lets go of that report.
+ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
+  ReleaseFunctionList(feed.state.first);
+  feed.state.first = nullptr;
+  feed.state.current = nullptr;
+  ClearNameTable();
+  if (status == ReadStatus::kOutOfMemory) {
+    DropStashedNameTable();
+  } else {
+    RestoreStashedNameTable();
+  }
+  std::string().swap(feed.partial);
+  std::string().swap(feed.decoded);
+  ReadResult result;
+  result.status = status;
+  result.message = std::move(message);
+  return result;
+}
+
+// Runs `read_pieces(feed)` with the memory reserve armed and makes the result.
+// A line or a name can need more memory than there is (a 32-bit process has
+// 2 GB for a report of gigabytes); that is a result like the others.
+template <typename ReadPieces>
+ReadResult ReadGuarded(ReadPieces read_pieces) {
+  StashNameTable();
+  ByteFeed feed;
+  if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
+  bool out_of_memory = false;
+  bool read_failed = false;
   try {
+    read_failed = !read_pieces(feed);
+    if (!read_failed && !MemoryRanOut()) FinishFeed(feed);
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  }
+  out_of_memory = out_of_memory || MemoryRanOut();
+  if (out_of_memory) {
+    // The model goes first: the message needs a little memory of its own.
+    ReadResult result = Failure(feed, ReadStatus::kOutOfMemory, "");
+    DisarmMemoryReserve();
+    result.message = kOutOfMemoryMessage;
+    return result;
+  }
+  DisarmMemoryReserve();
+  if (read_failed) return Failure(feed, ReadStatus::kCannotOpen, "");
+  if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
+  DropStashedNameTable();
+  ReadResult result;
+  result.first = FinishRead(feed.state);
+  return result;
+}
+
+}  // namespace
+
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
+  ReadResult result = ReadGuarded([stream](ByteFeed& feed) {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
-    std::string partial;  // the start of a line that runs past the block read
     for (;;) {
       const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
       if (got == 0) break;
-      ReadLines(state, std::string_view(block.get(), got), partial);
+      Feed(feed, std::string_view(block.get(), got));
+      if (MemoryRanOut()) return true;
     }
-    if (std::ferror(stream)) {
-      // A directory, or a device that fails: nothing trustworthy was read.
-      ReleaseFunctionList(state.first);
-      ClearNameTable();
-      QuitCannotOpen(display_name);
-    }
-    if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
-  } catch (const std::bad_alloc&) {
-    QuitReadOutOfMemory();
-  }
-  return FinishRead(state);
+    // A directory, or a device that fails: nothing trustworthy was read.
+    return !std::ferror(stream);
+  });
+  if (result.status == ReadStatus::kCannotOpen) result.message = CannotOpenMessage(display_name);
+  return result;
 }
 
-FunctionElement* ReadCallGraph(const char* path) {
-  std::FILE* stream = OpenOrQuit(path, "rb");
-  FunctionElement* first = ReadCallGraphStream(stream, path);
+ReadResult LoadCallGraph(const char* path) {
+  std::FILE* stream = OpenReport(path);
+  if (!stream) {
+    ReadResult result;
+    result.status = ReadStatus::kCannotOpen;
+    result.message = CannotOpenMessage(path);
+    return result;
+  }
+  ReadResult result = LoadCallGraphStream(stream, path);
   std::fclose(stream);
-  return first;
+  return result;
+}
+
+FunctionElement* ListOrQuit(const ReadResult& result) {
+  switch (result.status) {
+    case ReadStatus::kRead: return result.first;
+    case ReadStatus::kNoCallGraph: ClearNameTable(); return nullptr;
+    case ReadStatus::kOutOfMemory: QuitOutOfMemory(result.message.c_str());
+    case ReadStatus::kCannotOpen: break;
+  }
+  Diagnostic("%s", result.message.c_str());
+  std::exit(1);
+}
+
+FunctionElement* ReadCallGraph(const char* path) { return ListOrQuit(LoadCallGraph(path)); }
+
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
+  return ListOrQuit(LoadCallGraphStream(stream, display_name));
 }
 
 FunctionElement* ReadCallGraphText(std::string_view text) {
-  BeginRead();
-  ReadState state;
-  try {
-    std::string partial;
-    ReadLines(state, text, partial);
-    if (!partial.empty()) ReadLine(state, partial);  // a last line without newline
-  } catch (const std::bad_alloc&) {
-    QuitReadOutOfMemory();
-  }
-  return FinishRead(state);
+  return ListOrQuit(ReadGuarded([text](ByteFeed& feed) {
+    Feed(feed, text);
+    return true;
+  }));
 }

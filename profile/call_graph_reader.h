@@ -17,26 +17,61 @@
 // failing that, the "b" of the first child line "a/b" naming it; 0 otherwise.
 // At the end the last element is dropped (with its "Dropping" line) when no
 // primary line was read into it: it is the one the final separator opened.
-// Carriage returns before the newline are ignored, so CRLF reports read alike.
+// Lines end in "\n", "\r\n" or a lone "\r", so Unix, Windows and old Mac
+// reports read alike; a UTF-16 report (by its byte-order mark) reads as the
+// UTF-8 text it holds (report_encoding.h).
+// A report holds a call graph when it has the call graph's header line or a
+// line of an entry took effect; one that holds neither (a README, a flat
+// profile alone) is told apart from a call graph with no entries.
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "function_list.h"
 
-// Opens `path` with fopen in `mode`. When that fails, writes
-// "Sorry.., I have to quit becasue I can not open %s\n" and ends the process
-// with status 1.
-std::FILE* OpenOrQuit(const char* path, const char* mode);
+// How a read ended.
+enum class ReadStatus {
+  kRead,         // the report was read; its list may be empty
+  kNoCallGraph,  // the file was read but holds no call graph
+  kCannotOpen,   // the file could not be opened or read
+  kOutOfMemory,  // memory ran out while reading
+};
 
-// Reads the report at `path` and returns the first element of a new list, or
-// nullptr when the report has no entries. The name table is emptied first.
-// Ends the process when the file cannot be read or memory runs out.
+struct ReadResult {
+  ReadStatus status = ReadStatus::kRead;
+  FunctionElement* first = nullptr;  // the new list, the caller's; nullptr unless kRead
+  // For kCannotOpen and kOutOfMemory, the message lines, each ending in "\n":
+  // "Sorry.., I have to quit becasue I can not open %s\n", or the
+  // allocation message.
+  std::string message;
+};
+
+// Reads the report at `path` (a file name in UTF-8 on Windows too, so any
+// name opens). Never ends the process. Only a read that succeeds (kRead)
+// replaces the name table; after kNoCallGraph or kCannotOpen it still
+// describes the report on show, after kOutOfMemory it is empty. No list is
+// kept of a read that fails.
+ReadResult LoadCallGraph(const char* path);
+
+// The same over an open stream (left open); `display_name` names it in the
+// open message.
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
+
+// Opens `path` for reading in binary mode, the name taken as UTF-8 (as wide
+// characters on Windows); nullptr when it cannot be opened.
+std::FILE* OpenReport(const char* path);
+
+// The same reads for the tools and tests that want the list alone: nullptr
+// when the report has no entries or no call graph (the name table is then
+// empty too). When the report cannot be read or memory runs out they write
+// the message (and "Quitting...\n" after a memory one) to the diagnostic sink
+// and end the process with status 1.
 FunctionElement* ReadCallGraph(const char* path);
-
-// The same over an open stream (left open) or over text in memory.
-// ReadCallGraphStream ends the process, with the open message naming
-// `display_name`, when the stream cannot be read.
 FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name);
 FunctionElement* ReadCallGraphText(std::string_view text);
+
+// The list of `result` when it was read; otherwise writes its message as
+// above and ends the process with status 1. kNoCallGraph gives nullptr.
+FunctionElement* ListOrQuit(const ReadResult& result);

@@ -1,59 +1,38 @@
 #include "function_list.h"
 
-#include <new>
-
 #include "diagnostics.h"
 
 namespace {
 
-// Appends (index, calls) at `count`, enlarging both arrays to count + 20 when
-// the new count is a multiple of 20; `grow_failure` is the message for that side.
+// Appends (index, calls) at `count`. The arrays of a side are made, with
+// room 20, when its first arc arrives, and enlarged to count + 20 when the
+// new count is a multiple of 20. std::bad_alloc reaches the reader, which
+// reports it.
 void AddArc(std::int32_t& count, std::vector<std::int32_t>& indices,
-            std::vector<std::int32_t>& calls, std::int32_t index, std::int32_t call_count,
-            const char* grow_failure) {
+            std::vector<std::int32_t>& calls, std::int32_t index, std::int32_t call_count) {
+  if (indices.empty()) {
+    indices.resize(kArcRoomStep, 0);
+    calls.resize(kArcRoomStep, 0);
+  }
   indices[count] = index;
   calls[count] = call_count;
   ++count;
   if (count % kArcRoomStep != 0) return;
   const std::size_t room = static_cast<std::size_t>(count) + kArcRoomStep;
-  try {
-    indices.resize(room, 0);
-  } catch (const std::bad_alloc&) {
-    QuitOutOfMemory(grow_failure);
-  }
-  try {
-    calls.resize(room, 0);
-  } catch (const std::bad_alloc&) {
-    QuitOutOfMemory(grow_failure);
-  }
+  indices.resize(room, 0);
+  calls.resize(room, 0);
 }
 
 }  // namespace
 
-FunctionElement* NewFunctionElement() {
-  FunctionElement* element = new (std::nothrow) FunctionElement{};
-  if (!element) {
-    QuitOutOfMemory("\nError: Memory allocation error for FunctionElement structure\n");
-  }
-  try {
-    element->kids.resize(kArcRoomStep, 0);
-    element->kid_calls.resize(kArcRoomStep, 0);
-    element->parents.resize(kArcRoomStep, 0);
-    element->parent_calls.resize(kArcRoomStep, 0);
-  } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("Error: Memeory Allocation Error for fun members\n");
-  }
-  return element;
-}
+FunctionElement* NewFunctionElement() { return new FunctionElement{}; }
 
 void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls) {
-  AddArc(element.num_kids, element.kids, element.kid_calls, index, calls,
-         "Error: Memeory REAllocation Error for fun->kids\n");
+  AddArc(element.num_kids, element.kids, element.kid_calls, index, calls);
 }
 
 void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls) {
-  AddArc(element.num_parents, element.parents, element.parent_calls, index, calls,
-         "Error: Memeory REAllocation Error for fun->parents\n");
+  AddArc(element.num_parents, element.parents, element.parent_calls, index, calls);
 }
 
 void DropFunctionList(FunctionElement* first) {

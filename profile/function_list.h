@@ -21,13 +21,14 @@ struct FunctionElement {
   bool primary_read;                       // whether a primary line named this element
 };
 
-// The four arrays are sized to their room, zero-filled: 20 entries to begin
-// with, enlarged to count + 20 whenever the count reaches a multiple of 20, so
-// the room always exceeds the count.
+// The arrays of a side are sized to their room, zero-filled: none until the
+// side's first arc, then 20 entries, enlarged to count + 20 whenever the
+// count reaches a multiple of 20, so the room always exceeds a count above 0.
+// An element of one arc thus costs one side's arrays, not four.
 inline constexpr std::int32_t kArcRoomStep = 20;
 
-// A new unlinked element with empty arrays of room 20. Ends the process with
-// the allocation message when memory runs out.
+// A new unlinked element with no arrays yet. Memory failures throw
+// std::bad_alloc, which the reader turns into its out-of-memory result.
 FunctionElement* NewFunctionElement();
 
 // Appends a child (or a parent) with its call count, growing both arrays of

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <new>
 #include <unordered_map>
 #include <vector>
-
-#include "diagnostics.h"
 
 namespace {
 
@@ -54,9 +51,31 @@ void GrowDense(NameTable& table, std::int32_t index) {
   }
 }
 
+// The slot that holds `index`, growing `dense` when it may hold it. This is
+// the one place that decides between the two stores: an index below
+// dense.size() always lives in `dense`, whether or not it would fit there
+// as a new index now, since Lookup looks nowhere else for it.
+NameElement*& Slot(NameTable& table, std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < table.dense.size()) {
+    return table.dense[index];
+  }
+  if (FitsDense(table, index)) {
+    GrowDense(table, index);
+    return table.dense[index];
+  }
+  return table.sparse[index];
+}
+
 NameTable& Table() {
   static NameTable table;
   return table;
+}
+
+// The table put aside by StashNameTable. Moving a deque keeps its entries
+// where they are, so the pointers into them stay good.
+NameTable& Stash() {
+  static NameTable stash;
+  return stash;
 }
 
 const std::string kNoName;
@@ -66,18 +85,13 @@ const std::string kNoName;
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
   NameTable& table = Table();
   if (NameElement* found = Lookup(table, index)) return found;
-  try {
-    const bool dense = FitsDense(table, index);
-    if (dense && static_cast<std::size_t>(index) >= table.dense.size()) GrowDense(table, index);
-    table.entries.push_back(
-        NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
-    NameElement& entry = table.entries.back();
-    if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
-    (dense ? table.dense[index] : table.sparse[index]) = &entry;
-    return &entry;
-  } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("\nError: Memory allocation error for NameElement structure\n");
-  }
+  NameElement*& slot = Slot(table, index);
+  table.entries.push_back(
+      NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});
+  NameElement& entry = table.entries.back();
+  if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
+  slot = &entry;
+  return &entry;
 }
 
 NameElement* FindName(std::int32_t index) { return Lookup(Table(), index); }
@@ -102,4 +116,23 @@ void ClearNameTable() {
   table.dense.clear();
   table.sparse.clear();
   table.entries.clear();
+}
+
+void StashNameTable() {
+  Stash() = std::move(Table());
+  ClearNameTable();
+}
+
+void RestoreStashedNameTable() {
+  Table() = std::move(Stash());
+  DropStashedNameTable();
+}
+
+void DropStashedNameTable() {
+  NameTable& stash = Stash();
+  stash.dense.clear();
+  stash.sparse.clear();
+  stash.entries.clear();
+  stash.dense.shrink_to_fit();
+  stash.entries.shrink_to_fit();
 }

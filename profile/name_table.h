@@ -24,7 +24,7 @@ struct NameElement {
 
 // Registers `index` with `name` and `total` unless it is registered already;
 // returns the entry for `index` either way (the first registration wins).
-// Ends the process with the allocation message when memory runs out.
+// Memory failures throw std::bad_alloc, which the reader reports.
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total);
 
 // The entry for `index`, or nullptr. Constant time on average.
@@ -42,3 +42,11 @@ const NameElement* FirstName();
 // Forgets every entry. The reader calls it at the start of each read so the
 // table always describes the report on show.
 void ClearNameTable();
+
+// A read that may fail keeps the table of the report on show: StashNameTable
+// puts the table aside and leaves an empty one; RestoreStashedNameTable puts
+// it back in place of whatever the read registered, DropStashedNameTable
+// forgets it.
+void StashNameTable();
+void RestoreStashedNameTable();
+void DropStashedNameTable();

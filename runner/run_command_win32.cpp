@@ -1,5 +1,6 @@
-// RunCommand over CreateProcessA: the program inherits the caller's handles
-// only when its standard output goes to a file.
+// RunCommand over CreateProcessW: the program inherits the caller's handles
+// only when its standard output goes to a file. Paths and command lines are
+// UTF-8 (they come from the wide open-file dialog) and cross as wide text.
 #include "run_command.h"
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "show_message.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -30,14 +32,18 @@ int RunCommand(const std::string& command_line, const std::string& output_path) 
   inheritable.nLength = sizeof inheritable;
   inheritable.lpSecurityDescriptor = nullptr;
   inheritable.bInheritHandle = TRUE;
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
 
   const bool redirect = !output_path.empty();
   OwnedHandle output;
   if (redirect) {
-    output.handle = CreateFileA(output_path.c_str(), GENERIC_WRITE, 0, &inheritable, CREATE_ALWAYS,
+    // Shared for reading and writing: the program's console children may
+    // still hold the inherited handle when the caller opens the file to read
+    // it, and a file opened without sharing would refuse that read.
+    output.handle = CreateFileW(WideFromUtf8(output_path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output.handle == INVALID_HANDLE_VALUE) {
       // Starting the program anyway would lose its output without a word.
@@ -50,10 +56,11 @@ int RunCommand(const std::string& command_line, const std::string& output_path) 
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
 
-  // CreateProcessA may write into the command line, so it gets its own copy.
-  std::vector<char> writable(command_line.begin(), command_line.end());
-  writable.push_back('\0');
-  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, redirect ? TRUE : FALSE, 0,
+  // CreateProcessW may write into the command line, so it gets its own copy.
+  const std::wstring wide = WideFromUtf8(command_line);
+  std::vector<wchar_t> writable(wide.begin(), wide.end());
+  writable.push_back(L'\0');
+  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, redirect ? TRUE : FALSE, 0,
                       nullptr, nullptr, &startup, &process)) {
     ShowMessage("Error", "CreateProcess failed.");
     return 0;

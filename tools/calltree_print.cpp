@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
 #include "diagnostics.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -25,13 +27,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // UTF-8, so a report named outside the ANSI code page opens on Windows.
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv, false);
   bool json = false;
   const char* report = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--json") == 0 && !json) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const char* argument = arguments[i].c_str();
+    if (std::strcmp(argument, "--json") == 0 && !json) {
       json = true;
-    } else if (!report && (std::strcmp(argv[i], "-") == 0 || argv[i][0] != '-')) {
-      report = argv[i];
+    } else if (!report && (std::strcmp(argument, "-") == 0 || argument[0] != '-')) {
+      report = argument;
     } else {
       return Usage();
     }
@@ -45,9 +50,16 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   SetDiagnosticStream(stderr);
-  FunctionElement* first = std::strcmp(report, "-") == 0
-                               ? ReadCallGraphStream(stdin, "standard input")
-                               : ReadCallGraph(report);
+  const bool from_stdin = std::strcmp(report, "-") == 0;
+  const ReadResult read =
+      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(report);
+  if (read.status == ReadStatus::kNoCallGraph) {
+    std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
+                 from_stdin ? "standard input" : report);
+    return 3;
+  }
+  // A report that cannot be read, or memory running out: the message, status 1.
+  FunctionElement* first = ListOrQuit(read);
   // A full disk or a closed pipe must not pass for a complete result.
   bool written = true;
   const OutputSink to_stdout = [&written](std::string_view chunk) {

@@ -134,7 +134,7 @@ bool ChooseFile(DialogHandle owner, std::string& path) {
 
 bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list) {
   SetLoadedList(list);
-  return Refill(HandleOf(dialog));
+  return OnDialogCreated(HandleOf(dialog));
 }
 
 bool ChooseItem(MemoryDialog& dialog, int list_id, int position) {

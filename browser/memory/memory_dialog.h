@@ -67,8 +67,9 @@ struct MemoryDialog {
 DialogHandle HandleOf(MemoryDialog& dialog);
 MemoryDialog& MemoryDialogOf(DialogHandle dialog);
 
-// What ShowCallTree and the creation message do: `list` goes on show and the
-// lists are refilled. Returns Refill's answer.
+// What ShowCallTree and the creation message do: `list` goes on show, the
+// lists are refilled and, with a list, the choice of its first function is
+// queued. Returns the creation's answer.
 bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list);
 
 // A user's choice in a list: selects the item at `position` and sends the

@@ -18,8 +18,9 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
     case WM_INITDIALOG:
       // Creation brings the record of ShowCallTree; the refills that the
       // logic queues after a load post this message again, with 0.
-      if (lparam != 0) RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
-      return Refill(dialog) ? TRUE : FALSE;
+      if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
+      RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
+      return OnDialogCreated(dialog) ? TRUE : FALSE;
     case WM_COMMAND:
       return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
     default: return FALSE;

@@ -11,12 +11,13 @@ std::string CheckSide(const char* side, std::int32_t count,
                       const std::vector<std::int32_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
-  if (static_cast<std::size_t>(count) >= indices.size()) {
+  if (count > 0 && static_cast<std::size_t>(count) >= indices.size()) {
     return std::string(side) + ": room does not exceed the count";
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!FindName(indices[i])) {
-      return std::string(side) + ": index " + std::to_string(indices[i]) + " not registered";
+    const NameElement* entry = FindName(indices[i]);
+    if (!entry || entry->index != indices[i]) {
+      return std::string(side) + ": index " + std::to_string(indices[i]) + " not found";
     }
   }
   return {};

@@ -9,8 +9,9 @@
 // Empty when the list from `first` and the name table agree; otherwise the
 // first broken rule:
 //  - the list is linked both ways and its first element has no prev;
-//  - each side's two arrays have equal size, and the room exceeds the count;
+//  - each side's two arrays have equal size, and the room exceeds the count
+//    when there are arcs (a side with none may have no arrays);
 //  - every recorded arc and every element named by a primary line points at
-//    an index registered in the name table;
+//    an index that FindName finds, whichever store of the table holds it;
 //  - the name table's chain holds each index once, each found by FindName.
 std::string CheckModel(const FunctionElement* first);

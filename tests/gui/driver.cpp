@@ -16,10 +16,10 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return {};
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
                                  nullptr, nullptr);
   std::string narrow(size, '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size,
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size,
                       nullptr, nullptr);
   return narrow;
 }
@@ -27,9 +27,10 @@ std::string Narrow(const std::wstring& wide) {
 std::wstring Widen(const std::string& narrow) {
   if (narrow.empty()) return {};
   int size =
-      MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), nullptr, 0);
+      MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), nullptr, 0);
   std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(), size);
+  MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
+                      size);
   return wide;
 }
 
@@ -186,13 +187,22 @@ bool Start(const StartRequest& request, App& app, std::string& error) {
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   SetInformationJobObject(app.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
-  std::vector<char> writable(command_line.begin(), command_line.end());
-  writable.push_back('\0');
+  // Wide, so that arguments outside the ANSI code page reach the program.
+  const std::wstring wide_command_line = Widen(command_line);
+  std::vector<wchar_t> writable(wide_command_line.begin(), wide_command_line.end());
+  writable.push_back(L'\0');
+  const std::wstring directory = Widen(request.directory);
+  STARTUPINFOW wide_startup = {};
+  wide_startup.cb = sizeof wide_startup;
+  wide_startup.dwFlags = startup.dwFlags;
+  wide_startup.hStdInput = startup.hStdInput;
+  wide_startup.hStdOutput = startup.hStdOutput;
+  wide_startup.hStdError = startup.hStdError;
   PROCESS_INFORMATION started = {};
-  BOOL ok = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, output != nullptr,
-                           CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
-                           request.directory.empty() ? nullptr : request.directory.c_str(),
-                           &startup, &started);
+  BOOL ok =
+      CreateProcessW(nullptr, writable.data(), nullptr, nullptr, output != nullptr,
+                     CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
+                     directory.empty() ? nullptr : directory.c_str(), &wide_startup, &started);
   CloseIfOpen(output);
   if (!ok) {
     error = LastError(("CreateProcessA of " + command_line).c_str());

@@ -132,17 +132,47 @@ TEST_F(FileCommands, OpenFileRefusesAMissingFile) {
   Exit();
 }
 
-TEST_F(FileCommands, OpenFileOfAReportWithoutEntriesLeavesTheListsEmpty) {
-  ASSERT_NO_FATAL_FAILURE(OpenFile(GuiFixture("not-a-report.txt")));
-  // The refill's text; the queued choice that follows finds nothing selected.
-  ASSERT_TRUE(gui::WaitUntil([&] {
-    return gui::ControlText(browser_, IDC_ARC_TEXT) == "Choose a Parent or child function";
-  }));
-  Sleep(200);
-  for (int list_id : {IDC_FUNCTIONS, IDC_PARENTS, IDC_CHILDREN}) {
-    EXPECT_EQ(gui::ListCount(browser_, list_id), 0) << list_id;
+// Open File on a report that cannot be shown: an "Error" box says why, the
+// program stays, and the report on show stays as it was.
+TEST_F(FileCommands, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
+  // Held open without sharing by this test: the program cannot read it.
+  const std::string locked = started_.directory + "\\locked.txt";
+  HANDLE lock = CreateFileA(locked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const struct {
+    std::string path;
+    std::string box;
+  } cases[] = {
+      {GuiFixture("not-a-report.txt"), "No call graph found in " + GuiFixture("not-a-report.txt")},
+      {locked, "Sorry.., I have to quit becasue I can not open " + locked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PanelTexts before = ReadPanels(browser_);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(c.path));
+    gui::MessageBoxSeen box;
+    ASSERT_TRUE(gui::WaitForMessageBox(started_.app, "Error", box)) << "no Error box";
+    EXPECT_EQ(box.text, c.box);
+    ASSERT_TRUE(gui::CloseMessageBox(box.window));
+    Sleep(200);
+    EXPECT_EQ(ReadPanels(browser_), before);
+    EXPECT_EQ(gui::ListItems(browser_, IDC_FUNCTIONS),
+              (Strings{"lex", "helper", "parse", "report"}));
+    EXPECT_EQ(gui::ListItems(browser_, IDC_CHILDREN), (Strings{"lex", "helper"}));
   }
-  EXPECT_EQ(gui::ControlText(browser_, IDC_ARC_TEXT), "Choose a Parent or child function");
+  CloseHandle(lock);
+  Exit();
+}
+
+// A report named outside the ANSI code page opens through the open-file dialog.
+TEST_F(FileCommands, OpenFileOfAReportWithAUnicodeName) {
+  ASSERT_NO_FATAL_FAILURE(OpenFile(GuiFixture("\xE6\x8A\xA5\xE5\x91\x8A.log")));
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    return gui::ControlText(browser_, IDC_FUNCTION_PANEL) == "Function : lex";
+  })) << gui::ControlText(browser_, IDC_FUNCTION_PANEL);
+  EXPECT_EQ(gui::Dialogs(started_.app).size(), 1u) << "no message box besides the browser";
+  EXPECT_EQ(gui::ListItems(browser_, IDC_FUNCTIONS), (Strings{"lex", "helper", "parse", "report"}));
   Exit();
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <ostream>
 
 #include "control_ids.h"
@@ -23,25 +22,30 @@ struct StartUpCase {
   const char* name;
   std::function<Strings()> arguments;  // built when the test runs: paths are Windows paths
   bool file_not_found;                 // a message box captioned with argument 1 comes first
-  std::optional<Strings> functions;    // the Functions list; nullopt: whatever was read
+  Strings functions;                   // the Functions list
+  const char* error_box;  // the text of an "Error" box that comes first ("%s": argument 1)
 };
 
 const StartUpCase kStartUpCases[] = {
-    {"NoArgument", [] { return Strings{}; }, false, Strings{}},
-    {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions},
+    {"NoArgument", [] { return Strings{}; }, false, Strings{}, nullptr},
+    {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions, nullptr},
     {"SecondArgumentIgnored",
      [] {
        return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")};
      },
-     false, kSmallFunctions},
+     false, kSmallFunctions, nullptr},
     // The runtime expands wildcards before start-up sees the argument.
-    {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions},
-    {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{}},
-    {"Directory", [] { return Strings{GuiFixture("")}; }, true, Strings{}},
-    {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false,
-     Strings{}},
-    // A binary file: whatever the reader makes of it, the browser opens.
-    {"BinaryFile", [] { return Strings{CalltreeExe()}; }, false, std::nullopt},
+    {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions, nullptr},
+    // A name outside the ANSI code page arrives whole and opens.
+    {"UnicodeName", [] { return Strings{GuiFixture("\xE6\x8A\xA5\xE5\x91\x8A.log")}; }, false,
+     kSmallFunctions, nullptr},
+    {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{},
+     nullptr},
+    {"Directory", [] { return Strings{GuiFixture("")}; }, true, Strings{}, nullptr},
+    {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false, Strings{},
+     "No call graph found in %s"},
+    {"BinaryFile", [] { return Strings{CalltreeExe()}; }, false, Strings{},
+     "No call graph found in %s"},
 };
 
 void PrintTo(const StartUpCase& test, std::ostream* out) { *out << test.name; }
@@ -54,6 +58,14 @@ TEST_P(StartUp, OpensTheBrowserOnWhatWasLoaded) {
   StartedCalltree started;
   ASSERT_TRUE(StartCalltree(arguments, started));
 
+  if (test.error_box) {
+    gui::MessageBoxSeen box;
+    ASSERT_TRUE(gui::WaitForMessageBox(started.app, "Error", box)) << "no Error box";
+    std::string expected = test.error_box;
+    expected.replace(expected.find("%s"), 2, arguments[0]);
+    EXPECT_EQ(box.text, expected);
+    ASSERT_TRUE(gui::CloseMessageBox(box.window));
+  }
   if (test.file_not_found) {
     gui::MessageBoxSeen box;
     ASSERT_TRUE(gui::WaitForMessageBox(started.app, arguments[0], box))
@@ -65,19 +77,24 @@ TEST_P(StartUp, OpensTheBrowserOnWhatWasLoaded) {
   }
   HWND browser = gui::WaitForBrowser(started.app);
   ASSERT_NE(browser, nullptr);
-  if (!test.file_not_found) {
+  if (!test.file_not_found && !test.error_box) {
     EXPECT_EQ(gui::Dialogs(started.app).size(), 1u) << "no message box besides the browser";
   }
 
-  if (test.functions) {
-    EXPECT_EQ(gui::ListItems(browser, IDC_FUNCTIONS), *test.functions);
-    EXPECT_EQ(gui::ListSelection(browser, IDC_FUNCTIONS), test.functions->empty() ? LB_ERR : 0)
-        << "the first function is selected";
+  EXPECT_EQ(gui::ListItems(browser, IDC_FUNCTIONS), test.functions);
+  EXPECT_EQ(gui::ListSelection(browser, IDC_FUNCTIONS), test.functions.empty() ? LB_ERR : 0)
+      << "the first function is selected";
+  if (test.functions.empty()) {
+    EXPECT_EQ(gui::ListCount(browser, IDC_PARENTS), 0);
+    EXPECT_EQ(gui::ListCount(browser, IDC_CHILDREN), 0);
+    EXPECT_EQ(ReadPanels(browser), kUnchosenPanels);
+  } else {
+    // Described as after Open File: lex, called by parse twice and by report.
+    ASSERT_TRUE(gui::WaitUntil(
+        [&] { return gui::ControlText(browser, IDC_FUNCTION_PANEL) == "Function : lex"; }));
+    EXPECT_EQ(gui::ControlText(browser, IDC_FUNCTION_TEXT).rfind("lex was called by ", 0), 0u);
+    EXPECT_GT(gui::ListCount(browser, IDC_PARENTS), 0);
   }
-  // Selected, not described: Parents, Children and the panels wait for a choice.
-  EXPECT_EQ(gui::ListCount(browser, IDC_PARENTS), 0);
-  EXPECT_EQ(gui::ListCount(browser, IDC_CHILDREN), 0);
-  EXPECT_EQ(ReadPanels(browser), kUnchosenPanels);
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));

@@ -71,25 +71,33 @@ TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
   const std::string empty = dir.Write("empty.txt", "");
   const std::string binary = dir.Write("binary.bin", BinaryBytes(std::size_t{256} * 1024));
 
-  ProgramResult result = RunProgram(kPrinter, {"--json", empty});
+  const std::string readme = dir.Write("README", "Build with make, then run it.\n");
+  const std::string flat_only = kSourceDir + "/examples/cpp-names/reports/flat-only.txt";
+  const std::string header_only =
+      dir.Write("header.txt", "index % time    self  children    called     name\n");
+
+  // No call graph: a message, status 3 and no output, in both formats.
+  for (const std::string& path : {empty, readme, flat_only, binary}) {
+    for (const bool json : {false, true}) {
+      SCOPED_TRACE(path + (json ? " --json" : ""));
+      const ProgramResult result =
+          RunProgram(kPrinter, json ? std::vector<std::string>{"--json", path}
+                                    : std::vector<std::string>{path});
+      EXPECT_EQ(result.exit_status, 3);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "calltree-print: " + path + ": no call graph found\n");
+    }
+  }
+  // A call graph with no entries is a report.
+  ProgramResult result = RunProgram(kPrinter, {"--json", header_only});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "{\"functions\":[],\"names\":[]}\n");
-  EXPECT_EQ(result.err, "") << "nothing was opened, so nothing is dropped";
-
-  result = RunProgram(kPrinter, {empty});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
 
   result = RunProgram(kPrinter, {dir.path()});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, CannotOpen(dir.path()));
-
-  result = RunProgram(kPrinter, {"--json", binary});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(CheckJsonDocument(result.out), "");
-  result = RunProgram(kPrinter, {binary});
-  EXPECT_EQ(result.exit_status, 0);
 }
 
 TEST_F(EdgeInputs, CalltreePrintOnAFileItMayNotRead) {

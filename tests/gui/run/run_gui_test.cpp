@@ -77,7 +77,9 @@ bool CopyProgram(const std::string& from, const std::string& to) {
 // programs first on its PATH and the stand-in's log in that directory.
 class RunGuiTest : public ::testing::Test {
  protected:
-  void StartWithGprofIn(const char* gprof_dir) {
+  // `output`: where calltree.exe's standard output goes, "" for stdout.txt
+  // in its directory.
+  void StartWithGprofIn(const char* gprof_dir, const std::string& output = "") {
     directory_ = gui::MakeTempDirectory();
     ASSERT_FALSE(directory_.empty());
     command_log_ = directory_ + "\\commands.log";
@@ -86,7 +88,7 @@ class RunGuiTest : public ::testing::Test {
     gui::StartRequest request;
     request.program = CalltreeExe();
     request.directory = directory_;
-    request.output_path = directory_ + "\\stdout.txt";
+    request.output_path = output.empty() ? directory_ + "\\stdout.txt" : output;
     request.environment = {"PATH=" + gui::WindowsPath(gprof_dir) + ";" + path,
                            "CALLTREE_COMMAND_LOG=" + command_log_};
     std::string error;
@@ -195,8 +197,26 @@ TEST_F(RunGuiTest, ProgramPathWithBlanksReachesBothCommandsWhole) {
   ExitBrowser();
 }
 
+// Started from a script or a launcher, calltree.exe's standard output is a
+// file or the null device, which gprof and its console children inherit
+// along with prof.log: reading prof.log must still work, and the program
+// must go on.
+TEST_F(RunGuiTest, RunWorksWithTheOutputInAFileOrTheNullDevice) {
+  for (const char* output : {"", "NUL"}) {
+    SCOPED_TRACE(*output ? output : "stdout.txt");
+    StartWithGprofIn(RUN_BRIDGE_DIR, output);
+    const std::string program = directory_ + "\\profiled_sample.exe";
+    ASSERT_TRUE(CopyProgram(PROFILED_SAMPLE_EXE, program));
+    RunOn(program);
+    ASSERT_TRUE(WaitForFunctions(3)) << gui::ReadOutput(app_);
+    EXPECT_EQ(gui::Dialogs(app_).size(), 1u) << "no message box besides the browser";
+    ExitBrowser();
+  }
+}
+
 // A chosen file that is no program: "CreateProcess failed." under "Error",
-// then "Error executing..." naming it; gprof still runs and its report shows.
+// then "Error executing..." naming it; gprof is not run, since it would
+// read the gmon.out of an earlier run, and nothing is loaded.
 TEST_F(RunGuiTest, ProgramThatCannotStartIsReportedTwice) {
   StartWithGprofIn(RUN_STAND_IN_DIR);
   const std::string program = directory_ + "\\not-a-program.exe";
@@ -204,13 +224,28 @@ TEST_F(RunGuiTest, ProgramThatCannotStartIsReportedTwice) {
   RunOn(program);
   ExpectMessageBox("Error", "CreateProcess failed.");
   ExpectMessageBox("Error executing...", program);
-  ASSERT_TRUE(WaitForFunctions(3)) << gui::ReadOutput(app_);
-  EXPECT_EQ(Sorted(gui::ListItems(browser_, IDC_FUNCTIONS)), kStandInFunctions);
+  Sleep(200);
+  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
+  EXPECT_TRUE(ReadStartRecords(command_log_).empty()) << ReadWholeFile(command_log_);
+  ExitBrowser();
+}
 
+// A program that runs but writes no gmon.out (here gprof.exe itself, which
+// does not) after an earlier run's gmon.out: a box, gprof not run, nothing
+// loaded.
+TEST_F(RunGuiTest, ProgramThatWritesNoNewProfileLoadsNothing) {
+  StartWithGprofIn(RUN_STAND_IN_DIR);
+  ASSERT_TRUE(gui::WriteFile(directory_ + "\\gmon.out", "an earlier run's profile"));
+  const std::string program = directory_ + "\\gprof.exe";
+  ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", program));
+  RunOn(program);
+  ExpectMessageBox("Error",
+                   "gprof.exe wrote no new gmon.out: was it built with -pg, and did it end "
+                   "normally?");
+  Sleep(200);
+  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
   const std::vector<StartRecord> starts = ReadStartRecords(command_log_);
   ASSERT_EQ(starts.size(), 1u) << ReadWholeFile(command_log_);
-  EXPECT_EQ(starts[0].program, "gprof.exe");
-  EXPECT_EQ(starts[0].arguments, std::vector<std::string>{program});
   ExitBrowser();
 }
 

@@ -78,8 +78,23 @@ void RecordCommandLine() {
 
 }  // namespace
 
+// Run as the program to profile (under any name but gprof.exe), it ends as
+// one built with -pg does: with a new gmon.out in its current directory.
+void WriteProfileUnlessGprof() {
+  char module[MAX_PATH];
+  const DWORD size = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string name(module, size);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  if (_stricmp(name.c_str(), "gprof.exe") == 0) return;
+  if (std::FILE* profile = std::fopen("gmon.out", "wb")) {
+    std::fprintf(profile, "stand-in profile %lu\n", static_cast<unsigned long>(GetTickCount()));
+    std::fclose(profile);
+  }
+}
+
 int main() {
   RecordCommandLine();
+  WriteProfileUnlessGprof();
   std::fputs(kReport, stdout);
   return 0;
 }

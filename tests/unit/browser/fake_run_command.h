@@ -18,7 +18,12 @@ inline bool operator==(const RunCall& a, const RunCall& b) {
 // The answer of the next RunCommand call. With result 1 and an output path
 // the file is created anew holding `output`; with result 0 no file is
 // touched, as when the output file could not be created.
+// A started program without redirection (a run of the profiled program)
+// writes a new gmon.out into the current directory.
 void ScriptRunCommand(int result, std::string output = "");
+// The next call is a program that starts and ends but writes no gmon.out,
+// as one that crashed or was not built with -pg.
+void ScriptProgramWithoutProfile();
 
 // Calls since the last ResetFakeRunCommand, oldest first. Unscripted calls
 // answer 1 and write an empty output file.

@@ -1,5 +1,6 @@
 // Close File, Open File and Run over the in-memory dialog, with a scripted
 // RunCommand: what each writes, runs, queues and shows.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "control_ids.h"
 #include "fake_run_command.h"
 #include "memory_message_box.h"
+#include "name_table.h"
 
 // How gtest prints the records in its failure messages.
 void PrintTo(const RunCall& call, std::ostream* out) {
@@ -41,6 +43,7 @@ class FileCommandsTest : public BrowserTest {
   // first child described, so that every list and text has something in it.
   void ShowWorkedCaseInUse() {
     OpenMemoryDialog(dialog, Load(WorkedCase()));
+    DeliverPosted(dialog);
     ChooseFunction("main");
     ChooseItem(dialog, IDC_CHILDREN, 0);
     dialog.text_log.clear();
@@ -87,9 +90,15 @@ TEST_F(FileCommandsTest, OpenFileQueuesARefillThenTheChoiceOfTheFirstFunction) {
 
   EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
 
-  // Nothing is shown before the queued work runs.
+  // The lists change when the queued work runs; the panels at once stop
+  // describing a function of the report shown before.
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
-  EXPECT_THAT(dialog.text_log, IsEmpty());
+  EXPECT_EQ(dialog.text_log, (TextLog{
+                                 {IDC_FUNCTION_PANEL, "Function Info"},
+                                 {IDC_ARC_PANEL, "Parent/Child Info"},
+                                 {IDC_FUNCTION_TEXT, "Open a File and Choose a Function"},
+                                 {IDC_ARC_TEXT, "Choose a Parent or Child Function"},
+                             }));
   EXPECT_THAT(dialog.posted,
               ElementsAre(MemoryEvent::kRefill, MemoryEvent::kFunctionsSelectionChange));
 
@@ -197,19 +206,45 @@ TEST_F(FileCommandsTest, RunCancelledStillEmptiesTheBrowser) {
   EXPECT_THAT(dialog.posted, IsEmpty());
 }
 
-TEST_F(FileCommandsTest, RunGoesOnToGprofWhenTheProgramDoesNotStart) {
+TEST_F(FileCommandsTest, RunStopsWhenTheProgramDoesNotStart) {
+  WriteFile("gmon.out", "an earlier run's profile");
   ShowWorkedCaseInUse();
   AnswerFileDialog(dialog, "/no/such/program");
   ScriptRunCommand(0);
-  ScriptRunCommand(1, GprofReport(OtherCase()));
 
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error executing...", "/no/such/program"}));
-  EXPECT_EQ(RunCalls().size(), 2u);
-  DeliverPosted(dialog);
-  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
+  EXPECT_EQ(RunCalls().size(), 1u) << "gprof would read the earlier gmon.out";
+  EXPECT_EQ(DeliverPosted(dialog), 0);
+  EXPECT_EQ(LoadedList(), nullptr);
+}
+
+// A program that crashed or was not built with -pg leaves gmon.out as it was
+// (here: from an earlier run, or none at all); gprof must not show that.
+TEST_F(FileCommandsTest, RunLoadsNothingWhenTheProgramWroteNoNewProfile) {
+  for (const bool earlier_profile : {true, false}) {
+    SCOPED_TRACE(earlier_profile ? "gmon.out of an earlier run" : "no gmon.out");
+    ResetFakeRunCommand();
+    std::filesystem::remove(directory / "gmon.out");
+    if (earlier_profile) WriteFile("gmon.out", "an earlier run's profile");
+    ShowWorkedCaseInUse();
+    AnswerFileDialog(dialog, "/home/me/bin/prog");
+    ScriptProgramWithoutProfile();
+
+    EXPECT_TRUE(PressButton(dialog, IDC_RUN));
+
+    EXPECT_THAT(ShownMessageBoxes(),
+                ElementsAre(MemoryMessageBox{"Error",
+                                             "prog wrote no new gmon.out: was it built with -pg, "
+                                             "and did it end normally?"}));
+    EXPECT_EQ(RunCalls().size(), 1u) << "gprof is not run";
+    EXPECT_EQ(DeliverPosted(dialog), 0);
+    EXPECT_EQ(LoadedList(), nullptr);
+    ExpectEmptied();
+    ForgetMessageBoxes();
+  }
 }
 
 TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
@@ -230,18 +265,81 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
   ExpectEmptied();
 }
 
-TEST_F(FileCommandsTest, RunOfAnEmptyReportLeavesTheBrowserEmpty) {
+TEST_F(FileCommandsTest, RunOfAReportWithNoCallGraphSaysSo) {
   ShowWorkedCaseInUse();
   AnswerFileDialog(dialog, "/bin/prog");
   ScriptRunCommand(1);
   ScriptRunCommand(1, "gprof: gmon.out: No such file or directory\n");
 
   PressButton(dialog, IDC_RUN);
-  // The queued choice finds no selected function and is ignored.
-  EXPECT_EQ(DeliverPosted(dialog), 2);
 
+  EXPECT_THAT(ShownMessageBoxes(),
+              ElementsAre(MemoryMessageBox{"Error", "No call graph found in prof.log"}));
+  EXPECT_EQ(DeliverPosted(dialog), 0);
   EXPECT_EQ(LoadedList(), nullptr);
   ExpectEmptied();
+}
+
+struct UnshownReport {
+  const char* label;
+  const char* file;      // written into the test's directory, "" for none
+  const char* contents;  // what it holds
+  const char* box;       // the text of the "Error" box; %s is the path
+};
+
+// Open File on a report that cannot be shown says why in a box and leaves the
+// report on show, its lists and texts, as they were.
+TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
+  const UnshownReport cases[] = {
+      {"missing", "", "", "Sorry.., I have to quit becasue I can not open %s"},
+      {"readme", "README", "Build with make.\n", "No call graph found in %s"},
+      {"flat_only", "flat.txt",
+       "Flat profile:\n\n  %   cumulative   self              self     total\n"
+       " time   seconds   seconds    calls  Ts/call  Ts/call  name\n"
+       "  0.00      0.00     0.00        5     0.00     0.00  f(int) [clone .isra.0]\n",
+       "No call graph found in %s"},
+  };
+  for (const UnshownReport& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShowWorkedCaseInUse();
+    const FunctionElement* shown = LoadedList();
+    const auto texts = dialog.texts;
+    const std::string path = *c.file ? WriteFile(c.file, c.contents)
+                                     : (directory / "deleted-after-it-was-chosen.txt").string();
+    AnswerFileDialog(dialog, path);
+    ForgetMessageBoxes();
+
+    EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
+
+    std::string box = c.box;
+    box.replace(box.find("%s"), 2, path);
+    EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
+    EXPECT_EQ(DeliverPosted(dialog), 0);
+    EXPECT_EQ(LoadedList(), shown);
+    EXPECT_EQ(CurrentFunction()->name, "main");
+    EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
+    EXPECT_EQ(dialog.texts, texts);
+    EXPECT_EQ(NameOf(2), "foo") << "the name table still describes the report on show";
+  }
+}
+
+// A call graph that is there but has no entries is a report like any other:
+// no box, the browser shows it empty and the panels say nothing is chosen.
+TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmpty) {
+  ShowWorkedCaseInUse();
+  AnswerFileDialog(dialog, WriteFile("empty-graph.txt",
+                                     "\t\t\tCall graph\n\n\n"
+                                     "granularity: each sample hit covers 2 byte(s) no time "
+                                     "propagated\n\n"
+                                     "index % time    self  children    called     name\n"));
+
+  EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
+  DeliverPosted(dialog);
+
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_EQ(LoadedList(), nullptr);
+  ExpectEmptied();
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ std::vector<ReportEntry> ArcsCase() {
 
 class ListEventsTest : public BrowserTest {};
 
-TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionWithoutDescribingIt) {
+// The creation selects the first function and queues its description, as a
+// load by Open File does: the panels never say "Open an input file first!"
+// over a report on show.
+TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
   EXPECT_FALSE(OpenMemoryDialog(dialog, Load(ArcsCase())));
 
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
@@ -46,7 +49,19 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionWithoutDescribingIt) {
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT), "Open an input file first!");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), "Parent/Child Info");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
-  EXPECT_THAT(dialog.posted, IsEmpty());
+  EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kFunctionsSelectionChange));
+
+  EXPECT_EQ(DeliverPosted(dialog), 1);
+  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : main");
+  EXPECT_NE(ControlText(dialog, IDC_FUNCTION_TEXT), "Open an input file first!");
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or Child Function");
+
+  // Without a report nothing is queued, and the template's texts stay.
+  MemoryDialog empty;
+  OpenMemoryDialog(empty, nullptr);
+  EXPECT_THAT(empty.posted, IsEmpty());
+  EXPECT_EQ(ControlText(empty, IDC_FUNCTION_TEXT), "Open an input file first!");
 }
 
 TEST_F(ListEventsTest, FunctionItemsCarryTheirElements) {

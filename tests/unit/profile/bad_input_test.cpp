@@ -24,11 +24,44 @@ TEST(BadInput, EmptyAndNoCallGraph) {
   EXPECT_EQ(ReadAndDump(""), "");
   EXPECT_EQ(ReadAndDump("\n\n\r\n"), "");
   // gprof -p: a flat profile only. Its one line ending in "]" (a clone's
-  // name) opens an element that no primary line fills.
+  // name) opens an element that no line fills: no call graph, and nothing
+  // is dropped aloud.
   DiagnosticCapture capture;
-  ListPtr flat(ReadCallGraph(SourcePath("examples/cpp-names/reports/flat-only.txt").c_str()));
-  EXPECT_EQ(flat, nullptr);
-  EXPECT_EQ(capture.Text(), "Dropping \n");
+  const ReadResult flat =
+      LoadCallGraph(SourcePath("examples/cpp-names/reports/flat-only.txt").c_str());
+  EXPECT_EQ(flat.status, ReadStatus::kNoCallGraph);
+  EXPECT_EQ(flat.first, nullptr);
+  EXPECT_EQ(capture.Text(), "");
+}
+
+struct CallGraphCase {
+  const char* label;
+  const char* text;
+  ReadStatus status;
+};
+
+// What holds a call graph: its header (gprof's default or -T one), or any
+// entry line that takes effect; prose, a flat profile or separators alone do
+// not.
+TEST(BadInput, WhatHoldsACallGraph) {
+  const CallGraphCase cases[] = {
+      {"empty", "", ReadStatus::kNoCallGraph},
+      {"prose", "Build with make.\nThen run [it].\n", ReadStatus::kNoCallGraph},
+      {"separators", "-----\n-----\n", ReadStatus::kNoCallGraph},
+      {"header", "index % time    self  children    called     name\n", ReadStatus::kRead},
+      {"traditional_header", "index  %time    self descendants  called+self    name    \tindex\n",
+       ReadStatus::kRead},
+      {"entry_without_header", "[1] 100.0 0.00 0.01 main [1]\n", ReadStatus::kRead},
+      {"arc_line", "    0.00 0.00 1/1 foo [2]\n", ReadStatus::kRead},
+  };
+  for (const CallGraphCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteFileBytes("call_graph_case.tmp", c.text));
+    const ReadResult result = LoadCallGraph("call_graph_case.tmp");
+    EXPECT_EQ(result.status, c.status);
+    ReleaseFunctionList(result.first);
+  }
+  std::remove("call_graph_case.tmp");
 }
 
 TEST(BadInput, BinaryBytes) {

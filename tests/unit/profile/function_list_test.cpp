@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(FunctionList, NewElementIsEmptyWithRoomForTwenty) {
+TEST(FunctionList, NewElementIsEmptyWithNoArraysYet) {
   ListPtr e(NewFunctionElement());
   EXPECT_EQ(e->index, 0);
   EXPECT_EQ(e->name, "");
@@ -17,7 +17,7 @@ TEST(FunctionList, NewElementIsEmptyWithRoomForTwenty) {
   EXPECT_EQ(e->prev, nullptr);
   EXPECT_EQ(e->next, nullptr);
   for (const auto* array : {&e->kids, &e->kid_calls, &e->parents, &e->parent_calls}) {
-    EXPECT_EQ(*array, std::vector<std::int32_t>(20, 0));
+    EXPECT_TRUE(array->empty()) << "a side gets its arrays with its first arc";
   }
 }
 
@@ -28,8 +28,8 @@ TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
     size_t room;     // size of both children arrays then
   };
   int added = 0;
-  for (const Step step :
-       {Step{19, 20}, Step{20, 40}, Step{21, 40}, Step{39, 40}, Step{40, 60}, Step{45, 60}}) {
+  for (const Step step : {Step{0, 0}, Step{1, 20}, Step{19, 20}, Step{20, 40}, Step{21, 40},
+                          Step{39, 40}, Step{40, 60}, Step{45, 60}}) {
     for (; added < step.kids_after; ++added) AddKid(*e, 100 + added, 1000 + added);
     SCOPED_TRACE(step.kids_after);
     EXPECT_EQ(e->num_kids, step.kids_after);
@@ -43,11 +43,15 @@ TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
   for (size_t i = 45; i < 60; ++i) EXPECT_EQ(e->kids[i], 0);
   // The parents side is apart.
   EXPECT_EQ(e->num_parents, 0);
+  EXPECT_EQ(e->parents.size(), 0u);
+  AddParent(*e, 7, 8);
   EXPECT_EQ(e->parents.size(), 20u);
-  for (int i = 0; i < 20; ++i) AddParent(*e, i, i * 3);
+  EXPECT_EQ(e->parent_calls.size(), 20u);
+  for (int i = 1; i < 20; ++i) AddParent(*e, i, i * 3);
   EXPECT_EQ(e->num_parents, 20);
   EXPECT_EQ(e->parents.size(), 40u);
   EXPECT_EQ(e->parent_calls.size(), 40u);
+  EXPECT_EQ(e->parents[0], 7);
   EXPECT_EQ(e->parent_calls[19], 57);
   EXPECT_EQ(e->kids.size(), 60u);
 }

@@ -10,6 +10,7 @@
 
 #include "call_graph_reader.h"
 #include "diagnostics.h"
+#include "name_table.h"
 #include "tree_dump.h"
 
 namespace {
@@ -17,10 +18,17 @@ namespace {
 // Allocations of this many bytes or more fail; 0 lets every one through.
 std::size_t refuse_from = 0;
 
+// As the standard operator new does: on failure, call the new handler and
+// try again, or throw when there is none.
 void* Allocate(std::size_t size) {
-  if (refuse_from != 0 && size >= refuse_from) throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+  for (;;) {
+    if (refuse_from == 0 || size < refuse_from) {
+      if (void* p = std::malloc(size ? size : 1)) return p;
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
 }
 
 }  // namespace
@@ -59,6 +67,24 @@ TEST(ReaderOutOfMemoryDeathTest, HugeNameInMemory) {
         ReadCallGraphText(report);
       },
       testing::ExitedWithCode(1), kMessage);
+}
+
+// The reader's own result: no exit, nothing kept, and the next read works.
+TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
+  ASSERT_TRUE(WriteFileBytes("huge_name.tmp", "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
+                                                  std::string(kLimit, 'n') + " [2]\n"));
+  refuse_from = kLimit;
+  const ReadResult result = LoadCallGraph("huge_name.tmp");
+  refuse_from = 0;
+  std::remove("huge_name.tmp");
+  EXPECT_EQ(result.status, ReadStatus::kOutOfMemory);
+  EXPECT_EQ(result.first, nullptr);
+  EXPECT_EQ(result.message, "\nError: Memory allocation error while reading the report\n");
+  EXPECT_EQ(FirstName(), nullptr);
+  EXPECT_EQ(std::get_new_handler(), nullptr) << "the reserve's handler is gone";
+
+  ListPtr list(ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 foo [2]\n"));
+  EXPECT_EQ(NameOf(2), "foo");
 }
 
 TEST(ReaderOutOfMemoryDeathTest, HugeLineInAFile) {

@@ -3,9 +3,12 @@
 // arcs, name table, "Dropping" lines) with golden text; see tree_dump.h.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
+#include "call_graph_reader.h"
+#include "name_table.h"
 #include "tree_dump.h"
 
 namespace {
@@ -426,6 +429,62 @@ std::string WithCrLf(std::string_view text) {
 
 TEST(ReaderLines, CrLfReadsLikeLf) {
   EXPECT_EQ(ReadAndDump(WithCrLf(kWorkedReport)), kWorkedResult);
+}
+
+// `text` (ASCII) as UTF-16 with its byte-order mark, as Windows PowerShell 5
+// redirects a program's output.
+std::string Utf16Bytes(std::u16string_view text, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+std::u16string Widened(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::string WithCrOnly(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\n') c = '\r';
+  }
+  return out;
+}
+
+// Every line end and every encoding a report comes in reads as the same
+// report, from memory and from a file alike.
+TEST(ReaderLines, LineEndsAndEncodingsReadAlike) {
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"lf", std::string(kWorkedReport)},
+      {"cr_lf", WithCrLf(kWorkedReport)},
+      {"cr_only", WithCrOnly(kWorkedReport)},
+      {"utf8_mark", "\xEF\xBB\xBF" + std::string(kWorkedReport)},
+      {"utf16le", Utf16Bytes(Widened(kWorkedReport), false)},
+      {"utf16be", Utf16Bytes(Widened(kWorkedReport), true)},
+      {"utf16le_cr_lf", Utf16Bytes(Widened(WithCrLf(kWorkedReport)), false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ReadAndDump(c.bytes), kWorkedResult);
+    ASSERT_TRUE(WriteFileBytes("encoding.tmp", c.bytes));
+    EXPECT_EQ(ReadFileAndDump("encoding.tmp"), kWorkedResult);
+  }
+  std::remove("encoding.tmp");
+
+  // Names outside ASCII come out as UTF-8, a pair of surrogates as one
+  // character, a lone surrogate as U+FFFD.
+  const std::u16string line = u"[1] 100.0 0.00 0.01 Gr\u00f6\u00dfe\U0001F525\xD800x [1]\r\n";
+  for (const bool big_endian : {false, true}) {
+    ListPtr list(ReadCallGraphText(Utf16Bytes(line, big_endian)));
+    EXPECT_EQ(NameOf(1),
+              "Gr\xC3\xB6\xC3\x9F"
+              "e\xF0\x9F\x94\xA5\xEF\xBF\xBDx");
+  }
 }
 
 TEST(ReaderLines, LongLinesAreReadWhole) {

@@ -140,8 +140,8 @@ TEST_F(RunPipelineTest, ProgramPathWithBlanks) {
             (std::vector<std::string>{"fill", "step", "total"}));
 }
 
-// A file that is no program: two boxes for it, then gprof runs and finds
-// nothing to report, and the browser stays empty.
+// A file that is no program: two boxes for it; gprof is not run (it would
+// read the gmon.out of an earlier run) and the browser stays empty.
 TEST_F(RunPipelineTest, ProgramThatCannotStart) {
   const fs::path notes = dir_ / "notes.txt";
   std::ofstream(notes) << "not a program\n";
@@ -153,8 +153,28 @@ TEST_F(RunPipelineTest, ProgramThatCannotStart) {
   EXPECT_EQ(boxes[0].text, "CreateProcess failed.");
   EXPECT_EQ(boxes[1].caption, "Error executing...");
   EXPECT_EQ(boxes[1].text, notes.string());
-  EXPECT_TRUE(fs::exists(dir_ / "prof.log"));
+  EXPECT_FALSE(fs::exists(dir_ / "prof.log"));
   EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+}
+
+// A program not built with -pg after a profiled one: gmon.out is the earlier
+// run's, so Run says so and shows nothing rather than the old profile.
+TEST_F(RunPipelineTest, ProgramThatWritesNoProfileAfterAnEarlierRun) {
+  Run(CopySample(dir_ / "sample"));
+  ASSERT_TRUE(fs::exists(dir_ / "gmon.out"));
+  ASSERT_FALSE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+  const fs::path plain = dir_ / "plain";
+  fs::copy_file("/bin/true", plain);
+
+  Run(plain);
+
+  const std::vector<MemoryMessageBox>& boxes = ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text,
+            "plain wrote no new gmon.out: was it built with -pg, and did it end normally?");
+  EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+  EXPECT_EQ(LoadedList(), nullptr);
 }
 
 // prof.log cannot be created (a directory has its name): gprof is not
