@@ -21,7 +21,7 @@ Batch& OpenBatch() {
 }
 
 // Pending lines are written once they reach this size.
-constexpr std::size_t kBatchPiece = 64 * 1024;
+constexpr std::size_t kBatchPiece = std::size_t{64} * 1024;
 
 std::FILE* Out() { return sink ? sink : stdout; }
 
