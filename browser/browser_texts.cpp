@@ -1,6 +1,19 @@
 #include "browser_texts.h"
 
+#include "control_ids.h"
 #include "text_format.h"
+
+const char* ListName(int list_id) {
+  switch (list_id) {
+    case IDC_PARENTS: return "Parents";
+    case IDC_CHILDREN: return "Children";
+    default: return "Functions";
+  }
+}
+
+std::string ListedInPartText(int listed, int total) {
+  return FormatText("Only %d of %d functions could be listed", listed, total);
+}
 
 std::string FunctionSummaryText(const std::string& name, std::int32_t num_parents,
                                 std::int32_t num_kids) {

@@ -28,6 +28,13 @@ std::string NoNewProfileText(const std::string& program);
 // Caption of the messages shown when a program of Run could not be started.
 inline constexpr const char* kRunFailureCaption = "Error executing...";
 
+// The name of list `list_id` (Functions, Parents or Children), as its group
+// box shows it.
+const char* ListName(int list_id);
+// Says that a list could hold only `listed` of the `total` functions it was
+// to show (out of room for a report of millions of functions).
+std::string ListedInPartText(int listed, int total);
+
 // Text 301 and the caption of panel 201 for the chosen function.
 std::string FunctionSummaryText(const std::string& name, std::int32_t num_parents,
                                 std::int32_t num_kids);

@@ -28,7 +28,9 @@ void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items);
 void EndListUpdate(DialogHandle dialog, int list_id);
 
 // Appends an item with `text` carrying `value` at the end (lists do not sort).
-void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value);
+// False when the list could not take it (out of room); the list is then as
+// it was before the call.
+bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value);
 
 // Selects the first item, if any, without a selection-change notification.
 void SelectFirstItem(DialogHandle dialog, int list_id);

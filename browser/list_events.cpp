@@ -7,6 +7,7 @@
 #include "browser_texts.h"
 #include "control_ids.h"
 #include "name_table.h"
+#include "show_message.h"
 
 namespace {
 
@@ -20,15 +21,26 @@ void EmptyListQuickly(DialogHandle dialog, int list_id) {
   EndListUpdate(dialog, list_id);
 }
 
-// Fills `list_id` with the names of `count` gprof indices, each item carrying its index.
+// Says so when a list could hold only `listed` of the `total` functions it
+// was to show, rather than let part of a report pass for all of it.
+void ReportListedInPart(int list_id, int listed, int total) {
+  if (listed < total) ShowMessage(ListName(list_id), ListedInPartText(listed, total).c_str());
+}
+
+// Fills `list_id` with the names of `count` gprof indices, each item carrying
+// its index. It stops at the first item the list cannot take, so that
+// position i still stands for arc i.
 void FillArcList(DialogHandle dialog, int list_id, const std::int32_t* indices,
                  std::int32_t count) {
   BeginListUpdate(dialog, list_id, count);
   EmptyList(dialog, list_id);
-  for (std::int32_t i = 0; i < count; ++i) {
-    AppendListItem(dialog, list_id, NameOf(indices[i]).c_str(), indices[i]);
+  std::int32_t listed = 0;
+  while (listed < count &&
+         AppendListItem(dialog, list_id, NameOf(indices[listed]).c_str(), indices[listed])) {
+    ++listed;
   }
   EndListUpdate(dialog, list_id);
+  ReportListedInPart(list_id, listed, count);
 }
 
 // Whether a Children or Parents selection names one of `arc_count` arcs.
@@ -50,13 +62,18 @@ bool Refill(DialogHandle dialog) {
   EmptyList(dialog, IDC_FUNCTIONS);
   // Nothing shows the lists replaced since the last refill any more.
   BeginShowingLoadedList();
+  int listed = 0;
   for (const FunctionElement* element = LoadedList(); element; element = element->next) {
-    if (HasArcs(*element)) {
-      AppendListItem(dialog, IDC_FUNCTIONS, element->name.c_str(),
-                     reinterpret_cast<ItemValue>(element));
+    if (!HasArcs(*element)) continue;
+    // Once the list is out of room, every further item would fail as well.
+    if (!AppendListItem(dialog, IDC_FUNCTIONS, element->name.c_str(),
+                        reinterpret_cast<ItemValue>(element))) {
+      break;
     }
+    ++listed;
   }
   EndListUpdate(dialog, IDC_FUNCTIONS);
+  ReportListedInPart(IDC_FUNCTIONS, listed, shown);
 
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);

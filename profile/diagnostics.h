@@ -10,8 +10,23 @@
 void SetDiagnosticStream(std::FILE* stream);
 
 // Writes one printf-style diagnostic and flushes it, so the line survives
-// a process that is ended from outside.
+// a process that is ended from outside. While a DiagnosticBatch is open the
+// line is kept with the batch instead.
 void Diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// While one of these lives, diagnostics gather in memory and are written in
+// pieces of about 64 KiB, the rest when the outermost batch ends and before
+// QuitOutOfMemory ends the process; nothing is lost and the order is kept.
+// For many lines at once ("Dropping" for each function of a list): an
+// unbuffered output otherwise costs a write per line, which under Wine, with
+// the output going to a file, makes dropping 200,000 functions take 25 s.
+class DiagnosticBatch {
+ public:
+  DiagnosticBatch();
+  ~DiagnosticBatch();
+  DiagnosticBatch(const DiagnosticBatch&) = delete;
+  DiagnosticBatch& operator=(const DiagnosticBatch&) = delete;
+};
 
 // Writes `message`, then "Quitting...\n", and ends the process with status 1.
 // Used when memory runs out.

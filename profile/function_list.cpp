@@ -36,6 +36,8 @@ void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls)
 }
 
 void DropFunctionList(FunctionElement* first) {
+  // One write per piece of lines instead of one per function.
+  DiagnosticBatch batch;
   while (first) {
     FunctionElement* next = first->next;
     Diagnostic("Dropping %s\n", first->name.c_str());

@@ -71,14 +71,19 @@ void EndListUpdate(DialogHandle dialog, int list_id) {
   --ListOf(dialog, list_id, "EndListUpdate").open_updates;
 }
 
-void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
+bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
   MemoryList& list = ListOf(dialog, list_id, "AppendListItem");
+  if (list.room >= 0 && list.items.size() >= static_cast<std::size_t>(list.room)) {
+    ++list.refused;
+    return false;
+  }
   list.items.push_back({text, value});
   if (list.open_updates > 0) {
     ++list.appended_in_update;
   } else {
     ++list.appended_outside_update;
   }
+  return true;
 }
 
 void SelectFirstItem(DialogHandle dialog, int list_id) {

@@ -31,6 +31,8 @@ struct MemoryList {
   int expected_items = 0;             // what the last BeginListUpdate announced
   int appended_in_update = 0;         // items appended since the last BeginListUpdate
   int appended_outside_update = 0;    // items appended while no update was open
+  int room = -1;    // items the list can hold before appending fails; -1 for no limit
+  int refused = 0;  // appends that failed for want of room
 };
 
 // Work queued behind the current event.

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "browser.h"
+#include "diagnostics.h"
 #include "dialog_controls.h"
 
 namespace {
@@ -14,16 +17,23 @@ CommandKind KindOf(WORD notification) {
 // Unpacks the messages the browser answers and passes them to its logic; the
 // return value only says whether the message was handled.
 INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      // Creation brings the record of ShowCallTree; the refills that the
-      // logic queues after a load post this message again, with 0.
-      if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
-      RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
-      return OnDialogCreated(dialog) ? TRUE : FALSE;
-    case WM_COMMAND:
-      return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
-    default: return FALSE;
+  // A report of gigabytes can leave too little memory for showing it; an
+  // exception must not unwind through the window system, which would end
+  // the process without a word.
+  try {
+    switch (message) {
+      case WM_INITDIALOG:
+        // Creation brings the record of ShowCallTree; the refills that the
+        // logic queues after a load post this message again, with 0.
+        if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
+        RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
+        return OnDialogCreated(dialog) ? TRUE : FALSE;
+      case WM_COMMAND:
+        return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
+      default: return FALSE;
+    }
+  } catch (const std::bad_alloc&) {
+    QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");
   }
 }
 

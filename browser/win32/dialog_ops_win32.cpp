@@ -20,11 +20,10 @@ constexpr int kBytesPerItem = 32;
 }  // namespace
 
 void EmptyList(DialogHandle dialog, int list_id) {
-  HWND list = Control(dialog, list_id);
-  // LB_DELETESTRING answers the number of items left, or LB_ERR once the
-  // list is empty.
-  while (SendMessageA(list, LB_DELETESTRING, 0, 0) > 0) {
-  }
+  // One message empties the list in linear time; deleting item 0 until none
+  // is left shifts the remaining items each time, which makes emptying a
+  // list of 200,000 items take seconds.
+  SendMessageA(Control(dialog, list_id), LB_RESETCONTENT, 0, 0);
 }
 
 void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
@@ -45,11 +44,19 @@ void EndListUpdate(DialogHandle dialog, int list_id) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
+bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
   HWND list = Control(dialog, list_id);
-  // The lists are unsorted, so LB_ADDSTRING appends at the end.
-  LRESULT position = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-  if (position >= 0) SendMessageA(list, LB_SETITEMDATA, position, value);
+  // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
+  // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
+  // text, which happens with millions of items in a 32-bit process.
+  const LRESULT position = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (position < 0) return false;
+  if (SendMessageA(list, LB_SETITEMDATA, position, value) == LB_ERR) {
+    // An item without its value would carry nothing to choose: take it back.
+    SendMessageA(list, LB_DELETESTRING, position, 0);
+    return false;
+  }
+  return true;
 }
 
 void SelectFirstItem(DialogHandle dialog, int list_id) {

@@ -2,8 +2,8 @@
 # Remakes the scale figures: read time, MB/s and memory of the reader on
 # generated reports of about 10 MB, 100 MB and 1 GB (a Release build of
 # measure-read in build-scale/), and, when the Windows build has calltree.exe,
-# the time under Wine from its start to a filled Functions list for a report
-# of 50,000 functions. Needs about 3 GB of free disk in $SCALE_DIR and 2 GB of
+# the times under Wine from its start to a filled Functions list for a report
+# of 50,000 functions, of a refill of that list and of Close File. Needs about 3 GB of free disk in $SCALE_DIR and 2 GB of
 # memory. Not part of the test command: the figures are for reading, and a
 # shared machine makes them noisy.
 #

@@ -1,8 +1,11 @@
 // measure-start CALLTREE_EXE REPORT FUNCTIONS [ROUNDS]: a Windows console
 // program (run under Wine) that times calltree.exe from its start to a
-// Functions list holding FUNCTIONS items, then presses Exit; prints each
-// round and the best. One unmeasured round first, so Wine's own first start
-// and a cold file cache are not counted. A measurement for the scale figures, not a test.
+// Functions list holding FUNCTIONS items, then three refills of that list
+// (the message Open File and Run queue), then Close File (with the program's
+// standard output going to a file, as when it is captured), and presses
+// Exit; prints each round and the best of each figure. One unmeasured round
+// first, so Wine's own first start and a cold file cache are not counted. A
+// measurement for the scale figures, not a test.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "driver.h"
@@ -29,13 +33,47 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
          static_cast<double>(frequency.QuadPart);
 }
 
-// Starts calltree.exe on `report`, waits for `functions` items and exits it;
-// the time to the filled list goes to `ms`.
-bool Round(const std::string& program, const std::string& report, int functions, double& ms,
+struct Figures {
+  double start_ms = 0;   // from starting the program to the filled Functions list
+  double refill_ms = 0;  // the median of three refills of the full list
+  double close_ms = 0;   // Close File: the "Dropping" lines, the drop and the refill
+  int dropped = 0;       // "Dropping" lines in the captured output after Close File
+};
+
+// Sends without a time-out (a refill or Close File of a big report can take
+// longer than the driver's) and answers how long the handler took.
+double TimedSend(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LARGE_INTEGER before;
+  LARGE_INTEGER after;
+  QueryPerformanceCounter(&before);
+  SendMessageA(window, message, wparam, lparam);
+  QueryPerformanceCounter(&after);
+  return Milliseconds(before, after);
+}
+
+int CountDroppingLines(const std::string& output) {
+  int lines = 0;
+  for (std::size_t at = output.find("Dropping "); at != std::string::npos;
+       at = output.find("Dropping ", at + 1)) {
+    if (at == 0 || output[at - 1] == '\n') ++lines;
+  }
+  return lines;
+}
+
+std::string OutputPath() {
+  char directory[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, directory);
+  return std::string(directory) + "measure-start-" + std::to_string(GetCurrentProcessId()) + ".txt";
+}
+
+// Starts calltree.exe on `report`, waits for `functions` items, refills the
+// list, presses Close File and exits it, timing each step.
+bool Round(const std::string& program, const std::string& report, int functions, Figures& figures,
            std::string& error) {
   gui::StartRequest request;
   request.program = program;
   request.arguments = {report};
+  request.output_path = OutputPath();
   LARGE_INTEGER before;
   LARGE_INTEGER after;
   QueryPerformanceCounter(&before);
@@ -53,13 +91,28 @@ bool Round(const std::string& program, const std::string& report, int functions,
     return false;
   }
   QueryPerformanceCounter(&after);
-  ms = Milliseconds(before, after);
+  figures.start_ms = Milliseconds(before, after);
+
+  std::vector<double> refills;
+  for (int refill = 0; refill < 3; ++refill) {
+    refills.push_back(TimedSend(browser, WM_INITDIALOG, 0, 0));
+  }
+  std::sort(refills.begin(), refills.end());
+  figures.refill_ms = refills[1];
+  if (gui::ListCount(browser, IDC_FUNCTIONS) != functions) {
+    error = "a refill left " + std::to_string(gui::ListCount(browser, IDC_FUNCTIONS)) + " items";
+    return false;
+  }
+
+  figures.close_ms = TimedSend(GetDlgItem(browser, IDC_CLOSE_FILE), BM_CLICK, 0, 0);
   gui::Click(browser, IDC_EXIT);
   DWORD status = 1;
   if (!gui::WaitForExit(app, status, 60000) || status != 0) {
     error = "calltree.exe did not exit with status 0";
     return false;
   }
+  figures.dropped = CountDroppingLines(gui::ReadOutput(app));
+  DeleteFileA(request.output_path.c_str());
   return true;
 }
 
@@ -75,19 +128,27 @@ int main(int argc, char** argv) {
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 3;
 
   std::string error;
-  double ms = 0;
+  Figures figures;
   // The first window of a freshly prepared prefix can miss the wait; a
   // second try settles it.
-  if (!Round(program, report, functions, ms, error) &&
-      !Round(program, report, functions, ms, error)) {
+  if (!Round(program, report, functions, figures, error) &&
+      !Round(program, report, functions, figures, error)) {
     return Fail("warm-up: " + error);
   }
-  double best = 1e300;
+  Figures best;
+  best.start_ms = best.refill_ms = best.close_ms = 1e300;
   for (int round = 1; round <= rounds; ++round) {
-    if (!Round(program, report, functions, ms, error)) return Fail(error);
-    std::printf("round %d: %.0f ms from start to %d functions listed\n", round, ms, functions);
-    best = std::min(best, ms);
+    if (!Round(program, report, functions, figures, error)) return Fail(error);
+    std::printf(
+        "round %d: %.0f ms from start to %d functions listed, refill %.0f ms, "
+        "Close File %.0f ms (%d Dropping lines captured)\n",
+        round, figures.start_ms, functions, figures.refill_ms, figures.close_ms, figures.dropped);
+    std::fflush(stdout);
+    best.start_ms = std::min(best.start_ms, figures.start_ms);
+    best.refill_ms = std::min(best.refill_ms, figures.refill_ms);
+    best.close_ms = std::min(best.close_ms, figures.close_ms);
   }
-  std::printf("best: %.0f ms\n", best);
+  std::printf("best: %.0f ms to listed, refill %.0f ms, Close File %.0f ms\n", best.start_ms,
+              best.refill_ms, best.close_ms);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "browser.h"
 #include "browser_test_support.h"
 #include "control_ids.h"
+#include "memory_message_box.h"
 
 namespace {
 
@@ -249,6 +250,51 @@ TEST_F(ListEventsTest, ListsAreFilledInOneUpdateThatAnnouncesTheirItems) {
     EXPECT_EQ(shown.appended_outside_update, 0);
   }
   for (const auto& [id, list] : dialog.lists) EXPECT_EQ(list.open_updates, 0) << id;
+}
+
+TEST_F(ListEventsTest, AFunctionsListOutOfRoomSaysHowManyItHolds) {
+  dialog.lists[IDC_FUNCTIONS].room = 2;
+  OpenMemoryDialog(dialog, Load(ArcsCase()));
+
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo"));
+  // Nothing is tried once the list has refused an item.
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].refused, 1);
+  EXPECT_THAT(ShownMessageBoxes(),
+              ElementsAre(MemoryMessageBox{"Functions", "Only 2 of 3 functions could be listed"}));
+  // What is listed still works as usual.
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 0);
+  EXPECT_EQ(dialog.focus, IDC_FUNCTIONS);
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
+  ChooseFunction("foo");
+  EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), ElementsAre("main", "bar"));
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+
+  // Every refill tries again, and says so again.
+  dialog.lists[IDC_FUNCTIONS].room = -1;
+  Refill(HandleOf(dialog));
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
+TEST_F(ListEventsTest, AnArcListOutOfRoomKeepsPositionsAndSaysSo) {
+  OpenMemoryDialog(dialog, Load(ArcsCase()));
+  dialog.lists[IDC_CHILDREN].room = 1;
+  dialog.lists[IDC_PARENTS].room = 0;
+  ChooseFunction("main");
+
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), ElementsAre("foo"));
+  EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), IsEmpty());
+  EXPECT_THAT(ShownMessageBoxes(),
+              ElementsAre(MemoryMessageBox{"Children", "Only 1 of 3 functions could be listed"}));
+  // The item listed is still the first arc, with its own call count.
+  ChooseItem(dialog, IDC_CHILDREN, 0);
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT),
+            "foo was called by main 1 times\r\nTotal calls to foo =  3");
+
+  ForgetMessageBoxes();
+  ChooseFunction("bar");
+  EXPECT_THAT(ShownMessageBoxes(),
+              ElementsAre(MemoryMessageBox{"Parents", "Only 0 of 2 functions could be listed"}));
 }
 
 }  // namespace
