@@ -20,6 +20,10 @@ struct ReadState {
   LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
+  bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
+  ReportFigures* figures = nullptr;    // filled when the caller asked for it
+  bool in_flat_rows = false;           // inside the flat profile's rows
+  double ms_per_unit = 1;              // milliseconds per unit of its per-call columns
 };
 
 void OpenElement(ReadState& state) {
@@ -38,6 +42,14 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.name.assign(line.name);
   element.index = line.index;
   element.primary_read = true;
+  element.percent = line.percent;
+  element.self_seconds = line.self_seconds;
+  element.children_seconds = line.children_seconds;
+  element.calls = line.has_calls ? line.calls : kNoCount;
+  element.recursive_calls = line.recursive_calls;
+  element.cycle = CycleOfName(line.name, element.cycle_whole);
+  element.spontaneous = state.spontaneous_above;
+  state.spontaneous_above = false;
   NameElement* entry = AddName(line.name, line.index, line.calls);
   if (entry->total_source != TotalSource::kPrimary) {
     entry->total_calls = line.calls;
@@ -52,10 +64,12 @@ void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
     entry->total_calls = line.total;
     entry->total_source = TotalSource::kChildLine;
   }
+  const ArcFigures figures{line.self_seconds, line.children_seconds,
+                           line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
-    AddKid(*state.current, line.index, line.calls);
+    AddKid(*state.current, line.index, line.calls, figures);
   } else {
-    AddParent(*state.current, line.index, line.calls);
+    AddParent(*state.current, line.index, line.calls, figures);
   }
 }
 
@@ -78,11 +92,45 @@ bool IsUntouched(const FunctionElement& element) {
   return !element.primary_read && element.num_kids == 0 && element.num_parents == 0;
 }
 
+// A flat-profile row into the figures; false when `line` is none, which
+// ends the rows.
+bool ReadFlatRow(ReadState& state, std::string_view line) {
+  FlatLine row;
+  if (!ParseFlatLine(line, row)) return false;
+  const auto in_ms = [&state](double per_call) { return per_call * state.ms_per_unit; };
+  state.figures->flat_profile.push_back(FlatProfileRow{
+      std::string(row.name), row.index, row.percent, row.cumulative_seconds, row.self_seconds,
+      row.calls, in_ms(row.self_per_call), in_ms(row.total_per_call)});
+  return true;
+}
+
+// A line that is no counting line: "<spontaneous>", the sample period or the
+// flat profile's header.
+void ReadOtherLine(ReadState& state, std::string_view line) {
+  if (IsSpontaneousLine(line)) {
+    state.spontaneous_above = true;
+  } else if (state.figures && !line.empty()) {
+    if (line.front() == 'E') {
+      ParseSampleLine(line, state.figures->sample_seconds);
+    } else if (line.front() == ' ' && ParseFlatHeader(line, state.ms_per_unit)) {
+      state.in_flat_rows = true;
+    }
+  }
+}
+
 void ReadLine(ReadState& state, std::string_view raw_line) {
   const std::string_view line = TrimLineEnd(raw_line);
-  if (!IsCountingLine(line)) return;
+  if (state.in_flat_rows) {
+    if (ReadFlatRow(state, line)) return;
+    state.in_flat_rows = false;
+  }
+  if (!IsCountingLine(line)) {
+    ReadOtherLine(state, line);
+    return;
+  }
   const bool separator = IsSeparatorLine(line);
   const bool primary = line.front() == '[';
+  if (separator) state.spontaneous_above = false;
   if (!state.created_first || separator) {
     state.created_first = true;
     // A run of separators with nothing between them opens one element, not
@@ -114,7 +162,11 @@ FunctionElement* FinishRead(ReadState& state) {
   return state.first;
 }
 
-void BeginRead() { ClearNameTable(); }
+void BeginRead(ReadState& state, ReportFigures* figures) {
+  ClearNameTable();
+  state.figures = figures;
+  if (figures) *figures = ReportFigures{};
+}
 
 // A line or a name can need more memory than there is (a 32-bit process has
 // 2 GB for a report of gigabytes); the read then ends the process like every
@@ -156,9 +208,10 @@ std::FILE* OpenOrQuit(const char* path, const char* mode) {
   return stream;
 }
 
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
-  BeginRead();
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
+                                     ReportFigures* figures) {
   ReadState state;
+  BeginRead(state, figures);
   try {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
@@ -181,16 +234,16 @@ FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name
   return FinishRead(state);
 }
 
-FunctionElement* ReadCallGraph(const char* path) {
+FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures) {
   std::FILE* stream = OpenOrQuit(path, "rb");
-  FunctionElement* first = ReadCallGraphStream(stream, path);
+  FunctionElement* first = ReadCallGraphStream(stream, path, figures);
   std::fclose(stream);
   return first;
 }
 
-FunctionElement* ReadCallGraphText(std::string_view text) {
-  BeginRead();
+FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures) {
   ReadState state;
+  BeginRead(state, figures);
   try {
     std::string partial;
     ReadLines(state, text, partial);

@@ -18,12 +18,17 @@
 // At the end the last element is dropped (with its "Dropping" line) when no
 // primary line was read into it: it is the one the final separator opened.
 // Carriage returns before the newline are ignored, so CRLF reports read alike.
+//
+// Each element also gets the figures of its lines (times, percent, cycle,
+// "<spontaneous>"; see function_list.h). Given a ReportFigures, the same pass
+// also fills it with the sample period and the flat profile, emptied first.
 #pragma once
 
 #include <cstdio>
 #include <string_view>
 
 #include "function_list.h"
+#include "report_figures.h"
 
 // Opens `path` with fopen in `mode`. When that fails, writes
 // "Sorry.., I have to quit becasue I can not open %s\n" and ends the process
@@ -33,10 +38,11 @@ std::FILE* OpenOrQuit(const char* path, const char* mode);
 // Reads the report at `path` and returns the first element of a new list, or
 // nullptr when the report has no entries. The name table is emptied first.
 // Ends the process when the file cannot be read or memory runs out.
-FunctionElement* ReadCallGraph(const char* path);
+FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures = nullptr);
 
 // The same over an open stream (left open) or over text in memory.
 // ReadCallGraphStream ends the process, with the open message naming
 // `display_name`, when the stream cannot be read.
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name);
-FunctionElement* ReadCallGraphText(std::string_view text);
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
+                                     ReportFigures* figures = nullptr);
+FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures = nullptr);

@@ -28,6 +28,15 @@ void AddArc(std::int32_t& count, std::vector<std::int32_t>& indices,
   }
 }
 
+// Appends one arc's figures; they grow on their own, beside the arrays above.
+void AddFigures(std::vector<ArcFigures>& all, const ArcFigures& figures, const char* grow_failure) {
+  try {
+    all.push_back(figures);
+  } catch (const std::bad_alloc&) {
+    QuitOutOfMemory(grow_failure);
+  }
+}
+
 }  // namespace
 
 FunctionElement* NewFunctionElement() {
@@ -46,14 +55,19 @@ FunctionElement* NewFunctionElement() {
   return element;
 }
 
-void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls) {
+void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
+            const ArcFigures& figures) {
   AddArc(element.num_kids, element.kids, element.kid_calls, index, calls,
          "Error: Memeory REAllocation Error for fun->kids\n");
+  AddFigures(element.kid_figures, figures, "Error: Memeory REAllocation Error for fun->kids\n");
 }
 
-void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls) {
+void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
+               const ArcFigures& figures) {
   AddArc(element.num_parents, element.parents, element.parent_calls, index, calls,
          "Error: Memeory REAllocation Error for fun->parents\n");
+  AddFigures(element.parent_figures, figures,
+             "Error: Memeory REAllocation Error for fun->parents\n");
 }
 
 void DropFunctionList(FunctionElement* first) {

@@ -1,6 +1,8 @@
 #include "report_lines.h"
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -48,21 +50,49 @@ bool ParseCount(std::string_view digits, std::int32_t& value) {
   return ParseDigits(digits, value, overflowed);
 }
 
-// A time or percentage column: digits with one decimal point.
-bool IsDecimal(std::string_view token) {
-  bool point = false;
-  bool digit = false;
+// A time or percentage column: digits with one decimal point, read into
+// `value`. The digits make an exact integer and the division by a power of
+// ten rounds once, so "0.07" reads as the double nearest to 0.07.
+bool ParseDecimal(std::string_view token, double& value) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  double wide = 0;  // used instead of mantissa past 18 digits
+  int digits = 0;
+  int fraction = -1;  // digits after the point, -1 before it
   for (char c : token) {
     if (c == '.') {
-      if (point) return false;
-      point = true;
+      if (fraction >= 0) return false;
+      fraction = 0;
     } else if (IsDigit(c)) {
-      digit = true;
+      if (digits < 18) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        wide = static_cast<double>(mantissa);
+      } else {
+        wide = wide * 10 + (c - '0');
+      }
+      ++digits;
+      if (fraction >= 0) ++fraction;
     } else {
       return false;
     }
   }
-  return point && digit;
+  if (fraction < 0 || digits == 0) return false;
+  value = wide;
+  for (; fraction >= 15; fraction -= 15) value /= kPowersOfTen[15];
+  value /= kPowersOfTen[fraction];
+  return true;
+}
+
+// A percentage column (rule 7): a decimal, or "nan"/"inf" read as absent.
+bool ParsePercent(std::string_view token, double& value) {
+  if (ParseDecimal(token, value)) return true;
+  if (!token.empty() && (token.front() == '-' || token.front() == '+')) token.remove_prefix(1);
+  if (token == "nan" || token == "inf") {
+    value = kAbsent;
+    return true;
+  }
+  return false;
 }
 
 // Splits off the final " [N]" of a trimmed line: `head` is what stands before
@@ -85,6 +115,7 @@ struct CalledColumn {
   std::int32_t calls = 0;
   bool has_total = false;
   std::int32_t total = 0;
+  std::int32_t recursive_calls = kNoCount;
 };
 
 bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& out) {
@@ -101,6 +132,7 @@ bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& o
   out.has_total = token[split] == '/';
   if (out.has_total && !allow_slash) return false;
   out.total = out.has_total ? second : 0;
+  out.recursive_calls = out.has_total ? kNoCount : second;
   return true;
 }
 
@@ -134,8 +166,10 @@ bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   if (!lead.empty() && lead.back() == ']') lead.remove_suffix(1);
   std::int32_t leading_index = 0;
   if (!ParseCount(lead, leading_index)) return false;
-  for (int column = 0; column < 3; ++column) {  // % time, self, children
-    if (!IsDecimal(NextToken(head))) return false;
+  if (!ParsePercent(NextToken(head), out.percent) ||
+      !ParseDecimal(NextToken(head), out.self_seconds) ||
+      !ParseDecimal(NextToken(head), out.children_seconds)) {
+    return false;
   }
   std::string_view rest = SkipBlanks(head);
   std::string_view after_called = rest;
@@ -143,6 +177,7 @@ bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   out.has_calls = ParseCalledColumn(NextToken(after_called), false, called);
   if (out.has_calls) rest = SkipBlanks(after_called);
   out.calls = called.calls;
+  out.recursive_calls = called.recursive_calls;
   out.name = rest;
   return !out.name.empty();
 }
@@ -151,8 +186,10 @@ bool ParseArcLine(std::string_view trimmed, ArcLine& out) {
   std::string_view head;
   if (!SplitTrailingIndex(trimmed, head, out.index)) return false;
   std::string_view token = NextToken(head);
-  if (IsDecimal(token)) {  // self and children stand together or not at all
-    if (!IsDecimal(NextToken(head))) return false;
+  out.self_seconds = kAbsent;
+  out.children_seconds = kAbsent;
+  if (ParseDecimal(token, out.self_seconds)) {  // self and children stand together or not at all
+    if (!ParseDecimal(NextToken(head), out.children_seconds)) return false;
     token = NextToken(head);
   }
   CalledColumn called;
@@ -160,6 +197,110 @@ bool ParseArcLine(std::string_view trimmed, ArcLine& out) {
   out.calls = called.calls;
   out.has_total = called.has_total;
   out.total = called.total;
+  out.recursive_calls = called.recursive_calls;
   out.name = SkipBlanks(head);
   return !out.name.empty();
+}
+
+bool IsSpontaneousLine(std::string_view trimmed) {
+  return !trimmed.empty() && trimmed.back() == '>' && SkipBlanks(trimmed) == "<spontaneous>";
+}
+
+bool ParseSampleLine(std::string_view trimmed, double& seconds) {
+  constexpr std::string_view kLead = "Each sample counts as ";
+  constexpr std::string_view kTail = " seconds.";
+  if (trimmed.size() <= kLead.size() + kTail.size() || trimmed.substr(0, kLead.size()) != kLead ||
+      trimmed.substr(trimmed.size() - kTail.size()) != kTail) {
+    return false;
+  }
+  const std::string_view number =
+      trimmed.substr(kLead.size(), trimmed.size() - kLead.size() - kTail.size());
+  // gprof writes the period with %g, which turns small ones into "1e-05".
+  // The program never sets a locale, so strtod reads "." as the point.
+  const std::string text(number);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(value > 0 && value < 1e300)) return false;
+  seconds = value;
+  return true;
+}
+
+bool ParseFlatHeader(std::string_view trimmed, double& ms_per_unit) {
+  std::string_view rest = trimmed;
+  for (std::string_view word : {"time", "seconds", "seconds", "calls"}) {
+    if (NextToken(rest) != word) return false;
+  }
+  const std::string_view unit = NextToken(rest);
+  if (NextToken(rest) != unit || NextToken(rest) != "name" || !SkipBlanks(rest).empty()) {
+    return false;
+  }
+  // gprof picks the prefix that suits the largest per-call time.
+  constexpr std::string_view kPerCall = "s/call";
+  constexpr struct {
+    char prefix;
+    double ms;
+  } kPrefixes[] = {{'p', 1e-9}, {'n', 1e-6}, {'u', 1e-3}, {'m', 1},
+                   {'K', 1e6},  {'M', 1e9},  {'G', 1e12}, {'T', 1e15}};
+  if (unit == kPerCall) {
+    ms_per_unit = 1000;
+    return true;
+  }
+  if (unit.size() != kPerCall.size() + 1 || unit.substr(1) != kPerCall) return false;
+  for (const auto& prefix : kPrefixes) {
+    if (unit.front() == prefix.prefix) {
+      ms_per_unit = prefix.ms;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseFlatLine(std::string_view trimmed, FlatLine& out) {
+  std::string_view rest = trimmed;
+  if (!ParsePercent(NextToken(rest), out.percent) ||
+      !ParseDecimal(NextToken(rest), out.cumulative_seconds) ||
+      !ParseDecimal(NextToken(rest), out.self_seconds)) {
+    return false;
+  }
+  // calls, self and total per call stand together or not at all.
+  std::string_view after = rest;
+  std::int32_t calls = 0;
+  out.calls = kNoCount;
+  out.self_per_call = kAbsent;
+  out.total_per_call = kAbsent;
+  if (ParseCount(NextToken(after), calls) && ParseDecimal(NextToken(after), out.self_per_call) &&
+      ParseDecimal(NextToken(after), out.total_per_call)) {
+    out.calls = calls;
+    rest = after;
+  } else {
+    out.self_per_call = kAbsent;
+    out.total_per_call = kAbsent;
+  }
+  rest = SkipBlanks(rest);
+  std::string_view head;
+  out.index = 0;
+  if (SplitTrailingIndex(rest, head, out.index)) rest = head;
+  out.name = rest;
+  return !out.name.empty();
+}
+
+std::int32_t CycleOfName(std::string_view name, bool& whole) {
+  constexpr std::string_view kWhole = " as a whole>";
+  constexpr std::string_view kCycle = "<cycle ";
+  whole = false;
+  if (name.empty() || name.back() != '>') return 0;
+  std::size_t end = name.size() - 1;
+  const bool as_whole =
+      name.size() > kWhole.size() && name.substr(name.size() - kWhole.size()) == kWhole;
+  if (as_whole) end = name.size() - kWhole.size();
+  const std::size_t start = name.rfind(kCycle, end);
+  if (start == std::string_view::npos) return 0;
+  // A member's mark follows its name after a blank; the whole cycle's is the name.
+  if (as_whole ? start != 0 : start == 0 || name[start - 1] != ' ') return 0;
+  std::int32_t number = 0;
+  if (!ParseCount(name.substr(start + kCycle.size(), end - start - kCycle.size()), number)) {
+    return 0;
+  }
+  whole = as_whole;
+  return number;
 }
