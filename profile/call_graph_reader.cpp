@@ -23,7 +23,7 @@ struct ReadState {
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
   ReportFigures* figures = nullptr;    // filled when the caller asked for it
   bool in_flat_rows = false;           // inside the flat profile's rows
-  double ms_per_unit = 1;              // milliseconds per unit of its per-call columns
+  int ms_exponent = 0;                 // its per-call columns are in 10^this milliseconds
 };
 
 void OpenElement(ReadState& state) {
@@ -96,11 +96,10 @@ bool IsUntouched(const FunctionElement& element) {
 // ends the rows.
 bool ReadFlatRow(ReadState& state, std::string_view line) {
   FlatLine row;
-  if (!ParseFlatLine(line, row)) return false;
-  const auto in_ms = [&state](double per_call) { return per_call * state.ms_per_unit; };
-  state.figures->flat_profile.push_back(FlatProfileRow{
-      std::string(row.name), row.index, row.percent, row.cumulative_seconds, row.self_seconds,
-      row.calls, in_ms(row.self_per_call), in_ms(row.total_per_call)});
+  if (!ParseFlatLine(line, state.ms_exponent, row)) return false;
+  state.figures->flat_profile.push_back(
+      FlatProfileRow{std::string(row.name), row.index, row.percent, row.cumulative_seconds,
+                     row.self_seconds, row.calls, row.self_ms_per_call, row.total_ms_per_call});
   return true;
 }
 
@@ -112,7 +111,7 @@ void ReadOtherLine(ReadState& state, std::string_view line) {
   } else if (state.figures && !line.empty()) {
     if (line.front() == 'E') {
       ParseSampleLine(line, state.figures->sample_seconds);
-    } else if (line.front() == ' ' && ParseFlatHeader(line, state.ms_per_unit)) {
+    } else if (line.front() == ' ' && ParseFlatHeader(line, state.ms_exponent)) {
       state.in_flat_rows = true;
     }
   }

@@ -51,11 +51,11 @@ bool ParseCount(std::string_view digits, std::int32_t& value) {
 }
 
 // A time or percentage column: digits with one decimal point, read into
-// `value`. The digits make an exact integer and the division by a power of
-// ten rounds once, so "0.07" reads as the double nearest to 0.07.
-bool ParseDecimal(std::string_view token, double& value) {
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// `value` times ten to the power `shift`. The digits make an exact integer
+// and one multiplication or division by a power of ten rounds once, so
+// "0.07" reads as the double nearest to 0.07, and "584.12" ns as the double
+// nearest to 0.00058412 ms.
+bool ParseDecimal(std::string_view token, double& value, int shift = 0) {
   std::uint64_t mantissa = 0;
   double wide = 0;  // used instead of mantissa past 18 digits
   int digits = 0;
@@ -78,9 +78,10 @@ bool ParseDecimal(std::string_view token, double& value) {
     }
   }
   if (fraction < 0 || digits == 0) return false;
-  value = wide;
-  for (; fraction >= 15; fraction -= 15) value /= kPowersOfTen[15];
-  value /= kPowersOfTen[fraction];
+  int exponent = shift - fraction;
+  double scale = 1;
+  for (int e = exponent < 0 ? -exponent : exponent; e > 0; --e) scale *= 10;  // exact to 1e22
+  value = exponent < 0 ? wide / scale : wide * scale;
   return true;
 }
 
@@ -225,7 +226,7 @@ bool ParseSampleLine(std::string_view trimmed, double& seconds) {
   return true;
 }
 
-bool ParseFlatHeader(std::string_view trimmed, double& ms_per_unit) {
+bool ParseFlatHeader(std::string_view trimmed, int& ms_exponent) {
   std::string_view rest = trimmed;
   for (std::string_view word : {"time", "seconds", "seconds", "calls"}) {
     if (NextToken(rest) != word) return false;
@@ -238,24 +239,24 @@ bool ParseFlatHeader(std::string_view trimmed, double& ms_per_unit) {
   constexpr std::string_view kPerCall = "s/call";
   constexpr struct {
     char prefix;
-    double ms;
-  } kPrefixes[] = {{'p', 1e-9}, {'n', 1e-6}, {'u', 1e-3}, {'m', 1},
-                   {'K', 1e6},  {'M', 1e9},  {'G', 1e12}, {'T', 1e15}};
+    int ms_exponent;
+  } kPrefixes[] = {{'p', -9}, {'n', -6}, {'u', -3}, {'m', 0},
+                   {'K', 6},  {'M', 9},  {'G', 12}, {'T', 15}};
   if (unit == kPerCall) {
-    ms_per_unit = 1000;
+    ms_exponent = 3;
     return true;
   }
   if (unit.size() != kPerCall.size() + 1 || unit.substr(1) != kPerCall) return false;
   for (const auto& prefix : kPrefixes) {
     if (unit.front() == prefix.prefix) {
-      ms_per_unit = prefix.ms;
+      ms_exponent = prefix.ms_exponent;
       return true;
     }
   }
   return false;
 }
 
-bool ParseFlatLine(std::string_view trimmed, FlatLine& out) {
+bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out) {
   std::string_view rest = trimmed;
   if (!ParsePercent(NextToken(rest), out.percent) ||
       !ParseDecimal(NextToken(rest), out.cumulative_seconds) ||
@@ -266,15 +267,16 @@ bool ParseFlatLine(std::string_view trimmed, FlatLine& out) {
   std::string_view after = rest;
   std::int32_t calls = 0;
   out.calls = kNoCount;
-  out.self_per_call = kAbsent;
-  out.total_per_call = kAbsent;
-  if (ParseCount(NextToken(after), calls) && ParseDecimal(NextToken(after), out.self_per_call) &&
-      ParseDecimal(NextToken(after), out.total_per_call)) {
+  out.self_ms_per_call = kAbsent;
+  out.total_ms_per_call = kAbsent;
+  if (ParseCount(NextToken(after), calls) &&
+      ParseDecimal(NextToken(after), out.self_ms_per_call, ms_exponent) &&
+      ParseDecimal(NextToken(after), out.total_ms_per_call, ms_exponent)) {
     out.calls = calls;
     rest = after;
   } else {
-    out.self_per_call = kAbsent;
-    out.total_per_call = kAbsent;
+    out.self_ms_per_call = kAbsent;
+    out.total_ms_per_call = kAbsent;
   }
   rest = SkipBlanks(rest);
   std::string_view head;

@@ -71,14 +71,14 @@ struct ArcLine {
 
 // One row of the flat profile (rule 10).
 struct FlatLine {
-  double percent = kAbsent;         // % time; absent for "nan"/"inf"
-  double cumulative_seconds = 0;    // running sum of self seconds
-  double self_seconds = 0;          // time spent in the function itself
-  std::int32_t calls = kNoCount;    // kNoCount when the columns are blank
-  double self_per_call = kAbsent;   // in the header's unit; absent when blank
-  double total_per_call = kAbsent;  // in the header's unit; absent when blank
-  std::int32_t index = 0;           // the -T layout's " [N]"; 0 without one
-  std::string_view name;            // points into the parsed line
+  double percent = kAbsent;            // % time; absent for "nan"/"inf"
+  double cumulative_seconds = 0;       // running sum of self seconds
+  double self_seconds = 0;             // time spent in the function itself
+  std::int32_t calls = kNoCount;       // kNoCount when the columns are blank
+  double self_ms_per_call = kAbsent;   // in milliseconds; absent when blank
+  double total_ms_per_call = kAbsent;  // in milliseconds; absent when blank
+  std::int32_t index = 0;              // the -T layout's " [N]"; 0 without one
+  std::string_view name;               // points into the parsed line
 };
 
 // `line` without its trailing white space (blanks, tabs, CR, form feeds).
@@ -99,10 +99,11 @@ bool IsSpontaneousLine(std::string_view trimmed);
 // Rule 9: the N of the sample line, or false for any other line.
 bool ParseSampleLine(std::string_view trimmed, double& seconds);
 
-// Rule 10: whether `trimmed` is the header line; `ms_per_unit` is then what
-// one unit of its per-call columns is in milliseconds.
-bool ParseFlatHeader(std::string_view trimmed, double& ms_per_unit);
-bool ParseFlatLine(std::string_view trimmed, FlatLine& out);
+// Rule 10: whether `trimmed` is the header line; one unit of its per-call
+// columns is then 10^ms_exponent milliseconds, and ParseFlatLine given that
+// exponent reads a row with its per-call times in milliseconds.
+bool ParseFlatHeader(std::string_view trimmed, int& ms_exponent);
+bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out);
 
 // The N of a name that ends in " <cycle N>" or that is "<cycle N as a
 // whole>", or 0; `whole` tells which.

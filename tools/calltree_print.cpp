@@ -1,10 +1,12 @@
-// calltree-print [--json] REPORT: prints the call tree of a gprof report.
+// calltree-print [OPTIONS] REPORT: prints the call tree of a gprof report.
 // REPORT "-" reads standard input. The result goes to standard output, the
 // reader's diagnostic lines to standard error.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -13,30 +15,105 @@
 
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
+#include "calltree_version.h"
 #include "diagnostics.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: calltree-print [--json] [--sort time|self|calls|name] [--top N] REPORT"
+    "   (REPORT - reads standard input)\n";
+
+constexpr const char* kHelp =
+    "Prints the call tree of a gprof report: each function with its time and\n"
+    "calls, its callers and its callees.\n"
+    "\n"
+    "  --json          one JSON object: functions with their figures and arcs,\n"
+    "                  the name table, the sample period and the flat profile\n"
+    "  --sort KEY      order of the text output: time (self + children), self,\n"
+    "                  calls or name; report order without it\n"
+    "  --top N         only the N functions with the most total time (text)\n"
+    "  --help          this text\n"
+    "  --version       the version of calltree\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the report cannot be read, 2 for a usage\n"
+    "error.\n";
+
 int Usage() {
-  std::fputs("usage: calltree-print [--json] REPORT   (REPORT - reads standard input)\n", stderr);
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+bool ParseSort(std::string_view word, TextSort& sort) {
+  constexpr struct {
+    std::string_view word;
+    TextSort sort;
+  } kKeys[] = {{"time", TextSort::kTime},
+               {"self", TextSort::kSelf},
+               {"calls", TextSort::kCalls},
+               {"name", TextSort::kName}};
+  for (const auto& key : kKeys) {
+    if (word == key.word) {
+      sort = key.sort;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseTop(const char* word, std::int32_t& top) {
+  if (!word || *word < '0' || *word > '9') return false;
+  char* end = nullptr;
+  const long value = std::strtol(word, &end, 10);
+  if (*end != '\0' || value < 0 || value > 2147483647L) return false;
+  top = static_cast<std::int32_t>(value);
+  return true;
+}
+
+struct Arguments {
+  bool json = false;
+  bool sorted = false;
+  TextOptions text;
+  const char* report = nullptr;
+};
+
+// false for a usage error.
+bool ParseArguments(int argc, char** argv, Arguments& args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--json" && !args.json) {
+      args.json = true;
+    } else if (word == "--sort" && !args.sorted && i + 1 < argc &&
+               ParseSort(argv[i + 1], args.text.sort)) {
+      args.sorted = true;
+      ++i;
+    } else if (word == "--top" && args.text.top < 0 && i + 1 < argc &&
+               ParseTop(argv[i + 1], args.text.top)) {
+      ++i;
+    } else if (!args.report && (word == "-" || word.front() != '-')) {
+      args.report = argv[i];
+    } else {
+      return false;
+    }
+  }
+  // The JSON output is the whole report in its own order.
+  return args.report && !(args.json && (args.sorted || args.text.top >= 0));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool json = false;
-  const char* report = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--json") == 0 && !json) {
-      json = true;
-    } else if (!report && (std::strcmp(argv[i], "-") == 0 || argv[i][0] != '-')) {
-      report = argv[i];
-    } else {
-      return Usage();
-    }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
   }
-  if (!report) return Usage();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("calltree-print " CALLTREE_VERSION "\n", stdout);
+    return 0;
+  }
+  Arguments args;
+  if (!ParseArguments(argc, argv, args)) return Usage();
 
 #ifdef _WIN32
   // The output is exact bytes (JSON or text with "\n" line ends); the report
@@ -45,19 +122,20 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   SetDiagnosticStream(stderr);
-  FunctionElement* first = std::strcmp(report, "-") == 0
-                               ? ReadCallGraphStream(stdin, "standard input")
-                               : ReadCallGraph(report);
+  ReportFigures figures;
+  FunctionElement* first = std::strcmp(args.report, "-") == 0
+                               ? ReadCallGraphStream(stdin, "standard input", &figures)
+                               : ReadCallGraph(args.report, &figures);
   // A full disk or a closed pipe must not pass for a complete result.
   bool written = true;
   const OutputSink to_stdout = [&written](std::string_view chunk) {
     if (written) written = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
   };
   try {
-    if (json) {
-      WriteCallTreeJson(first, to_stdout);
+    if (args.json) {
+      WriteCallTreeJson(first, to_stdout, &figures);
     } else {
-      WriteCallTreeText(first, to_stdout);
+      WriteCallTreeText(first, to_stdout, args.text);
     }
   } catch (const std::bad_alloc&) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);

@@ -73,7 +73,8 @@ TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
 
   ProgramResult result = RunProgram(kPrinter, {"--json", empty});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "{\"functions\":[],\"names\":[]}\n");
+  EXPECT_EQ(result.out,
+            "{\"functions\":[],\"names\":[],\"sample_seconds\":null,\"flat_profile\":[]}\n");
   EXPECT_EQ(result.err, "") << "nothing was opened, so nothing is dropped";
 
   result = RunProgram(kPrinter, {empty});
@@ -376,7 +377,7 @@ TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
     EXPECT_EQ(NameOf(2), c.name);
     const std::string json = FormatCallTreeJson(list.get());
     EXPECT_EQ(CheckJsonDocument(json), "");
-    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1}"), std::string::npos)
+    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1,"), std::string::npos)
         << json;
   }
 }
