@@ -8,9 +8,13 @@ namespace {
 
 std::string CheckSide(const char* side, std::int32_t count,
                       const std::vector<std::int32_t>& indices,
-                      const std::vector<std::int32_t>& calls) {
+                      const std::vector<std::int32_t>& calls,
+                      const std::vector<ArcFigures>& figures) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
+  if (figures.size() != static_cast<std::size_t>(count)) {
+    return std::string(side) + ": figures not one per arc";
+  }
   if (static_cast<std::size_t>(count) >= indices.size()) {
     return std::string(side) + ": room does not exceed the count";
   }
@@ -28,10 +32,11 @@ std::string CheckModel(const FunctionElement* first) {
   if (first && first->prev) return "first element has a previous one";
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element->next && element->next->prev != element) return "broken back link";
-    std::string problem =
-        CheckSide("children", element->num_kids, element->kids, element->kid_calls);
+    std::string problem = CheckSide("children", element->num_kids, element->kids,
+                                    element->kid_calls, element->kid_figures);
     if (problem.empty()) {
-      problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls);
+      problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls,
+                          element->parent_figures);
     }
     if (!problem.empty()) return "element " + std::to_string(element->index) + " " + problem;
     if (element->primary_read && !FindName(element->index)) {

@@ -10,6 +10,7 @@
 // first broken rule:
 //  - the list is linked both ways and its first element has no prev;
 //  - each side's two arrays have equal size, and the room exceeds the count;
+//  - each side has exactly one ArcFigures per arc recorded;
 //  - every recorded arc and every element named by a primary line points at
 //    an index registered in the name table;
 //  - the name table's chain holds each index once, each found by FindName.

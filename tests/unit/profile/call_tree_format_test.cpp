@@ -184,7 +184,7 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
   };
   struct Case {
     TextOptions options;
-    const char* names;
+    const char* names = nullptr;
   };
   const Case cases[] = {
       {{TextSort::kReport, -1}, "b_middle c_most_self a_most_calls "},
