@@ -178,6 +178,17 @@ void AppendJsonCount(std::string& out, std::int32_t count) {
   }
 }
 
+// `key` (with its leading comma and colon), then the value.
+void AppendDecimalField(std::string& out, const char* key, double value) {
+  out.append(key);
+  AppendJsonNumber(out, value);
+}
+
+void AppendCountField(std::string& out, const char* key, std::int32_t count) {
+  out.append(key);
+  AppendJsonCount(out, count);
+}
+
 void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std::int32_t>& indices,
                     const std::vector<std::int32_t>& calls,
                     const std::vector<ArcFigures>& figures) {
@@ -191,12 +202,9 @@ void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std:
     AppendJsonString(out, NameOf(indices[i]));
     out.append(",\"calls\":");
     AppendNumber(out, calls[i]);
-    out.append(",\"self_seconds\":");
-    AppendJsonNumber(out, arc.self_seconds);
-    out.append(",\"children_seconds\":");
-    AppendJsonNumber(out, arc.children_seconds);
-    out.append(",\"total\":");
-    AppendJsonCount(out, arc.total);
+    AppendDecimalField(out, ",\"self_seconds\":", arc.self_seconds);
+    AppendDecimalField(out, ",\"children_seconds\":", arc.children_seconds);
+    AppendCountField(out, ",\"total\":", arc.total);
     out.push_back('}');
   }
   out.push_back(']');
@@ -209,20 +217,11 @@ void AppendJsonFunction(std::string& out, const FunctionElement& element) {
   AppendJsonString(out, element.name);
   out.append(",\"total_calls\":");
   AppendNumber(out, TotalCallsOf(element.index));
-  out.append(",\"percent\":");
-  AppendJsonNumber(out, element.percent);
-  out.append(",\"self_seconds\":");
-  AppendJsonNumber(out, element.self_seconds);
-  out.append(",\"children_seconds\":");
-  AppendJsonNumber(out, element.children_seconds);
-  out.append(",\"recursive_calls\":");
-  AppendJsonCount(out, element.recursive_calls);
-  out.append(",\"cycle\":");
-  if (element.cycle == 0) {
-    out.append("null");
-  } else {
-    AppendNumber(out, element.cycle);
-  }
+  AppendDecimalField(out, ",\"percent\":", element.percent);
+  AppendDecimalField(out, ",\"self_seconds\":", element.self_seconds);
+  AppendDecimalField(out, ",\"children_seconds\":", element.children_seconds);
+  AppendCountField(out, ",\"recursive_calls\":", element.recursive_calls);
+  AppendCountField(out, ",\"cycle\":", element.cycle == 0 ? kNoCount : element.cycle);
   out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
   out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
   out.append(",\"parents\":");
@@ -236,18 +235,12 @@ void AppendJsonFunction(std::string& out, const FunctionElement& element) {
 void AppendJsonFlatRow(std::string& out, const FlatProfileRow& row) {
   out.append("{\"name\":");
   AppendJsonString(out, row.name);
-  out.append(",\"percent\":");
-  AppendJsonNumber(out, row.percent);
-  out.append(",\"cumulative_seconds\":");
-  AppendJsonNumber(out, row.cumulative_seconds);
-  out.append(",\"self_seconds\":");
-  AppendJsonNumber(out, row.self_seconds);
-  out.append(",\"calls\":");
-  AppendJsonCount(out, row.calls);
-  out.append(",\"self_ms_per_call\":");
-  AppendJsonNumber(out, row.self_ms_per_call);
-  out.append(",\"total_ms_per_call\":");
-  AppendJsonNumber(out, row.total_ms_per_call);
+  AppendDecimalField(out, ",\"percent\":", row.percent);
+  AppendDecimalField(out, ",\"cumulative_seconds\":", row.cumulative_seconds);
+  AppendDecimalField(out, ",\"self_seconds\":", row.self_seconds);
+  AppendCountField(out, ",\"calls\":", row.calls);
+  AppendDecimalField(out, ",\"self_ms_per_call\":", row.self_ms_per_call);
+  AppendDecimalField(out, ",\"total_ms_per_call\":", row.total_ms_per_call);
   out.push_back('}');
 }
 
