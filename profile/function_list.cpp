@@ -28,10 +28,16 @@ void AddArc(std::int32_t& count, std::vector<std::int32_t>& indices,
   }
 }
 
-// Appends one arc's figures; they grow on their own, beside the arrays above.
-void AddFigures(std::vector<ArcFigures>& all, const ArcFigures& figures, const char* grow_failure) {
+// Puts one arc's figures at `at`. They grow on their own, beside the arrays
+// above, from a room of 8 (most functions have few callers and callees) by
+// doubling. The reader reads every parent before the first child, so `at`
+// is the end but for a caller that adds a parent after a child.
+void AddFigures(std::vector<ArcFigures>& all, std::int32_t at, const ArcFigures& figures,
+                const char* grow_failure) {
+  constexpr std::size_t kFirstRoom = 8;
   try {
-    all.push_back(figures);
+    if (all.capacity() == 0) all.reserve(kFirstRoom);
+    all.insert(all.begin() + at, figures);
   } catch (const std::bad_alloc&) {
     QuitOutOfMemory(grow_failure);
   }
@@ -59,14 +65,15 @@ void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
             const ArcFigures& figures) {
   AddArc(element.num_kids, element.kids, element.kid_calls, index, calls,
          "Error: Memeory REAllocation Error for fun->kids\n");
-  AddFigures(element.kid_figures, figures, "Error: Memeory REAllocation Error for fun->kids\n");
+  AddFigures(element.arc_figures, element.num_parents + element.num_kids - 1, figures,
+             "Error: Memeory REAllocation Error for fun->kids\n");
 }
 
 void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
                const ArcFigures& figures) {
   AddArc(element.num_parents, element.parents, element.parent_calls, index, calls,
          "Error: Memeory REAllocation Error for fun->parents\n");
-  AddFigures(element.parent_figures, figures,
+  AddFigures(element.arc_figures, element.num_parents - 1, figures,
              "Error: Memeory REAllocation Error for fun->parents\n");
 }
 

@@ -37,11 +37,10 @@ struct FunctionElement {
   double children_seconds = kAbsent;        // time propagated to it from its children
   std::int32_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
   std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
-  std::int32_t cycle = 0;                  // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
-  bool cycle_whole = false;                // whether this is the "<cycle N as a whole>" entry
-  bool spontaneous = false;                // whether "<spontaneous>" stands above the entry
-  std::vector<ArcFigures> kid_figures;     // one per child recorded, in the order of kids
-  std::vector<ArcFigures> parent_figures;  // one per parent recorded, in the order of parents
+  std::int32_t cycle = 0;               // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
+  bool cycle_whole = false;             // whether this is the "<cycle N as a whole>" entry
+  bool spontaneous = false;             // whether "<spontaneous>" stands above the entry
+  std::vector<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
 };
 
 // The four arrays are sized to their room, zero-filled: 20 entries to begin
@@ -54,12 +53,22 @@ inline constexpr std::int32_t kArcRoomStep = 20;
 FunctionElement* NewFunctionElement();
 
 // Appends a child (or a parent) with its call count, growing both arrays of
-// that side as described above, and its figures to kid_figures (or
-// parent_figures), which hold exactly one entry per arc recorded.
+// that side as described above, and its figures to arc_figures, which holds
+// exactly one entry per arc recorded (see ParentFigures and KidFigures).
 void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
             const ArcFigures& figures = ArcFigures{});
 void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
                const ArcFigures& figures = ArcFigures{});
+
+// The figures of parent `i` and of child `i` of `element`. One vector holds
+// both sides, so an element costs one allocation for them, not two.
+inline const ArcFigures& ParentFigures(const FunctionElement& element, std::int32_t i) {
+  return element.arc_figures[static_cast<std::size_t>(i)];
+}
+inline const ArcFigures& KidFigures(const FunctionElement& element, std::int32_t i) {
+  return element
+      .arc_figures[static_cast<std::size_t>(element.num_parents) + static_cast<std::size_t>(i)];
+}
 
 // Writes "Dropping %s\n" for each element from `first` on, in list order,
 // releasing each one. Does nothing for nullptr.

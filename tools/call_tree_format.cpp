@@ -54,10 +54,9 @@ void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& 
   out.append(rest);
 }
 
-// The figures of arc `i`; absent ones for an element built without them.
-const ArcFigures& FiguresOf(const std::vector<ArcFigures>& all, std::int32_t i) {
-  static const ArcFigures kNone{};
-  return static_cast<std::size_t>(i) < all.size() ? all[i] : kNone;
+// The figures of parent (or child) `i`.
+const ArcFigures& FiguresOf(const FunctionElement& entry, bool parent, std::int32_t i) {
+  return parent ? ParentFigures(entry, i) : KidFigures(entry, i);
 }
 
 // The columns of an arc line: self and children seconds, then the called column.
@@ -70,7 +69,6 @@ void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
   const std::vector<std::int32_t>& indices = callers ? entry.parents : entry.kids;
   const std::vector<std::int32_t>& calls = callers ? entry.parent_calls : entry.kid_calls;
-  const std::vector<ArcFigures>& figures = callers ? entry.parent_figures : entry.kid_figures;
   const bool spontaneous = callers && entry.spontaneous;
   out.append(callers ? "  called by:" : "  calls:");
   out.append(count == 0 && !spontaneous ? " none\n" : "\n");
@@ -79,7 +77,7 @@ void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
     out.append("<spontaneous>\n");
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    const ArcFigures& arc = FiguresOf(figures, i);
+    const ArcFigures& arc = FiguresOf(entry, callers, i);
     AppendFixed(out, arc.self_seconds, 2, kSelfWidth);
     AppendFixed(out, arc.children_seconds, 2, kChildrenWidth);
     AppendCalledColumn(out, calls[i], arc);
@@ -189,12 +187,13 @@ void AppendCountField(std::string& out, const char* key, std::int32_t count) {
   AppendJsonCount(out, count);
 }
 
-void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std::int32_t>& indices,
-                    const std::vector<std::int32_t>& calls,
-                    const std::vector<ArcFigures>& figures) {
+void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents) {
+  const std::int32_t count = parents ? element.num_parents : element.num_kids;
+  const std::vector<std::int32_t>& indices = parents ? element.parents : element.kids;
+  const std::vector<std::int32_t>& calls = parents ? element.parent_calls : element.kid_calls;
   out.push_back('[');
   for (std::int32_t i = 0; i < count; ++i) {
-    const ArcFigures& arc = FiguresOf(figures, i);
+    const ArcFigures& arc = FiguresOf(element, parents, i);
     if (i > 0) out.push_back(',');
     out.append("{\"index\":");
     AppendNumber(out, indices[i]);
@@ -225,10 +224,9 @@ void AppendJsonFunction(std::string& out, const FunctionElement& element) {
   out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
   out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
   out.append(",\"parents\":");
-  AppendJsonArcs(out, element.num_parents, element.parents, element.parent_calls,
-                 element.parent_figures);
+  AppendJsonArcs(out, element, true);
   out.append(",\"children\":");
-  AppendJsonArcs(out, element.num_kids, element.kids, element.kid_calls, element.kid_figures);
+  AppendJsonArcs(out, element, false);
   out.push_back('}');
 }
 

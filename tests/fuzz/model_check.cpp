@@ -8,13 +8,9 @@ namespace {
 
 std::string CheckSide(const char* side, std::int32_t count,
                       const std::vector<std::int32_t>& indices,
-                      const std::vector<std::int32_t>& calls,
-                      const std::vector<ArcFigures>& figures) {
+                      const std::vector<std::int32_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
-  if (figures.size() != static_cast<std::size_t>(count)) {
-    return std::string(side) + ": figures not one per arc";
-  }
   if (static_cast<std::size_t>(count) >= indices.size()) {
     return std::string(side) + ": room does not exceed the count";
   }
@@ -32,12 +28,14 @@ std::string CheckModel(const FunctionElement* first) {
   if (first && first->prev) return "first element has a previous one";
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element->next && element->next->prev != element) return "broken back link";
-    std::string problem = CheckSide("children", element->num_kids, element->kids,
-                                    element->kid_calls, element->kid_figures);
+    std::string problem =
+        CheckSide("children", element->num_kids, element->kids, element->kid_calls);
     if (problem.empty()) {
-      problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls,
-                          element->parent_figures);
+      problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls);
     }
+    const std::size_t arcs = static_cast<std::size_t>(element->num_parents) +
+                             static_cast<std::size_t>(element->num_kids);
+    if (problem.empty() && element->arc_figures.size() != arcs) problem = "figures not one per arc";
     if (!problem.empty()) return "element " + std::to_string(element->index) + " " + problem;
     if (element->primary_read && !FindName(element->index)) {
       return "element " + std::to_string(element->index) + " not registered";

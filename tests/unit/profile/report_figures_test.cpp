@@ -54,7 +54,7 @@ TEST(ReportFigures, ParentArcsShareOutTheFunctionsTime) {
       double children = 0;
       int timed = 0;
       for (int i = 0; i < e->num_parents; ++i) {
-        const ArcFigures& arc = e->parent_figures[i];
+        const ArcFigures& arc = ParentFigures(*e, i);
         if (IsAbsent(arc.self_seconds)) continue;  // a call to itself carries no time
         self += arc.self_seconds;
         children += arc.children_seconds;
@@ -151,10 +151,10 @@ index % time    self  children    called     name
   EXPECT_TRUE(main_entry.spontaneous);
   EXPECT_TRUE(IsAbsent(main_entry.percent));
   EXPECT_EQ(main_entry.calls, kNoCount);
-  ASSERT_EQ(main_entry.kid_figures.size(), 1u);
-  EXPECT_DOUBLE_EQ(main_entry.kid_figures[0].self_seconds, 12345.67);
-  EXPECT_DOUBLE_EQ(main_entry.kid_figures[0].children_seconds, 100000.01);
-  EXPECT_EQ(main_entry.kid_figures[0].total, 123456789);
+  ASSERT_EQ(main_entry.arc_figures.size(), 1u);
+  EXPECT_DOUBLE_EQ(KidFigures(main_entry, 0).self_seconds, 12345.67);
+  EXPECT_DOUBLE_EQ(KidFigures(main_entry, 0).children_seconds, 100000.01);
+  EXPECT_EQ(KidFigures(main_entry, 0).total, 123456789);
 
   ASSERT_NE(main_entry.next, nullptr);
   const FunctionElement& walk = *main_entry.next;
@@ -163,11 +163,12 @@ index % time    self  children    called     name
   EXPECT_DOUBLE_EQ(walk.self_seconds, 12345.67);
   EXPECT_EQ(walk.calls, 123456789);
   EXPECT_EQ(walk.recursive_calls, 6);
-  ASSERT_EQ(walk.parent_figures.size(), 2u);
-  EXPECT_TRUE(IsAbsent(walk.parent_figures[0].self_seconds));
-  EXPECT_TRUE(IsAbsent(walk.parent_figures[0].children_seconds));
-  EXPECT_EQ(walk.parent_figures[0].total, kNoCount);
-  EXPECT_EQ(walk.parent_figures[1].total, 123456789);
+  ASSERT_EQ(walk.arc_figures.size(), 3u);
+  EXPECT_TRUE(IsAbsent(ParentFigures(walk, 0).self_seconds));
+  EXPECT_TRUE(IsAbsent(ParentFigures(walk, 0).children_seconds));
+  EXPECT_EQ(ParentFigures(walk, 0).total, kNoCount);
+  EXPECT_EQ(ParentFigures(walk, 1).total, 123456789);
+  EXPECT_EQ(KidFigures(walk, 0).total, kNoCount);
 
   EXPECT_DOUBLE_EQ(figures.sample_seconds, 1e-05);
   ASSERT_EQ(figures.flat_profile.size(), 1u);
@@ -192,7 +193,7 @@ TEST(ReportFigures, CyclesAreMarkedByNumber) {
       EXPECT_EQ(e->recursive_calls, 44850);
       // Its member lines stay its children, without totals.
       ASSERT_EQ(e->num_kids, 2);
-      for (const ArcFigures& member : e->kid_figures) EXPECT_EQ(member.total, kNoCount);
+      for (int i = 0; i < e->num_kids; ++i) EXPECT_EQ(KidFigures(*e, i).total, kNoCount);
     } else if (e->cycle != 0) {
       ++members;
       EXPECT_NE(e->name.find(" <cycle 1>"), std::string::npos);
