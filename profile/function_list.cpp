@@ -37,7 +37,11 @@ void AddFigures(std::vector<ArcFigures>& all, std::int32_t at, const ArcFigures&
   constexpr std::size_t kFirstRoom = 8;
   try {
     if (all.capacity() == 0) all.reserve(kFirstRoom);
-    all.insert(all.begin() + at, figures);
+    if (static_cast<std::size_t>(at) == all.size()) {
+      all.push_back(figures);
+    } else {
+      all.insert(all.begin() + at, figures);
+    }
   } catch (const std::bad_alloc&) {
     QuitOutOfMemory(grow_failure);
   }

@@ -55,33 +55,41 @@ bool ParseCount(std::string_view digits, std::int32_t& value) {
 // and one multiplication or division by a power of ten rounds once, so
 // "0.07" reads as the double nearest to 0.07, and "584.12" ns as the double
 // nearest to 0.00058412 ms.
+// The powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxPower = 22;
+
+// Reads the digits from `p` on into `mantissa`; returns where they end.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
 bool ParseDecimal(std::string_view token, double& value, int shift = 0) {
+  const char* const begin = token.data();
+  const char* const end = begin + token.size();
   std::uint64_t mantissa = 0;
-  double wide = 0;  // used instead of mantissa past 18 digits
-  int digits = 0;
-  int fraction = -1;  // digits after the point, -1 before it
-  for (char c : token) {
-    if (c == '.') {
-      if (fraction >= 0) return false;
-      fraction = 0;
-    } else if (IsDigit(c)) {
-      if (digits < 18) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        wide = static_cast<double>(mantissa);
-      } else {
-        wide = wide * 10 + (c - '0');
-      }
-      ++digits;
-      if (fraction >= 0) ++fraction;
-    } else {
-      return false;
+  const char* point = ReadDigits(begin, end, mantissa);
+  if (point == end || *point != '.') return false;
+  const char* const stop = ReadDigits(point + 1, end, mantissa);
+  if (stop != end || token.size() == 1) return false;
+  int exponent = shift - static_cast<int>(stop - point - 1);
+  if (token.size() > 20) {
+    // More digits than 64 bits hold: gather them in a double instead (such
+    // a time is out of all proportion anyway, so one more rounding is fine).
+    double wide = 0;
+    for (const char* p = begin; p != end; ++p) {
+      if (p != point) wide = wide * 10 + (*p - '0');
     }
+    value = wide;
+  } else {
+    value = static_cast<double>(mantissa);
   }
-  if (fraction < 0 || digits == 0) return false;
-  int exponent = shift - fraction;
-  double scale = 1;
-  for (int e = exponent < 0 ? -exponent : exponent; e > 0; --e) scale *= 10;  // exact to 1e22
-  value = exponent < 0 ? wide / scale : wide * scale;
+  for (; exponent < -kMaxPower; exponent += kMaxPower) value /= kPowersOfTen[kMaxPower];
+  for (; exponent > kMaxPower; exponent -= kMaxPower) value *= kPowersOfTen[kMaxPower];
+  value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
   return true;
 }
 
