@@ -24,6 +24,11 @@ struct ReadState {
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
   bool call_graph_seen = false;        // the header, or a line that took effect
+  bool last_end_cr = false;            // the last line ended in "\r"
+  bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
+  ReportFigures* figures = nullptr;    // filled when the caller asked for it
+  bool in_flat_rows = false;           // inside the flat profile's rows
+  int ms_exponent = 0;                 // its per-call columns are in 10^this milliseconds
 };
 
 void OpenElement(ReadState& state) {
@@ -42,6 +47,14 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.name.assign(line.name);
   element.index = line.index;
   element.primary_read = true;
+  element.percent = line.percent;
+  element.self_seconds = line.self_seconds;
+  element.children_seconds = line.children_seconds;
+  element.calls = line.has_calls ? line.calls : kNoCount;
+  element.recursive_calls = line.recursive_calls;
+  element.cycle = CycleOfName(line.name, element.cycle_whole);
+  element.spontaneous = state.spontaneous_above;
+  state.spontaneous_above = false;
   NameElement* entry = AddName(line.name, line.index, line.calls);
   if (entry->total_source != TotalSource::kPrimary) {
     entry->total_calls = line.calls;
@@ -56,10 +69,12 @@ void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
     entry->total_calls = line.total;
     entry->total_source = TotalSource::kChildLine;
   }
+  const ArcFigures figures{line.self_seconds, line.children_seconds,
+                           line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
-    AddKid(*state.current, line.index, line.calls);
+    AddKid(*state.current, line.index, line.calls, figures);
   } else {
-    AddParent(*state.current, line.index, line.calls);
+    AddParent(*state.current, line.index, line.calls, figures);
   }
 }
 
@@ -92,14 +107,45 @@ bool IsUntouched(const FunctionElement& element) {
   return !element.primary_read && element.num_kids == 0 && element.num_parents == 0;
 }
 
+// A flat-profile row into the figures; false when `line` is none, which
+// ends the rows.
+bool ReadFlatRow(ReadState& state, std::string_view line) {
+  FlatLine row;
+  if (!ParseFlatLine(line, state.ms_exponent, row)) return false;
+  state.figures->flat_profile.push_back(
+      FlatProfileRow{std::string(row.name), row.index, row.percent, row.cumulative_seconds,
+                     row.self_seconds, row.calls, row.self_ms_per_call, row.total_ms_per_call});
+  return true;
+}
+
+// A line that is no counting line: "<spontaneous>", the sample period or the
+// flat profile's header.
+void ReadOtherLine(ReadState& state, std::string_view line) {
+  if (IsSpontaneousLine(line)) {
+    state.spontaneous_above = true;
+  } else if (state.figures && !line.empty()) {
+    if (line.front() == 'E') {
+      ParseSampleLine(line, state.figures->sample_seconds);
+    } else if (line.front() == ' ' && ParseFlatHeader(line, state.ms_exponent)) {
+      state.in_flat_rows = true;
+    }
+  }
+}
+
 void ReadLine(ReadState& state, std::string_view raw_line) {
   const std::string_view line = TrimLineEnd(raw_line);
+  if (state.in_flat_rows) {
+    if (ReadFlatRow(state, line)) return;
+    state.in_flat_rows = false;
+  }
   if (!IsCountingLine(line)) {
     if (!state.call_graph_seen && IsCallGraphHeader(line)) state.call_graph_seen = true;
+    ReadOtherLine(state, line);
     return;
   }
   const bool separator = IsSeparatorLine(line);
   const bool primary = line.front() == '[';
+  if (separator) state.spontaneous_above = false;
   if (!state.created_first || separator) {
     state.created_first = true;
     // A run of separators with nothing between them opens one element, not
@@ -147,8 +193,8 @@ std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf
   return std::min(lf, cr);
 }
 
-// Reads every whole line of `data`; a "\r\n" ends one line (the empty line
-// between them counts for nothing). `partial` carries the start of a line
+// Reads every whole line of `data`; a "\r\n" ends one line, with no empty
+// line between the two. `partial` carries the start of a line
 // that runs past the end of `data` into the next piece; the caller reads what
 // is left in it at the end (a last line without a line end). Stops early
 // when memory has run out.
@@ -159,13 +205,18 @@ void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
   for (std::size_t end = std::min(lf, cr); end != std::string_view::npos;
        end = NextLineEnd(data, start, lf, cr)) {
     const std::string_view piece = data.substr(start, end - start);
-    if (partial.empty()) {
+    const bool cr_ends = data[end] == '\r';
+    if (partial.empty() && piece.empty() && !cr_ends && state.last_end_cr) {
+      // The "\n" of a "\r\n", perhaps at the start of the next piece: no
+      // line of its own, so a blank line never stands inside a CRLF table.
+    } else if (partial.empty()) {
       ReadLine(state, piece);
     } else {
       partial.append(piece);
       ReadLine(state, partial);
       partial.clear();
     }
+    state.last_end_cr = cr_ends;
     start = end + 1;
     if (MemoryRanOut()) return;
   }
@@ -225,6 +276,7 @@ ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
   }
   std::string().swap(feed.partial);
   std::string().swap(feed.decoded);
+  if (feed.state.figures) *feed.state.figures = ReportFigures{};
   ReadResult result;
   result.status = status;
   result.message = std::move(message);
@@ -235,9 +287,11 @@ ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
 // A line or a name can need more memory than there is (a 32-bit process has
 // 2 GB for a report of gigabytes); that is a result like the others.
 template <typename ReadPieces>
-ReadResult ReadGuarded(ReadPieces read_pieces) {
+ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   StashNameTable();
   ByteFeed feed;
+  feed.state.figures = figures;
+  if (figures) *figures = ReportFigures{};
   if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
   bool out_of_memory = false;
   bool read_failed = false;
@@ -266,8 +320,9 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
 
 }  // namespace
 
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
-  ReadResult result = ReadGuarded([stream](ByteFeed& feed) {
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
+                               ReportFigures* figures) {
+  ReadResult result = ReadGuarded(figures, [stream](ByteFeed& feed) {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
     for (;;) {
@@ -283,7 +338,7 @@ ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
   return result;
 }
 
-ReadResult LoadCallGraph(const char* path) {
+ReadResult LoadCallGraph(const char* path, ReportFigures* figures) {
   std::FILE* stream = OpenReport(path);
   if (!stream) {
     ReadResult result;
@@ -291,7 +346,7 @@ ReadResult LoadCallGraph(const char* path) {
     result.message = CannotOpenMessage(path);
     return result;
   }
-  ReadResult result = LoadCallGraphStream(stream, path);
+  ReadResult result = LoadCallGraphStream(stream, path, figures);
   std::fclose(stream);
   return result;
 }
@@ -307,14 +362,17 @@ FunctionElement* ListOrQuit(const ReadResult& result) {
   std::exit(1);
 }
 
-FunctionElement* ReadCallGraph(const char* path) { return ListOrQuit(LoadCallGraph(path)); }
-
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name) {
-  return ListOrQuit(LoadCallGraphStream(stream, display_name));
+FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures) {
+  return ListOrQuit(LoadCallGraph(path, figures));
 }
 
-FunctionElement* ReadCallGraphText(std::string_view text) {
-  return ListOrQuit(ReadGuarded([text](ByteFeed& feed) {
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
+                                     ReportFigures* figures) {
+  return ListOrQuit(LoadCallGraphStream(stream, display_name, figures));
+}
+
+FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures) {
+  return ListOrQuit(ReadGuarded(figures, [text](ByteFeed& feed) {
     Feed(feed, text);
     return true;
   }));

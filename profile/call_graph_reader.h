@@ -23,6 +23,10 @@
 // A report holds a call graph when it has the call graph's header line or a
 // line of an entry took effect; one that holds neither (a README, a flat
 // profile alone) is told apart from a call graph with no entries.
+//
+// Each element also gets the figures of its lines (times, percent, cycle,
+// "<spontaneous>"; see function_list.h). Given a ReportFigures, the same pass
+// also fills it with the sample period and the flat profile, emptied first.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +34,7 @@
 #include <string_view>
 
 #include "function_list.h"
+#include "report_figures.h"
 
 // How a read ended.
 enum class ReadStatus {
@@ -53,11 +58,12 @@ struct ReadResult {
 // replaces the name table; after kNoCallGraph or kCannotOpen it still
 // describes the report on show, after kOutOfMemory it is empty. No list is
 // kept of a read that fails.
-ReadResult LoadCallGraph(const char* path);
+ReadResult LoadCallGraph(const char* path, ReportFigures* figures = nullptr);
 
 // The same over an open stream (left open); `display_name` names it in the
 // open message.
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
+                               ReportFigures* figures = nullptr);
 
 // Opens `path` for reading in binary mode, the name taken as UTF-8 (as wide
 // characters on Windows); nullptr when it cannot be opened.
@@ -68,9 +74,10 @@ std::FILE* OpenReport(const char* path);
 // empty too). When the report cannot be read or memory runs out they write
 // the message (and "Quitting...\n" after a memory one) to the diagnostic sink
 // and end the process with status 1.
-FunctionElement* ReadCallGraph(const char* path);
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name);
-FunctionElement* ReadCallGraphText(std::string_view text);
+FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures = nullptr);
+FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
+                                     ReportFigures* figures = nullptr);
+FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures = nullptr);
 
 // The list of `result` when it was read; otherwise writes its message as
 // above and ends the process with status 1. kNoCallGraph gives nullptr.

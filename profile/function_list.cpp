@@ -23,16 +23,35 @@ void AddArc(std::int32_t& count, std::vector<std::int32_t>& indices,
   calls.resize(room, 0);
 }
 
+// Puts one arc's figures at `at`. They grow on their own, beside the arrays
+// above, from a room of 8 (most functions have few callers and callees) by
+// doubling. The reader reads every parent before the first child, so `at`
+// is the end but for a caller that adds a parent after a child.
+// std::bad_alloc reaches the reader, which reports it.
+void AddFigures(std::vector<ArcFigures>& all, std::int32_t at, const ArcFigures& figures) {
+  constexpr std::size_t kFirstRoom = 8;
+  if (all.capacity() == 0) all.reserve(kFirstRoom);
+  if (static_cast<std::size_t>(at) == all.size()) {
+    all.push_back(figures);
+  } else {
+    all.insert(all.begin() + at, figures);
+  }
+}
+
 }  // namespace
 
 FunctionElement* NewFunctionElement() { return new FunctionElement{}; }
 
-void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls) {
+void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
+            const ArcFigures& figures) {
   AddArc(element.num_kids, element.kids, element.kid_calls, index, calls);
+  AddFigures(element.arc_figures, element.num_parents + element.num_kids - 1, figures);
 }
 
-void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls) {
+void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
+               const ArcFigures& figures) {
   AddArc(element.num_parents, element.parents, element.parent_calls, index, calls);
+  AddFigures(element.arc_figures, element.num_parents - 1, figures);
 }
 
 void DropFunctionList(FunctionElement* first) {

@@ -7,6 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "report_lines.h"
+
+// What gprof propagates along one arc, as its parent or child line printed it.
+// Times are absent (IsAbsent) where gprof left them blank: on a call to the
+// function itself and on a call between members of one cycle.
+struct ArcFigures {
+  double self_seconds = kAbsent;            // the callee's self time due to this arc
+  double children_seconds = kAbsent;        // the callee's children's time due to this arc
+  std::int32_t total = kNoCount;            // the "b" of "a/b"; kNoCount for a lone "a"
+  std::int32_t recursive_calls = kNoCount;  // the "b" of a member line's "a+b"; else kNoCount
+};
+
 struct FunctionElement {
   std::int32_t index;                      // gprof index from the primary line; 0 until read
   std::string name;                        // the function's name, kept whole; "" until read
@@ -19,6 +31,16 @@ struct FunctionElement {
   FunctionElement* prev;                   // previous element, nullptr for the first
   FunctionElement* next;                   // next element, nullptr for the last
   bool primary_read;                       // whether a primary line named this element
+  // The figures of the primary line (absent until one is read) and of each arc.
+  double percent = kAbsent;                 // % time, (self + children) / total; absent for "nan"
+  double self_seconds = kAbsent;            // time spent in the function itself
+  double children_seconds = kAbsent;        // time propagated to it from its children
+  std::int32_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
+  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::int32_t cycle = 0;               // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
+  bool cycle_whole = false;             // whether this is the "<cycle N as a whole>" entry
+  bool spontaneous = false;             // whether "<spontaneous>" stands above the entry
+  std::vector<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
 };
 
 // The arrays of a side are sized to their room, zero-filled: none until the
@@ -32,9 +54,22 @@ inline constexpr std::int32_t kArcRoomStep = 20;
 FunctionElement* NewFunctionElement();
 
 // Appends a child (or a parent) with its call count, growing both arrays of
-// that side as described above.
-void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls);
-void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls);
+// that side as described above, and its figures to arc_figures, which holds
+// exactly one entry per arc recorded (see ParentFigures and KidFigures).
+void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
+            const ArcFigures& figures = ArcFigures{});
+void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
+               const ArcFigures& figures = ArcFigures{});
+
+// The figures of parent `i` and of child `i` of `element`. One vector holds
+// both sides, so an element costs one allocation for them, not two.
+inline const ArcFigures& ParentFigures(const FunctionElement& element, std::int32_t i) {
+  return element.arc_figures[static_cast<std::size_t>(i)];
+}
+inline const ArcFigures& KidFigures(const FunctionElement& element, std::int32_t i) {
+  return element
+      .arc_figures[static_cast<std::size_t>(element.num_parents) + static_cast<std::size_t>(i)];
+}
 
 // Writes "Dropping %s\n" for each element from `first` on, in list order,
 // releasing each one. Does nothing for nullptr.

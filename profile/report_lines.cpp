@@ -1,6 +1,8 @@
 #include "report_lines.h"
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -48,21 +50,58 @@ bool ParseCount(std::string_view digits, std::int32_t& value) {
   return ParseDigits(digits, value, overflowed);
 }
 
-// A time or percentage column: digits with one decimal point.
-bool IsDecimal(std::string_view token) {
-  bool point = false;
-  bool digit = false;
-  for (char c : token) {
-    if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (IsDigit(c)) {
-      digit = true;
-    } else {
-      return false;
+// A time or percentage column: digits with one decimal point, read into
+// `value` times ten to the power `shift`. The digits make an exact integer
+// and one multiplication or division by a power of ten rounds once, so
+// "0.07" reads as the double nearest to 0.07, and "584.12" ns as the double
+// nearest to 0.00058412 ms.
+// The powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxPower = 22;
+
+// Reads the digits from `p` on into `mantissa`; returns where they end.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
+bool ParseDecimal(std::string_view token, double& value, int shift = 0) {
+  const char* const begin = token.data();
+  const char* const end = begin + token.size();
+  std::uint64_t mantissa = 0;
+  const char* point = ReadDigits(begin, end, mantissa);
+  if (point == end || *point != '.') return false;
+  const char* const stop = ReadDigits(point + 1, end, mantissa);
+  if (stop != end || token.size() == 1) return false;
+  int exponent = shift - static_cast<int>(stop - point - 1);
+  if (token.size() > 20) {
+    // More digits than 64 bits hold: gather them in a double instead (such
+    // a time is out of all proportion anyway, so one more rounding is fine).
+    double wide = 0;
+    for (const char* p = begin; p != end; ++p) {
+      if (p != point) wide = wide * 10 + (*p - '0');
     }
+    value = wide;
+  } else {
+    value = static_cast<double>(mantissa);
   }
-  return point && digit;
+  for (; exponent < -kMaxPower; exponent += kMaxPower) value /= kPowersOfTen[kMaxPower];
+  for (; exponent > kMaxPower; exponent -= kMaxPower) value *= kPowersOfTen[kMaxPower];
+  value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+  return true;
+}
+
+// A percentage column (rule 7): a decimal, or "nan"/"inf" read as absent.
+bool ParsePercent(std::string_view token, double& value) {
+  if (ParseDecimal(token, value)) return true;
+  if (!token.empty() && (token.front() == '-' || token.front() == '+')) token.remove_prefix(1);
+  if (token == "nan" || token == "inf") {
+    value = kAbsent;
+    return true;
+  }
+  return false;
 }
 
 // Splits off the final " [N]" of a trimmed line: `head` is what stands before
@@ -85,6 +124,7 @@ struct CalledColumn {
   std::int32_t calls = 0;
   bool has_total = false;
   std::int32_t total = 0;
+  std::int32_t recursive_calls = kNoCount;
 };
 
 bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& out) {
@@ -101,6 +141,7 @@ bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& o
   out.has_total = token[split] == '/';
   if (out.has_total && !allow_slash) return false;
   out.total = out.has_total ? second : 0;
+  out.recursive_calls = out.has_total ? kNoCount : second;
   return true;
 }
 
@@ -134,8 +175,10 @@ bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   if (!lead.empty() && lead.back() == ']') lead.remove_suffix(1);
   std::int32_t leading_index = 0;
   if (!ParseCount(lead, leading_index)) return false;
-  for (int column = 0; column < 3; ++column) {  // % time, self, children
-    if (!IsDecimal(NextToken(head))) return false;
+  if (!ParsePercent(NextToken(head), out.percent) ||
+      !ParseDecimal(NextToken(head), out.self_seconds) ||
+      !ParseDecimal(NextToken(head), out.children_seconds)) {
+    return false;
   }
   std::string_view rest = SkipBlanks(head);
   std::string_view after_called = rest;
@@ -143,6 +186,7 @@ bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   out.has_calls = ParseCalledColumn(NextToken(after_called), false, called);
   if (out.has_calls) rest = SkipBlanks(after_called);
   out.calls = called.calls;
+  out.recursive_calls = called.recursive_calls;
   out.name = rest;
   return !out.name.empty();
 }
@@ -151,8 +195,10 @@ bool ParseArcLine(std::string_view trimmed, ArcLine& out) {
   std::string_view head;
   if (!SplitTrailingIndex(trimmed, head, out.index)) return false;
   std::string_view token = NextToken(head);
-  if (IsDecimal(token)) {  // self and children stand together or not at all
-    if (!IsDecimal(NextToken(head))) return false;
+  out.self_seconds = kAbsent;
+  out.children_seconds = kAbsent;
+  if (ParseDecimal(token, out.self_seconds)) {  // self and children stand together or not at all
+    if (!ParseDecimal(NextToken(head), out.children_seconds)) return false;
     token = NextToken(head);
   }
   CalledColumn called;
@@ -160,6 +206,111 @@ bool ParseArcLine(std::string_view trimmed, ArcLine& out) {
   out.calls = called.calls;
   out.has_total = called.has_total;
   out.total = called.total;
+  out.recursive_calls = called.recursive_calls;
   out.name = SkipBlanks(head);
   return !out.name.empty();
+}
+
+bool IsSpontaneousLine(std::string_view trimmed) {
+  return !trimmed.empty() && trimmed.back() == '>' && SkipBlanks(trimmed) == "<spontaneous>";
+}
+
+bool ParseSampleLine(std::string_view trimmed, double& seconds) {
+  constexpr std::string_view kLead = "Each sample counts as ";
+  constexpr std::string_view kTail = " seconds.";
+  if (trimmed.size() <= kLead.size() + kTail.size() || trimmed.substr(0, kLead.size()) != kLead ||
+      trimmed.substr(trimmed.size() - kTail.size()) != kTail) {
+    return false;
+  }
+  const std::string_view number =
+      trimmed.substr(kLead.size(), trimmed.size() - kLead.size() - kTail.size());
+  // gprof writes the period with %g, which turns small ones into "1e-05".
+  // The program never sets a locale, so strtod reads "." as the point.
+  const std::string text(number);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(value > 0 && value < 1e300)) return false;
+  seconds = value;
+  return true;
+}
+
+bool ParseFlatHeader(std::string_view trimmed, int& ms_exponent) {
+  std::string_view rest = trimmed;
+  for (std::string_view word : {"time", "seconds", "seconds", "calls"}) {
+    if (NextToken(rest) != word) return false;
+  }
+  const std::string_view unit = NextToken(rest);
+  if (NextToken(rest) != unit || NextToken(rest) != "name" || !SkipBlanks(rest).empty()) {
+    return false;
+  }
+  // gprof picks the prefix that suits the largest per-call time.
+  constexpr std::string_view kPerCall = "s/call";
+  constexpr struct {
+    char prefix;
+    int ms_exponent;
+  } kPrefixes[] = {{'p', -9}, {'n', -6}, {'u', -3}, {'m', 0},
+                   {'K', 6},  {'M', 9},  {'G', 12}, {'T', 15}};
+  if (unit == kPerCall) {
+    ms_exponent = 3;
+    return true;
+  }
+  if (unit.size() != kPerCall.size() + 1 || unit.substr(1) != kPerCall) return false;
+  for (const auto& prefix : kPrefixes) {
+    if (unit.front() == prefix.prefix) {
+      ms_exponent = prefix.ms_exponent;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out) {
+  std::string_view rest = trimmed;
+  if (!ParsePercent(NextToken(rest), out.percent) ||
+      !ParseDecimal(NextToken(rest), out.cumulative_seconds) ||
+      !ParseDecimal(NextToken(rest), out.self_seconds)) {
+    return false;
+  }
+  // calls, self and total per call stand together or not at all.
+  std::string_view after = rest;
+  std::int32_t calls = 0;
+  out.calls = kNoCount;
+  out.self_ms_per_call = kAbsent;
+  out.total_ms_per_call = kAbsent;
+  if (ParseCount(NextToken(after), calls) &&
+      ParseDecimal(NextToken(after), out.self_ms_per_call, ms_exponent) &&
+      ParseDecimal(NextToken(after), out.total_ms_per_call, ms_exponent)) {
+    out.calls = calls;
+    rest = after;
+  } else {
+    out.self_ms_per_call = kAbsent;
+    out.total_ms_per_call = kAbsent;
+  }
+  rest = SkipBlanks(rest);
+  std::string_view head;
+  out.index = 0;
+  if (SplitTrailingIndex(rest, head, out.index)) rest = head;
+  out.name = rest;
+  return !out.name.empty();
+}
+
+std::int32_t CycleOfName(std::string_view name, bool& whole) {
+  constexpr std::string_view kWhole = " as a whole>";
+  constexpr std::string_view kCycle = "<cycle ";
+  whole = false;
+  if (name.empty() || name.back() != '>') return 0;
+  std::size_t end = name.size() - 1;
+  const bool as_whole =
+      name.size() > kWhole.size() && name.substr(name.size() - kWhole.size()) == kWhole;
+  if (as_whole) end = name.size() - kWhole.size();
+  const std::size_t start = name.rfind(kCycle, end);
+  if (start == std::string_view::npos) return 0;
+  // A member's mark follows its name after a blank; the whole cycle's is the name.
+  if (as_whole ? start != 0 : start == 0 || name[start - 1] != ' ') return 0;
+  std::int32_t number = 0;
+  if (!ParseCount(name.substr(start + kCycle.size(), end - start - kCycle.size()), number)) {
+    return 0;
+  }
+  whole = as_whole;
+  return number;
 }

@@ -19,24 +19,66 @@
 //  6. Counts above 2147483647 are held at 2147483647; an index above it, a
 //     sign, or any other token where a field belongs means the line fits
 //     neither shape.
+//  7. A percentage may read "nan" or "inf" (with or without a sign): gprof
+//     prints them for a profile without any time. Such a value is absent.
+//
+// Other lines the reader looks at (none of them counts):
+//  8. "<spontaneous>" alone on a line stands above an entry with no known
+//     caller.
+//  9. "Each sample counts as N seconds." gives the sample period.
+// 10. The flat profile's second header line, "time seconds seconds calls
+//     Xs/call Xs/call name" (X the unit prefix of the per-call columns: p, n,
+//     u, m, K, M, G, T, or none for seconds), opens its rows. Each row is
+//     % time, cumulative seconds, self seconds, optionally the three columns
+//     calls, self and total per call, then the name, which in the -T layout
+//     ends in " [N]". The first line of another shape (a blank line, a form
+//     feed) ends the rows.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
+// The value of a time or percentage column that gprof left blank or printed
+// as "nan"/"inf". Test for it with IsAbsent, never with ==.
+inline constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
+inline bool IsAbsent(double value) { return value != value; }
+
+// A count column that is not there (counts are never negative).
+inline constexpr std::int32_t kNoCount = -1;
+
 struct PrimaryLine {
-  std::int32_t index = 0;  // from the trailing " [N]"
-  bool has_calls = false;  // whether the called column is present
-  std::int32_t calls = 0;  // "a" of "a" or "a+b"; 0 when absent
-  std::string_view name;   // points into the parsed line
+  std::int32_t index = 0;                   // from the trailing " [N]"
+  double percent = kAbsent;                 // % time; absent for "nan"/"inf"
+  double self_seconds = 0;                  // time spent in the function itself
+  double children_seconds = 0;              // time propagated from its children
+  bool has_calls = false;                   // whether the called column is present
+  std::int32_t calls = 0;                   // "a" of "a" or "a+b"; 0 when absent
+  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::string_view name;                    // points into the parsed line
 };
 
 struct ArcLine {
-  std::int32_t index = 0;  // from the trailing " [N]"
-  std::int32_t calls = 0;  // "a" of "a/b", "a" or "a+b"
-  bool has_total = false;  // whether the called column is "a/b"
-  std::int32_t total = 0;  // "b" of "a/b"; 0 otherwise
-  std::string_view name;   // points into the parsed line
+  std::int32_t index = 0;                   // from the trailing " [N]"
+  double self_seconds = kAbsent;            // self column; absent when blank
+  double children_seconds = kAbsent;        // children column; absent when blank
+  std::int32_t calls = 0;                   // "a" of "a/b", "a" or "a+b"
+  bool has_total = false;                   // whether the called column is "a/b"
+  std::int32_t total = 0;                   // "b" of "a/b"; 0 otherwise
+  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::string_view name;                    // points into the parsed line
+};
+
+// One row of the flat profile (rule 10).
+struct FlatLine {
+  double percent = kAbsent;            // % time; absent for "nan"/"inf"
+  double cumulative_seconds = 0;       // running sum of self seconds
+  double self_seconds = 0;             // time spent in the function itself
+  std::int32_t calls = kNoCount;       // kNoCount when the columns are blank
+  double self_ms_per_call = kAbsent;   // in milliseconds; absent when blank
+  double total_ms_per_call = kAbsent;  // in milliseconds; absent when blank
+  std::int32_t index = 0;              // the -T layout's " [N]"; 0 without one
+  std::string_view name;               // points into the parsed line
 };
 
 // `line` without its trailing white space (blanks, tabs, CR, form feeds).
@@ -50,3 +92,19 @@ bool IsCountingLine(std::string_view trimmed);
 // and then `out` may hold anything.
 bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out);
 bool ParseArcLine(std::string_view trimmed, ArcLine& out);
+
+// Rule 8.
+bool IsSpontaneousLine(std::string_view trimmed);
+
+// Rule 9: the N of the sample line, or false for any other line.
+bool ParseSampleLine(std::string_view trimmed, double& seconds);
+
+// Rule 10: whether `trimmed` is the header line; one unit of its per-call
+// columns is then 10^ms_exponent milliseconds, and ParseFlatLine given that
+// exponent reads a row with its per-call times in milliseconds.
+bool ParseFlatHeader(std::string_view trimmed, int& ms_exponent);
+bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out);
+
+// The N of a name that ends in " <cycle N>" or that is "<cycle N as a
+// whole>", or 0; `whole` tells which.
+std::int32_t CycleOfName(std::string_view name, bool& whole);

@@ -1,6 +1,10 @@
 #include "call_tree_format.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "json_text.h"
 #include "name_table.h"
@@ -17,69 +21,179 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
-// The called column as gprof prints it, "calls/total", where total is the
-// call total of the function called on that arc (this function's own for a
-// caller, the callee's for a callee). Right-aligned on the "/" so the names
-// after it line up; just "calls" when the total is unknown (0).
-void AppendCalledColumn(std::string& out, std::int32_t calls, std::int32_t total) {
-  constexpr std::size_t kWidth = 10;
-  const std::string count = std::to_string(calls);
-  out.append(count.size() < kWidth ? kWidth - count.size() : 0, ' ');
-  out.append(count);
-  std::string rest = total > 0 ? "/" + std::to_string(total) : std::string();
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+// A time or percentage with `decimals` places, as gprof prints it, right
+// aligned in `width`; blanks when absent.
+void AppendFixed(std::string& out, double value, int decimals, std::size_t width) {
+  char text[64] = "";
+  if (!IsAbsent(value)) std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  AppendPadded(out, text, width);
+}
+
+// A count with its "+recursive" part when there is one.
+std::string CallsText(std::int32_t calls, std::int32_t recursive_calls) {
+  std::string text = std::to_string(calls);
+  if (recursive_calls != kNoCount) text += "+" + std::to_string(recursive_calls);
+  return text;
+}
+
+// The called column as the report printed it, "calls/total" or a lone
+// "calls" (or "calls+recursive"), right-aligned on the "/" so the names after
+// it line up.
+constexpr std::size_t kCalledWidth = 21;  // 10 for the calls, 11 for "/total"
+
+void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& figures) {
+  constexpr std::size_t kWidth = kCalledWidth / 2;
+  AppendPadded(out, CallsText(calls, figures.recursive_calls), kWidth);
+  std::string rest = figures.total != kNoCount ? "/" + std::to_string(figures.total) : "";
   if (rest.size() < kWidth + 1) rest.append(kWidth + 1 - rest.size(), ' ');
   out.append(rest);
 }
 
-// The number N of a name gprof marks as a member of cycle N
-// ("name <cycle N>") or of the cycle as a whole ("<cycle N as a whole>");
-// "" for any other name.
-std::string_view CycleOf(std::string_view name) {
-  constexpr std::string_view kWhole = " as a whole>";
-  std::size_t end = name.size();
-  if (name.size() > kWhole.size() && name.substr(name.size() - kWhole.size()) == kWhole) {
-    end = name.size() - kWhole.size();
-  } else if (!name.empty() && name.back() == '>') {
-    end = name.size() - 1;
-  } else {
-    return {};
-  }
-  constexpr std::string_view kCycle = "<cycle ";
-  const std::size_t start = name.rfind(kCycle, end);
-  if (start == std::string_view::npos) return {};
-  const std::string_view number = name.substr(start + kCycle.size(), end - start - kCycle.size());
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
-  return number;
+// The figures of parent (or child) `i`.
+const ArcFigures& FiguresOf(const FunctionElement& entry, bool parent, std::int32_t i) {
+  return parent ? ParentFigures(entry, i) : KidFigures(entry, i);
 }
 
-// A heading, then one "calls/total  name [index]" line per arc, or " none".
-// `callers` tells whose total an arc shows: a caller arc shows the total of
-// `entry` itself, a callee arc the callee's. As in gprof, a function's calls
-// to itself and calls within one cycle show no total: they are not counted in
-// it.
+// The columns of an arc line: self and children seconds, then the called column.
+constexpr std::size_t kSelfWidth = 10;
+constexpr std::size_t kChildrenWidth = 10;
+
+// A heading, then one "self children calls/total name [index]" line per arc,
+// or " none". A spontaneous entry's callers are "<spontaneous>", as in gprof.
 void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
   const std::vector<std::int32_t>& indices = callers ? entry.parents : entry.kids;
   const std::vector<std::int32_t>& calls = callers ? entry.parent_calls : entry.kid_calls;
-  const std::string_view entry_cycle = CycleOf(entry.name);
+  const bool spontaneous = callers && entry.spontaneous;
   out.append(callers ? "  called by:" : "  calls:");
-  out.append(count == 0 ? " none\n" : "\n");
+  out.append(count == 0 && !spontaneous ? " none\n" : "\n");
+  if (spontaneous) {
+    out.append(kSelfWidth + kChildrenWidth + kCalledWidth + 1, ' ');
+    out.append("<spontaneous>\n");
+  }
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::string& name = NameOf(indices[i]);
-    const bool inside =
-        indices[i] == entry.index || (!entry_cycle.empty() && CycleOf(name) == entry_cycle);
-    const std::int32_t total = inside ? 0 : TotalCallsOf(callers ? entry.index : indices[i]);
-    AppendCalledColumn(out, calls[i], total);
+    const ArcFigures& arc = FiguresOf(entry, callers, i);
+    AppendFixed(out, arc.self_seconds, 2, kSelfWidth);
+    AppendFixed(out, arc.children_seconds, 2, kChildrenWidth);
+    AppendCalledColumn(out, calls[i], arc);
     out.append(" ");
-    AppendFunction(out, name, indices[i]);
+    AppendFunction(out, NameOf(indices[i]), indices[i]);
     out.push_back('\n');
   }
 }
 
-void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std::int32_t>& indices,
-                    const std::vector<std::int32_t>& calls) {
+// "  % time 71.5  self 0.05  children 0.02  called 120000": the primary
+// line's figures, "-" where the report has none.
+void AppendEntryFigures(std::string& out, const FunctionElement& entry) {
+  const auto figure = [&out](const char* label, double value, int decimals) {
+    out.append(label);
+    if (IsAbsent(value)) {
+      out.push_back('-');
+    } else {
+      AppendFixed(out, value, decimals, 0);
+    }
+  };
+  figure("  % time ", entry.percent, 1);
+  figure("  self ", entry.self_seconds, 2);
+  figure("  children ", entry.children_seconds, 2);
+  out.append("  called ");
+  out.append(entry.calls == kNoCount ? "-" : CallsText(entry.calls, entry.recursive_calls));
+  out.push_back('\n');
+}
+
+// Self + children seconds, with absent times counted as none.
+double TotalSeconds(const FunctionElement& e) {
+  const double self = IsAbsent(e.self_seconds) ? 0 : e.self_seconds;
+  const double children = IsAbsent(e.children_seconds) ? 0 : e.children_seconds;
+  return self + children;
+}
+
+double SelfSeconds(const FunctionElement& e) {
+  return IsAbsent(e.self_seconds) ? 0 : e.self_seconds;
+}
+
+// The elements the text output writes, in the order `options` asks for.
+std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
+                                                const TextOptions& options) {
+  std::vector<const FunctionElement*> entries;
+  for (const FunctionElement* e = first; e; e = e->next) {
+    if (e->num_kids != 0 || e->num_parents != 0) entries.push_back(e);
+  }
+  const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
+    return TotalSeconds(*a) > TotalSeconds(*b);
+  };
+  TextSort sort = options.sort;
+  if (options.top >= 0) {
+    std::stable_sort(entries.begin(), entries.end(), by_time);
+    if (entries.size() > static_cast<std::size_t>(options.top)) entries.resize(options.top);
+    if (sort == TextSort::kReport) sort = TextSort::kTime;
+  }
+  switch (sort) {
+    case TextSort::kReport: break;
+    case TextSort::kTime: std::stable_sort(entries.begin(), entries.end(), by_time); break;
+    case TextSort::kSelf:
+      std::stable_sort(entries.begin(), entries.end(),
+                       [](const FunctionElement* a, const FunctionElement* b) {
+                         return SelfSeconds(*a) > SelfSeconds(*b);
+                       });
+      break;
+    case TextSort::kCalls:
+      std::stable_sort(entries.begin(), entries.end(),
+                       [](const FunctionElement* a, const FunctionElement* b) {
+                         return TotalCallsOf(a->index) > TotalCallsOf(b->index);
+                       });
+      break;
+    case TextSort::kName:
+      std::stable_sort(
+          entries.begin(), entries.end(),
+          [](const FunctionElement* a, const FunctionElement* b) { return a->name < b->name; });
+      break;
+  }
+  return entries;
+}
+
+// A JSON number in its shortest exact form, or null when absent.
+void AppendJsonNumber(std::string& out, double value) {
+  if (IsAbsent(value)) {
+    out.append("null");
+    return;
+  }
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+void AppendJsonCount(std::string& out, std::int32_t count) {
+  if (count == kNoCount) {
+    out.append("null");
+  } else {
+    AppendNumber(out, count);
+  }
+}
+
+// `key` (with its leading comma and colon), then the value.
+void AppendDecimalField(std::string& out, const char* key, double value) {
+  out.append(key);
+  AppendJsonNumber(out, value);
+}
+
+void AppendCountField(std::string& out, const char* key, std::int32_t count) {
+  out.append(key);
+  AppendJsonCount(out, count);
+}
+
+void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents) {
+  const std::int32_t count = parents ? element.num_parents : element.num_kids;
+  const std::vector<std::int32_t>& indices = parents ? element.parents : element.kids;
+  const std::vector<std::int32_t>& calls = parents ? element.parent_calls : element.kid_calls;
   out.push_back('[');
   for (std::int32_t i = 0; i < count; ++i) {
+    const ArcFigures& arc = FiguresOf(element, parents, i);
     if (i > 0) out.push_back(',');
     out.append("{\"index\":");
     AppendNumber(out, indices[i]);
@@ -87,9 +201,45 @@ void AppendJsonArcs(std::string& out, std::int32_t count, const std::vector<std:
     AppendJsonString(out, NameOf(indices[i]));
     out.append(",\"calls\":");
     AppendNumber(out, calls[i]);
+    AppendDecimalField(out, ",\"self_seconds\":", arc.self_seconds);
+    AppendDecimalField(out, ",\"children_seconds\":", arc.children_seconds);
+    AppendCountField(out, ",\"total\":", arc.total);
     out.push_back('}');
   }
   out.push_back(']');
+}
+
+void AppendJsonFunction(std::string& out, const FunctionElement& element) {
+  out.append("{\"index\":");
+  AppendNumber(out, element.index);
+  out.append(",\"name\":");
+  AppendJsonString(out, element.name);
+  out.append(",\"total_calls\":");
+  AppendNumber(out, TotalCallsOf(element.index));
+  AppendDecimalField(out, ",\"percent\":", element.percent);
+  AppendDecimalField(out, ",\"self_seconds\":", element.self_seconds);
+  AppendDecimalField(out, ",\"children_seconds\":", element.children_seconds);
+  AppendCountField(out, ",\"recursive_calls\":", element.recursive_calls);
+  AppendCountField(out, ",\"cycle\":", element.cycle == 0 ? kNoCount : element.cycle);
+  out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
+  out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
+  out.append(",\"parents\":");
+  AppendJsonArcs(out, element, true);
+  out.append(",\"children\":");
+  AppendJsonArcs(out, element, false);
+  out.push_back('}');
+}
+
+void AppendJsonFlatRow(std::string& out, const FlatProfileRow& row) {
+  out.append("{\"name\":");
+  AppendJsonString(out, row.name);
+  AppendDecimalField(out, ",\"percent\":", row.percent);
+  AppendDecimalField(out, ",\"cumulative_seconds\":", row.cumulative_seconds);
+  AppendDecimalField(out, ",\"self_seconds\":", row.self_seconds);
+  AppendCountField(out, ",\"calls\":", row.calls);
+  AppendDecimalField(out, ",\"self_ms_per_call\":", row.self_ms_per_call);
+  AppendDecimalField(out, ",\"total_ms_per_call\":", row.total_ms_per_call);
+  out.push_back('}');
 }
 
 // Gathers the output and hands it to the sink in pieces of about 64 KiB, so
@@ -110,27 +260,21 @@ void Finish(ChunkedOutput& out) {
   out.buffer.clear();
 }
 
-std::string Collect(void (*write)(const FunctionElement*, const OutputSink&),
-                    const FunctionElement* first) {
-  std::string text;
-  write(first, [&text](std::string_view chunk) { text.append(chunk); });
-  return text;
-}
-
 }  // namespace
 
-void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink) {
+void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
+                       const TextOptions& options) {
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
   bool any = false;
-  for (const FunctionElement* element = first; element; element = element->next) {
-    if (element->num_kids == 0 && element->num_parents == 0) continue;
+  for (const FunctionElement* element : TextEntries(first, options)) {
     if (any) out.push_back('\n');
     any = true;
     AppendFunction(out, element->name, element->index);
     out.append("  total calls ");
     AppendNumber(out, TotalCallsOf(element->index));
     out.push_back('\n');
+    AppendEntryFigures(out, *element);
     AppendArcs(out, *element, true);
     AppendArcs(out, *element, false);
     FlushIfFull(chunks);
@@ -138,22 +282,13 @@ void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink) {
   Finish(chunks);
 }
 
-void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink) {
+void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
+                       const ReportFigures* figures) {
   ChunkedOutput chunks{sink, "{\"functions\":["};
   std::string& out = chunks.buffer;
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element != first) out.push_back(',');
-    out.append("{\"index\":");
-    AppendNumber(out, element->index);
-    out.append(",\"name\":");
-    AppendJsonString(out, element->name);
-    out.append(",\"total_calls\":");
-    AppendNumber(out, TotalCallsOf(element->index));
-    out.append(",\"parents\":");
-    AppendJsonArcs(out, element->num_parents, element->parents, element->parent_calls);
-    out.append(",\"children\":");
-    AppendJsonArcs(out, element->num_kids, element->kids, element->kid_calls);
-    out.push_back('}');
+    AppendJsonFunction(out, *element);
     FlushIfFull(chunks);
   }
   out.append("],\"names\":[");
@@ -168,14 +303,30 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink) {
     out.push_back('}');
     FlushIfFull(chunks);
   }
+  out.append("],\"sample_seconds\":");
+  AppendJsonNumber(out, figures ? figures->sample_seconds : kAbsent);
+  out.append(",\"flat_profile\":[");
+  if (figures) {
+    for (const FlatProfileRow& row : figures->flat_profile) {
+      if (&row != &figures->flat_profile.front()) out.push_back(',');
+      AppendJsonFlatRow(out, row);
+      FlushIfFull(chunks);
+    }
+  }
   out.append("]}\n");
   Finish(chunks);
 }
 
-std::string FormatCallTreeText(const FunctionElement* first) {
-  return Collect(WriteCallTreeText, first);
+std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options) {
+  std::string text;
+  WriteCallTreeText(
+      first, [&text](std::string_view chunk) { text.append(chunk); }, options);
+  return text;
 }
 
-std::string FormatCallTreeJson(const FunctionElement* first) {
-  return Collect(WriteCallTreeJson, first);
+std::string FormatCallTreeJson(const FunctionElement* first, const ReportFigures* figures) {
+  std::string text;
+  WriteCallTreeJson(
+      first, [&text](std::string_view chunk) { text.append(chunk); }, figures);
+  return text;
 }

@@ -1,26 +1,48 @@
-// The two outputs of calltree-print, built from a function list and the name
-// table as the browser would show them.
+// The two outputs of calltree-print, built from a function list, the name
+// table and the report's other figures (sample period, flat profile).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "function_list.h"
+#include "report_figures.h"
 
-// A readable call tree: every function that has a caller or a callee, in list
-// order, with its callers and callees, each arc's count written as gprof
-// writes it ("calls/total", total being that of the function called).
-std::string FormatCallTreeText(const FunctionElement* first);
+// The order of the text output's functions.
+enum class TextSort : std::uint8_t {
+  kReport,  // as the report lists them
+  kTime,    // most self + children seconds first
+  kSelf,    // most self seconds first
+  kCalls,   // most calls (the total the name table holds) first
+  kName,    // by name, byte by byte
+};
 
-// One JSON object: every element of the list in list order and the name
-// table in registration order.
-std::string FormatCallTreeJson(const FunctionElement* first);
+struct TextOptions {
+  TextSort sort = TextSort::kReport;  // order of the functions written
+  std::int32_t top = -1;              // only the N with the most total time; -1 for all
+};
+
+// A readable call tree: every function that has a caller or a callee, with
+// its time, percent and calls, then its callers and callees, each arc with its
+// self and children seconds and its count as gprof printed it ("calls/total",
+// or a lone "calls" where gprof printed no total). A "<spontaneous>" entry
+// lists that as its caller.
+std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options = {});
+
+// One JSON object: every element of the list in list order with its figures
+// and arcs, the name table in registration order, the sample period and the
+// flat profile (null and [] without `figures`).
+std::string FormatCallTreeJson(const FunctionElement* first,
+                               const ReportFigures* figures = nullptr);
 
 // Receives an output piece by piece, in order.
 using OutputSink = std::function<void(std::string_view chunk)>;
 
 // The same outputs handed to `sink` in pieces as they are made, so a large
 // report is written without being held whole in memory.
-void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink);
-void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink);
+void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
+                       const TextOptions& options = {});
+void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
+                       const ReportFigures* figures = nullptr);

@@ -33,9 +33,10 @@ namespace {
 std::string ReadAsStream(const std::uint8_t* data, std::size_t size) {
   std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) Stop("fmemopen failed", std::to_string(size));
-  FunctionElement* first = ReadCallGraphStream(stream, "fuzz input");
+  ReportFigures figures;
+  FunctionElement* first = ReadCallGraphStream(stream, "fuzz input", &figures);
   std::fclose(stream);
-  std::string json = FormatCallTreeJson(first);
+  std::string json = FormatCallTreeJson(first, &figures);
   ReleaseFunctionList(first);
   return json;
 }
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the count is of this input's model alone.
   ClearNameTable();
   const std::size_t heap_before = __sanitizer_get_current_allocated_bytes();
-  FunctionElement* first = ReadCallGraphText(text);
+  ReportFigures figures;
+  FunctionElement* first = ReadCallGraphText(text, &figures);
   const std::size_t heap_after = __sanitizer_get_current_allocated_bytes();
   const std::size_t model = heap_after > heap_before ? heap_after - heap_before : 0;
   if (model > 128 * size + (1 << 20)) {
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!problem.empty()) Stop("inconsistent model", problem);
 
   const std::string tree = FormatCallTreeText(first);
-  const std::string json = FormatCallTreeJson(first);
+  const std::string json = FormatCallTreeJson(first, &figures);
   ReleaseFunctionList(first);
   const std::string json_problem = CheckJsonDocument(json);
   if (!json_problem.empty()) Stop("bad JSON", json_problem);

@@ -34,6 +34,9 @@ std::string CheckModel(const FunctionElement* first) {
     if (problem.empty()) {
       problem = CheckSide("parents", element->num_parents, element->parents, element->parent_calls);
     }
+    const std::size_t arcs = static_cast<std::size_t>(element->num_parents) +
+                             static_cast<std::size_t>(element->num_kids);
+    if (problem.empty() && element->arc_figures.size() != arcs) problem = "figures not one per arc";
     if (!problem.empty()) return "element " + std::to_string(element->index) + " " + problem;
     if (element->primary_read && !FindName(element->index)) {
       return "element " + std::to_string(element->index) + " not registered";

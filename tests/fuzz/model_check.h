@@ -11,6 +11,7 @@
 //  - the list is linked both ways and its first element has no prev;
 //  - each side's two arrays have equal size, and the room exceeds the count
 //    when there are arcs (a side with none may have no arrays);
+//  - each side has exactly one ArcFigures per arc recorded;
 //  - every recorded arc and every element named by a primary line points at
 //    an index that FindName finds, whichever store of the table holds it;
 //  - the name table's chain holds each index once, each found by FindName.

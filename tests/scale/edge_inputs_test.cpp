@@ -91,7 +91,8 @@ TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
   // A call graph with no entries is a report.
   ProgramResult result = RunProgram(kPrinter, {"--json", header_only});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "{\"functions\":[],\"names\":[]}\n");
+  EXPECT_EQ(result.out,
+            "{\"functions\":[],\"names\":[],\"sample_seconds\":null,\"flat_profile\":[]}\n");
   EXPECT_EQ(result.err, "");
 
   result = RunProgram(kPrinter, {dir.path()});
@@ -384,7 +385,7 @@ TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
     EXPECT_EQ(NameOf(2), c.name);
     const std::string json = FormatCallTreeJson(list.get());
     EXPECT_EQ(CheckJsonDocument(json), "");
-    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1}"), std::string::npos)
+    EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1,"), std::string::npos)
         << json;
   }
 }

@@ -43,43 +43,97 @@ TEST(CallTreeFormat, JsonHasTheDocumentedShape) {
   EXPECT_EQ(
       Format(kReport).json,
       R"({"functions":[)"
-      R"({"index":1,"name":"main","total_calls":0,"parents":[],"children":[)"
-      R"({"index":2,"name":"foo","calls":1},{"index":3,"name":"bar","calls":2}]},)"
-      R"({"index":2,"name":"foo","total_calls":1,"parents":[{"index":1,"name":"main","calls":1}],"children":[]},)"
-      R"({"index":3,"name":"bar","total_calls":2,"parents":[{"index":1,"name":"main","calls":2}],)"
-      R"("children":[{"index":9,"name":"printf","calls":5},{"index":3,"name":"bar","calls":14}]},)"
-      R"({"index":4,"name":"unused","total_calls":1,"parents":[],"children":[]}],)"
+      R"({"index":1,"name":"main","total_calls":0,"percent":100,"self_seconds":0,)"
+      R"("children_seconds":0.01,"recursive_calls":null,"cycle":null,"cycle_whole":false,)"
+      R"("spontaneous":true,"parents":[],"children":[)"
+      R"({"index":2,"name":"foo","calls":1,"self_seconds":0,"children_seconds":0,"total":1},)"
+      R"({"index":3,"name":"bar","calls":2,"self_seconds":0,"children_seconds":0,"total":2}]},)"
+      R"({"index":2,"name":"foo","total_calls":1,"percent":0,"self_seconds":0,)"
+      R"("children_seconds":0,"recursive_calls":null,"cycle":null,"cycle_whole":false,)"
+      R"("spontaneous":false,"parents":[)"
+      R"({"index":1,"name":"main","calls":1,"self_seconds":0,"children_seconds":0,"total":1}],)"
+      R"("children":[]},)"
+      R"({"index":3,"name":"bar","total_calls":2,"percent":0,"self_seconds":0,)"
+      R"("children_seconds":0,"recursive_calls":null,"cycle":null,"cycle_whole":false,)"
+      R"("spontaneous":false,"parents":[)"
+      R"({"index":1,"name":"main","calls":2,"self_seconds":0,"children_seconds":0,"total":2}],)"
+      R"("children":[)"
+      R"({"index":9,"name":"printf","calls":5,"self_seconds":0,"children_seconds":0,"total":5},)"
+      R"({"index":3,"name":"bar","calls":14,"self_seconds":null,"children_seconds":null,)"
+      R"("total":null}]},)"
+      R"({"index":4,"name":"unused","total_calls":1,"percent":0,"self_seconds":0,)"
+      R"("children_seconds":0,"recursive_calls":null,"cycle":null,"cycle_whole":false,)"
+      R"("spontaneous":false,"parents":[],"children":[]}],)"
       R"("names":[{"index":1,"name":"main","total_calls":0},{"index":2,"name":"foo","total_calls":1},)"
       R"({"index":3,"name":"bar","total_calls":2},{"index":9,"name":"printf","total_calls":5},)"
-      R"({"index":4,"name":"unused","total_calls":1}]})"
+      R"({"index":4,"name":"unused","total_calls":1}],"sample_seconds":null,"flat_profile":[]})"
       "\n");
-  EXPECT_EQ(Format("").json, "{\"functions\":[],\"names\":[]}\n");
+  EXPECT_EQ(Format("").json,
+            "{\"functions\":[],\"names\":[],\"sample_seconds\":null,\"flat_profile\":[]}\n");
 }
 
-TEST(CallTreeFormat, TextListsCallersAndCalleesAsGprofCountsThem) {
-  // Arcs read "calls/total" with the total of the function called; calls of
-  // a function to itself have none. Functions without arcs are left out.
+TEST(CallTreeFormat, JsonCarriesTheFlatProfileAndCycles) {
+  // Per-call times are in milliseconds whatever unit the header names; a row
+  // without calls has nulls there; a cycle's entry and its members carry its
+  // number.
+  constexpr const char* kFlat = R"(Flat profile:
+
+Each sample counts as 0.01 seconds.
+  %   cumulative   self              self     total
+ time   seconds   seconds    calls  us/call  us/call  name
+ 60.00      0.03     0.03      300   100.00   166.67  is_odd
+ 40.00      0.05     0.02                             helper
+
+[3]    100.0    0.03    0.02     300+10    <cycle 1 as a whole> [3]
+                0.03    0.02     300+10        is_odd <cycle 1> [5]
+-----------------------------------------------
+)";
+  DiagnosticCapture capture;
+  ReportFigures figures;
+  ListPtr list(ReadCallGraphText(kFlat, &figures));
+  const std::string json = FormatCallTreeJson(list.get(), &figures);
+  EXPECT_NE(json.find(R"("recursive_calls":10,"cycle":1,"cycle_whole":true,)"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"(,"sample_seconds":0.01,"flat_profile":[)"
+                      R"({"name":"is_odd","percent":60,"cumulative_seconds":0.03,)"
+                      R"("self_seconds":0.03,"calls":300,"self_ms_per_call":0.1,)"
+                      R"("total_ms_per_call":0.16667},)"
+                      R"({"name":"helper","percent":40,"cumulative_seconds":0.05,)"
+                      R"("self_seconds":0.02,"calls":null,"self_ms_per_call":null,)"
+                      R"("total_ms_per_call":null}]})"),
+            std::string::npos)
+      << json;
+}
+
+TEST(CallTreeFormat, TextListsCallersAndCalleesAsGprofPrintsThem) {
+  // Each function's own figures, then its arcs with their self and children
+  // seconds and "calls/total" as printed. Calls of a function to itself have
+  // no times and no total. Functions without arcs are left out.
   EXPECT_EQ(Format(kReport).text, R"(main [1]  total calls 0
-  called by: none
+  % time 100.0  self 0.00  children 0.01  called -
+  called by:
+                                          <spontaneous>
   calls:
-         1/1          foo [2]
-         2/2          bar [3]
+      0.00      0.00         1/1          foo [2]
+      0.00      0.00         2/2          bar [3]
 
 foo [2]  total calls 1
+  % time 0.0  self 0.00  children 0.00  called 1
   called by:
-         1/1          main [1]
+      0.00      0.00         1/1          main [1]
   calls: none
 
 bar [3]  total calls 2
+  % time 0.0  self 0.00  children 0.00  called 2
   called by:
-         2/2          main [1]
+      0.00      0.00         2/2          main [1]
   calls:
-         5/5          printf [9]
-        14            bar [3]
+      0.00      0.00         5/5          printf [9]
+                            14            bar [3]
 )");
   EXPECT_EQ(Format("").text, "");
 
-  // Nor do calls within a cycle; an unknown total (0) is left out too.
+  // Calls within a cycle show no total either; a total of 0 shows as printed.
   EXPECT_EQ(Format(R"([3]     25.0    0.01    0.00     300+44850   <cycle 1 as a whole> [3]
                 0.01    0.00   22500             is_odd <cycle 1> [5]
 -----------------------------------------------
@@ -90,17 +144,63 @@ bar [3]  total calls 2
 )")
                 .text,
             R"(<cycle 1 as a whole> [3]  total calls 300
+  % time 25.0  self 0.01  children 0.00  called 300+44850
   called by: none
   calls:
-     22500            is_odd <cycle 1> [5]
+      0.01      0.00     22500            is_odd <cycle 1> [5]
 
 is_odd <cycle 1> [5]  total calls 22500
+  % time 25.0  self 0.01  children 0.00  called 22500
   called by:
-     22500            is_even <cycle 1> [6]
+                         22500            is_even <cycle 1> [6]
   calls:
-         1/1          exit [7]
-         2            abort [8]
+      0.00      0.00         1/1          exit [7]
+      0.00      0.00         2/0          abort [8]
 )");
+}
+
+TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
+  constexpr const char* kTimes = R"([1]     50.0    0.10    0.40       1         b_middle [1]
+                0.30    0.00       1/1           c_most_self [2]
+-----------------------------------------------
+                0.30    0.00       1/1           b_middle [1]
+[2]     30.0    0.30    0.00       1         c_most_self [2]
+                0.00    0.00       9/9           a_most_calls [3]
+-----------------------------------------------
+                0.00    0.00       9/9           c_most_self [2]
+[3]      0.0    0.00    0.00       9         a_most_calls [3]
+-----------------------------------------------
+)";
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(kTimes));
+  const auto order = [&list](const TextOptions& options) {
+    std::string names;
+    const std::string text = FormatCallTreeText(list.get(), options);
+    for (std::size_t at = 0; at != std::string::npos; at = text.find("\n\n", at + 1)) {
+      const std::size_t start = at == 0 ? 0 : at + 2;
+      names += text.substr(start, text.find(' ', start) - start) + " ";
+    }
+    return names;
+  };
+  struct Case {
+    TextOptions options;
+    const char* names = nullptr;
+  };
+  const Case cases[] = {
+      {{TextSort::kReport, -1}, "b_middle c_most_self a_most_calls "},
+      {{TextSort::kTime, -1}, "b_middle c_most_self a_most_calls "},
+      {{TextSort::kSelf, -1}, "c_most_self b_middle a_most_calls "},
+      {{TextSort::kCalls, -1}, "a_most_calls b_middle c_most_self "},
+      {{TextSort::kName, -1}, "a_most_calls b_middle c_most_self "},
+      {{TextSort::kReport, 2}, "b_middle c_most_self "},
+      {{TextSort::kName, 2}, "b_middle c_most_self "},
+      {{TextSort::kSelf, 1}, "b_middle "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(order(c.options), c.names)
+        << "sort " << static_cast<int>(c.options.sort) << " top " << c.options.top;
+  }
+  EXPECT_EQ(FormatCallTreeText(list.get(), {TextSort::kReport, 0}), "");
 }
 
 TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {

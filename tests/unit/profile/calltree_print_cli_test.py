@@ -43,7 +43,10 @@ def usage(err):
 
 # Usage errors: status 2, one usage line, nothing on standard output.
 for args in ([], ["--json"], ["a", "b"], ["--xml", SAMPLE], ["--json", "--json", SAMPLE],
-             ["-x"]):
+             ["-x"], ["--sort", SAMPLE], ["--sort", "size", SAMPLE], ["--top", SAMPLE],
+             ["--top", "-1", SAMPLE], ["--top", "2x", SAMPLE], ["--top", "1", "--top", "2", SAMPLE],
+             ["--json", "--sort", "time", SAMPLE], ["--json", "--top", "3", SAMPLE],
+             ["--help", SAMPLE], ["--version", SAMPLE]):
     check_run(f"usage {args}", args, 2, stdout=b"", stderr=usage)
 
 # A report that cannot be read: status 1 and the reader's message.
@@ -54,12 +57,23 @@ check_run("missing report", ["no/such/report.txt"], 1, stdout=b"",
 out = check_run("json", ["--json", SAMPLE], 0, stderr=lambda e: e == b"Dropping \n")
 try:
     doc = json.loads(out.decode("utf-8"))
-    check("json keys", list(doc) == ["functions", "names"], list(doc))
+    check("json keys", list(doc) == ["functions", "names", "sample_seconds", "flat_profile"],
+          list(doc))
     for f in doc["functions"]:
-        check("function keys", list(f) == ["index", "name", "total_calls", "parents", "children"],
-              list(f))
+        check("function keys", list(f) == ["index", "name", "total_calls", "percent",
+                                           "self_seconds", "children_seconds", "recursive_calls",
+                                           "cycle", "cycle_whole", "spontaneous", "parents",
+                                           "children"], list(f))
         for arc in f["parents"] + f["children"]:
-            check("arc keys", list(arc) == ["index", "name", "calls"], list(arc))
+            check("arc keys", list(arc) == ["index", "name", "calls", "self_seconds",
+                                            "children_seconds", "total"], list(arc))
+    check("sample period", doc["sample_seconds"] == 0.01, doc["sample_seconds"])
+    for row in doc["flat_profile"]:
+        check("flat keys", list(row) == ["name", "percent", "cumulative_seconds", "self_seconds",
+                                         "calls", "self_ms_per_call", "total_ms_per_call"],
+              list(row))
+    flat_names = {row["name"] for row in doc["flat_profile"]}
+    check("flat profile", "evaluate" in flat_names and "main" in flat_names, flat_names)
     for n in doc["names"]:
         check("name keys", list(n) == ["index", "name", "total_calls"], list(n))
     evaluate = [f for f in doc["functions"] if f["name"] == "evaluate"]
@@ -95,6 +109,39 @@ text = check_run("text", [SAMPLE], 0, stderr=b"Dropping \n")
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
+
+# Help and version go to standard output and end well.
+help_out = check_run("help", ["--help"], 0, stderr=b"")
+check("help text", help_out.startswith(b"usage: calltree-print") and b"--sort" in help_out,
+      help_out[:200])
+version = check_run("version", ["--version"], 0, stderr=b"")
+check("version text", version.startswith(b"calltree-print ") and version.count(b".") == 2,
+      version)
+
+# --top N keeps the N functions with the most total time, most first; --sort
+# orders them all.
+def text_entries(args):
+    _, out_text, _ = run(args + [SAMPLE])
+    return [block.split(b"\n")[0] for block in out_text.split(b"\n\n") if block]
+
+
+def seconds(line):
+    words = line.split()
+    return float(words[words.index(b"self") + 1]) + float(words[words.index(b"children") + 1])
+
+
+top = check_run("top", ["--top", "3", SAMPLE], 0)
+top_blocks = [block.split(b"\n") for block in top.split(b"\n\n") if block]
+check("top count", len(top_blocks) == 3, top[:300])
+times = [seconds(block[1]) for block in top_blocks]
+check("top order", times == sorted(times, reverse=True), times)
+all_times = sorted((seconds(block.split(b"\n")[1]) for block in text.split(b"\n\n") if block),
+                   reverse=True)
+check("top is the most", times == all_times[:3], (times, all_times[:5]))
+by_name = text_entries(["--sort", "name"])
+check("sort name", by_name == sorted(by_name) and len(by_name) == len(text_entries([])),
+      by_name[:5])
+check("top 0", check_run("top 0", ["--top", "0", SAMPLE], 0) == b"")
 
 # A result that cannot be written is a failure, not a success.
 if os.path.exists("/dev/full"):

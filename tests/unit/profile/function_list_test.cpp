@@ -76,4 +76,23 @@ TEST(FunctionList, DropWritesOneLinePerElementInListOrder) {
   EXPECT_EQ(capture.Text(), "Dropping A\nDropping B\nDropping C\n");
 }
 
+TEST(FunctionList, ArcFiguresStayWithTheirArcs) {
+  // Parents and children share one vector of figures; a parent added after
+  // the children still finds its own, past the room of 8 and the room of 20.
+  ListPtr e(NewFunctionElement());
+  const auto figures = [](int n) { return ArcFigures{n + 0.25, n + 0.5, n, kNoCount}; };
+  for (int i = 0; i < 25; ++i) AddKid(*e, 100 + i, i, figures(100 + i));
+  for (int i = 0; i < 25; ++i) AddParent(*e, 200 + i, i, figures(200 + i));
+  ASSERT_EQ(e->arc_figures.size(), 50u);
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(KidFigures(*e, i).total, 100 + i);
+    EXPECT_EQ(ParentFigures(*e, i).total, 200 + i);
+    EXPECT_EQ(ParentFigures(*e, i).self_seconds, 200 + i + 0.25);
+  }
+  // An arc added without figures has absent ones.
+  AddKid(*e, 7, 1);
+  EXPECT_TRUE(IsAbsent(KidFigures(*e, 25).self_seconds));
+  EXPECT_EQ(KidFigures(*e, 25).total, kNoCount);
+}
+
 }  // namespace
