@@ -75,9 +75,11 @@ else
 fi
 
 # --- Hardening hook ---------------------------------------------------------
-# The bounded fuzz run (about a minute) and the static analysis go here, each
-# as one `step NAME COMMAND...` line, so their failures count like the others.
+# The release packages (built, looked into and installed), the bounded fuzz
+# run (about a minute) and the static analysis go here, each as one
+# `step NAME COMMAND...` line, so their failures count like the others.
 hardening_checks() {
+  step "release packages" bash tests/release/check-release.sh
   step "fuzz (60 s)" bash scripts/fuzz.sh
   step "static analysis" bash scripts/static-analysis.sh
 }
