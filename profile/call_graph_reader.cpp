@@ -305,8 +305,9 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   if (out_of_memory) {
     // The model goes first: the message needs a little memory of its own.
     ReadResult result = Failure(feed, ReadStatus::kOutOfMemory, "");
+    const char* site_message = FailedAllocationMessage();
     DisarmMemoryReserve();
-    result.message = kOutOfMemoryMessage;
+    result.message = site_message ? site_message : kOutOfMemoryMessage;
     return result;
   }
   DisarmMemoryReserve();

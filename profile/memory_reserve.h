@@ -19,3 +19,18 @@ bool MemoryRanOut();
 
 // Gives the reserve back, if still held, and removes the handler.
 void DisarmMemoryReserve();
+
+// Names what the allocations in its scope are for, by the message that
+// reports their failure ("Error: Memeory Allocation Error for fun members\n",
+// ...); the site named before comes back when it goes out of scope.
+struct AllocationSite {
+  explicit AllocationSite(const char* failure_message);
+  ~AllocationSite();
+  AllocationSite(const AllocationSite&) = delete;
+  AllocationSite& operator=(const AllocationSite&) = delete;
+  const char* outer;  // the site this one stands inside, or nullptr
+};
+
+// The message of the site where memory first ran out since
+// ArmMemoryReserve, or nullptr when it ran out outside every named site.
+const char* FailedAllocationMessage();

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "memory_reserve.h"
+
 namespace {
 
 // The entries live in a deque so their addresses stay fixed while it grows;
@@ -85,6 +87,7 @@ const std::string kNoName;
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
   NameTable& table = Table();
   if (NameElement* found = Lookup(table, index)) return found;
+  const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   NameElement*& slot = Slot(table, index);
   table.entries.push_back(
       NameElement{index, std::string(name), total, nullptr, TotalSource::kUnknown});

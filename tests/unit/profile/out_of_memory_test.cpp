@@ -87,6 +87,22 @@ TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
   EXPECT_EQ(NameOf(2), "foo");
 }
 
+// Where the allocation that fails is for a record of the model, the message
+// names that record. (Read from memory, the lines are not copied, so the
+// name's copy is the allocation that fails.)
+TEST(ReaderOutOfMemoryDeathTest, NamesTheRecordThatCouldNotBeMade) {
+  EXPECT_EXIT(
+      {
+        const std::string report = "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
+                                   std::string(kLimit, 'n') + " [2]\n";
+        SetDiagnosticStream(stderr);
+        refuse_from = kLimit;
+        ReadCallGraphText(report);
+      },
+      testing::ExitedWithCode(1),
+      "^\nError: Memory allocation error for NameElement structure\nQuitting...\n$");
+}
+
 TEST(ReaderOutOfMemoryDeathTest, HugeLineInAFile) {
   ASSERT_TRUE(WriteFileBytes("huge_line.tmp", std::string(kLimit + (1 << 20), ']')));
   EXPECT_EXIT(
