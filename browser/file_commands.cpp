@@ -125,8 +125,7 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
   if (program.status == RunStatus::kStopped) return {};
   // The runner's box has said why; the gmon.out there is from an earlier run.
   if (program.status == RunStatus::kNotStarted) return {kRunFailureCaption, path};
-  const std::string ended =
-      program.exit_code == 0 ? "" : ExitStatusText(name, program.exit_code);
+  const std::string ended = program.exit_code == 0 ? "" : ExitStatusText(name, program.exit_code);
   // A program that crashed or was not built with -pg leaves gmon.out as it
   // was, and gprof would show that earlier run as this one.
   const FileState profile_after = StateOf(kProfilePath);

@@ -9,7 +9,7 @@
 
 // How a platform writes its paths and its PATH list.
 struct PathRules {
-  char list_separator;   // between the folders of PATH: ';' or ':'
+  char list_separator;    // between the folders of PATH: ';' or ':'
   char folder_separator;  // put between a folder and a file name: '\\' or '/'
   bool windows;           // absolute paths are "X:\..." or "\\server\..." (else "/...")
 };

@@ -11,9 +11,9 @@
 #include <vector>
 
 struct RunRequest {
-  std::string program;                 // path of the program file, started as it is, never searched for
+  std::string program;  // path of the program file, started as it is, never searched for
   std::vector<std::string> arguments;  // what it receives after its own name (its path)
-  std::string output_path;             // created anew as its standard output; "" for the caller's own
+  std::string output_path;      // created anew as its standard output; "" for the caller's own
   bool capture_errors = false;  // its standard error goes to RunResult::errors, not the caller's
   // Called again and again while the program runs: under Win32 whenever
   // messages arrive for the thread's windows, and at least every 100 ms.

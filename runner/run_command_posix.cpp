@@ -124,9 +124,8 @@ RunResult RunCommand(const RunRequest& request) {
   pid_t pid = 0;
   // posix_spawn, not posix_spawnp: the path is the program, with no search,
   // and a program that cannot be executed is reported through the result.
-  if (request.program.empty() ||
-      posix_spawn(&pid, request.program.c_str(), &spawn.actions, nullptr, argv.data(), environ) !=
-          0) {
+  if (request.program.empty() || posix_spawn(&pid, request.program.c_str(), &spawn.actions, nullptr,
+                                             argv.data(), environ) != 0) {
     ShowMessage("Error", "CreateProcess failed.");
     return result;
   }

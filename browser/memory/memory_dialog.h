@@ -67,13 +67,13 @@ struct MemoryDialog {
   std::set<int> disabled;                              // controls that are disabled
   std::vector<std::pair<int, std::string>> text_log;   // every SetControlText (id, text), in order
   std::deque<MemoryEvent> posted;                      // queued work, oldest first
-  int focus = 0;                              // control with the keyboard focus, 0 for none
-  std::deque<MemoryFileAnswer> file_answers;  // what the next open-file dialogs answer
-  int file_dialogs_shown = 0;                 // ChooseFile calls, answered or not
+  int focus = 0;                               // control with the keyboard focus, 0 for none
+  std::deque<MemoryFileAnswer> file_answers;   // what the next open-file dialogs answer
+  int file_dialogs_shown = 0;                  // ChooseFile calls, answered or not
   std::deque<MemoryUserAction> while_waiting;  // run by HandlePendingDialogEvents, oldest first
   int pending_events_handled = 0;              // HandlePendingDialogEvents calls
-  bool ended = false;                         // whether EndBrowserDialog was called
-  int end_result = -1;                        // the result it was given
+  bool ended = false;                          // whether EndBrowserDialog was called
+  int end_result = -1;                         // the result it was given
 };
 
 DialogHandle HandleOf(MemoryDialog& dialog);

@@ -91,8 +91,7 @@ class RunGuiTest : public ::testing::Test {
     request.output_path = output.empty() ? directory_ + "\\stdout.txt" : output;
     const std::string gprof_folder = *gprof_dir ? gui::WindowsPath(gprof_dir) + ";" : "";
     gprof_ = *gprof_dir ? gui::WindowsPath(gprof_dir) + "\\gprof.exe" : "";
-    request.environment = {"PATH=" + gprof_folder + path,
-                           "CALLTREE_COMMAND_LOG=" + command_log_};
+    request.environment = {"PATH=" + gprof_folder + path, "CALLTREE_COMMAND_LOG=" + command_log_};
     std::string error;
     ASSERT_TRUE(gui::Start(request, app_, error)) << error;
     browser_ = gui::WaitForBrowser(app_);
@@ -305,9 +304,9 @@ TEST_F(RunGuiTest, AProgramThatNeverEndsCanBeStopped) {
   const std::string program = directory_ + "\\sleeper.exe";
   ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", program));
   RunOn(program);
-  ASSERT_TRUE(gui::WaitUntil(
-      [&] { return gui::Text(browser_) == "Function Call Tree - running sleeper.exe"; }))
-      << gui::Text(browser_);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    return gui::Text(browser_) == "Function Call Tree - running sleeper.exe";
+  })) << gui::Text(browser_);
   ASSERT_TRUE(gui::WaitUntil([&] { return !ReadStartRecords(command_log_).empty(); }));
   DWORD_PTR answer = 0;
   EXPECT_NE(SendMessageTimeoutW(browser_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0)

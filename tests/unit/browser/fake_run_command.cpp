@@ -12,12 +12,12 @@ namespace {
 constexpr int kNeverEndingLimit = 1000;
 
 struct ScriptedRun {
-  int result = 1;                 // 0: the program did not start
-  std::string output;             // what it writes into the output file
-  bool writes_profile = true;     // whether a program run writes gmon.out
-  std::uint32_t exit_code = 0;    // its exit status
-  std::string errors;             // its standard error
-  bool never_ends = false;        // runs until keep_running answers false
+  int result = 1;               // 0: the program did not start
+  std::string output;           // what it writes into the output file
+  bool writes_profile = true;   // whether a program run writes gmon.out
+  std::uint32_t exit_code = 0;  // its exit status
+  std::string errors;           // its standard error
+  bool never_ends = false;      // runs until keep_running answers false
 };
 
 struct FakeRunner {

@@ -15,8 +15,8 @@ struct RunCall {
 };
 
 inline bool operator==(const RunCall& a, const RunCall& b) {
-  return a.program == b.program && a.arguments == b.arguments &&
-         a.output_path == b.output_path && a.capture_errors == b.capture_errors;
+  return a.program == b.program && a.arguments == b.arguments && a.output_path == b.output_path &&
+         a.capture_errors == b.capture_errors;
 }
 
 // The answer of the next RunCommand call. With result 1 and an output path

@@ -206,7 +206,8 @@ TEST_F(FileCommandsTest, RunThatRunsNothingLeavesTheBrowserAsItWas) {
   };
   const Case cases[] = {
       {"cancelled", [](MemoryDialog& d) { CancelFileDialog(d); }, {}},
-      {"dialog failed", [](MemoryDialog& d) { FailFileDialog(d, 0x3003); },
+      {"dialog failed",
+       [](MemoryDialog& d) { FailFileDialog(d, 0x3003); },
        {{"Error", "The open-file dialog failed (error 0x3003)."}}},
       {"no gprof",
        [](MemoryDialog& d) {
@@ -343,17 +344,28 @@ TEST_F(FileCommandsTest, RunSaysWhyGprofFailedAndHowTheProgramEnded) {
     bool loaded;
   };
   const Case cases[] = {
-      {"gprof fails", 0, true, 1, "gprof: gmon.out: file too short\r\nsecond line\n",
+      {"gprof fails",
+       0,
+       true,
+       1,
+       "gprof: gmon.out: file too short\r\nsecond line\n",
        {"Error executing...",
         "\"/usr/bin/gprof\" \"/bin/prog\" ended with exit status 1.\r\n\r\ngprof: gmon.out: "
         "file too short\r\nsecond line"},
        false},
-      {"gprof fails silently", 0, true, 2, "",
+      {"gprof fails silently",
+       0,
+       true,
+       2,
+       "",
        {"Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\" ended with exit status 2."},
        false},
-      {"program ends with 3", 3, true, 0, "",
-       {"Run", "prog ended with exit status 3."}, true},
-      {"program crashes", 0xC0000005u, false, 0, "",
+      {"program ends with 3", 3, true, 0, "", {"Run", "prog ended with exit status 3."}, true},
+      {"program crashes",
+       0xC0000005u,
+       false,
+       0,
+       "",
        {"Error",
         "prog ended with exit status 0xC0000005.\r\nprog wrote no new gmon.out: was it built "
         "with -pg, and did it end normally?"},
@@ -432,9 +444,8 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
 
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
-  EXPECT_THAT(ShownMessageBoxes(),
-              ElementsAre(MemoryMessageBox{"Error executing...",
-                                           "\"/usr/bin/gprof\" \"/bin/prog\""}));
+  EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{
+                                       "Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\""}));
   DeliverPosted(dialog);
   EXPECT_EQ(LoadedList(), nullptr);
   EXPECT_FALSE(dialog.ended);

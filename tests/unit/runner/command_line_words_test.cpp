@@ -65,8 +65,8 @@ TEST(QuoteCommandWord, SplitsBackToTheSameWords) {
     const std::string quoted = QuoteCommandWord(word);
     EXPECT_EQ(SplitCommandLine("gprof " + quoted + " "), (std::vector<std::string>{"gprof", word}))
         << "quoted: [" << quoted << "]";
-    const bool program_word = word.find('"') == std::string::npos &&
-                              (word.empty() || word.back() != '\\');
+    const bool program_word =
+        word.find('"') == std::string::npos && (word.empty() || word.back() != '\\');
     if (program_word) {
       EXPECT_EQ(SplitCommandLine(quoted + " x"), (std::vector<std::string>{word, "x"}))
           << "quoted: [" << quoted << "]";

@@ -9,9 +9,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -301,9 +301,14 @@ TEST(FindProgramIn, TakesTheOwnFolderThenAbsoluteFoldersOfPath) {
     bool windows;
     const char* found;
   };
-  const std::vector<std::string> files = {
-      "/opt/ct/gprof", "/usr/bin/gprof", "C:\\ct\\gprof.exe", "C:\\Program Files\\bin\\gprof.exe",
-      "\\\\server\\tools\\gprof.exe", "bin/gprof", "bin\\gprof.exe", "\\tools\\gprof.exe"};
+  const std::vector<std::string> files = {"/opt/ct/gprof",
+                                          "/usr/bin/gprof",
+                                          "C:\\ct\\gprof.exe",
+                                          "C:\\Program Files\\bin\\gprof.exe",
+                                          "\\\\server\\tools\\gprof.exe",
+                                          "bin/gprof",
+                                          "bin\\gprof.exe",
+                                          "\\tools\\gprof.exe"};
   const SearchCase cases[] = {
       {"/opt/ct/", "/usr/bin", false, "/opt/ct/gprof"},
       {"/nowhere/", "bin:/usr/bin/", false, "/usr/bin/gprof"},
@@ -316,11 +321,10 @@ TEST(FindProgramIn, TakesTheOwnFolderThenAbsoluteFoldersOfPath) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(std::string(c.own) + " | " + c.path);
     const PathRules rules = c.windows ? PathRules{';', '\\', true} : PathRules{':', '/', false};
-    const std::string found =
-        FindProgramIn(c.own, c.path, c.windows ? "gprof.exe" : "gprof", rules,
-                      [&](const std::string& candidate) {
-                        return std::find(files.begin(), files.end(), candidate) != files.end();
-                      });
+    const std::string found = FindProgramIn(
+        c.own, c.path, c.windows ? "gprof.exe" : "gprof", rules, [&](const std::string& candidate) {
+          return std::find(files.begin(), files.end(), candidate) != files.end();
+        });
     EXPECT_EQ(found, c.found);
   }
 }
