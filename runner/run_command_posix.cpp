@@ -67,7 +67,7 @@ bool WaitForExit(pid_t pid, const std::function<bool()>& keep_running, int& stat
       }
       return false;
     }
-    const timespec pause = {0, 10 * 1000 * 1000};
+    const timespec pause = {0, 10000000L};  // 10 ms
     nanosleep(&pause, nullptr);
   }
 }

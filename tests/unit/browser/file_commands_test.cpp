@@ -335,13 +335,13 @@ TEST_F(FileCommandsTest, AProgramThatNeverEndsIsStoppedWhenTheUserSaysSo) {
 // non-zero status is named with it, whether or not its profile is shown.
 TEST_F(FileCommandsTest, RunSaysWhyGprofFailedAndHowTheProgramEnded) {
   struct Case {
-    const char* label;
-    std::uint32_t program_status;
-    bool writes_profile;
-    std::uint32_t gprof_status;
-    const char* gprof_errors;
+    const char* label = "";
+    std::uint32_t program_status = 0;
+    bool writes_profile = true;
+    std::uint32_t gprof_status = 0;
+    const char* gprof_errors = "";
     MemoryMessageBox box;
-    bool loaded;
+    bool loaded = false;
   };
   const Case cases[] = {
       {"gprof fails",
