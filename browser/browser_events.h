@@ -14,3 +14,9 @@ bool OnParentsSelectionChange(DialogHandle dialog);
 bool CloseFile(DialogHandle dialog);
 bool OpenFile(DialogHandle dialog);
 bool RunProgram(DialogHandle dialog);
+
+// Whether Run is waiting for one of its programs; the file commands then wait.
+bool RunIsInProgress();
+// Exit, Escape and the close box: end the dialog, or while Run waits for a
+// program, ask whether to stop it.
+bool ExitOrOfferToStop(DialogHandle dialog);

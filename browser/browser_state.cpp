@@ -15,6 +15,7 @@ struct BrowserState {
   std::vector<FunctionElement*> retired_lists;        // replaced lists the lists may still show
   // Indices with a primary line of their own in the list on show, as of the last refill.
   std::unordered_set<std::int32_t> own_entries;
+  RunInProgress run;  // what Run waits for, if anything
 };
 
 BrowserState& State() {
@@ -75,3 +76,5 @@ void BeginShowingLoadedList() {
 }
 
 bool HasOwnEntry(std::int32_t index) { return State().own_entries.count(index) != 0; }
+
+RunInProgress& CurrentRun() { return State().run; }

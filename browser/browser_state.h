@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "function_list.h"
 
@@ -24,3 +25,11 @@ void BeginShowingLoadedList();
 // Whether the report on show (as of the last refill) has an entry of its own
 // for gprof index `index`, i.e. a primary line; constant time on average.
 bool HasOwnEntry(std::int32_t index);
+
+// The program that Run is waiting for, between its start and its end.
+struct RunInProgress {
+  std::string name;             // what runs, as the caption names it; "" when nothing runs
+  bool stop_requested = false;  // the user chose to stop it
+};
+
+RunInProgress& CurrentRun();

@@ -74,3 +74,35 @@ std::string NoNewProfileText(const std::string& program) {
   return FormatText("%s wrote no new gmon.out: was it built with -pg, and did it end normally?",
                     program.c_str());
 }
+
+std::string RunningCaption(const std::string& program) {
+  return FormatText("%s - running %s", kDialogCaption, program.c_str());
+}
+
+std::string StopQuestionText(const std::string& program) {
+  return FormatText("%s is still running.\r\nStop it? Nothing will be loaded.", program.c_str());
+}
+
+std::string ExitStatusText(const std::string& program, std::uint32_t status) {
+  // Windows reports crashes as NTSTATUS codes (0xC0000005), read in hex.
+  return status > 0xFFFF ? FormatText("%s ended with exit status 0x%08lX.", program.c_str(),
+                                      static_cast<unsigned long>(status))
+                         : FormatText("%s ended with exit status %lu.", program.c_str(),
+                                      static_cast<unsigned long>(status));
+}
+
+std::string GprofFailureText(const std::string& command, std::uint32_t status,
+                             const std::string& errors) {
+  std::string lines;
+  for (const char c : errors) {
+    if (c != '\r') lines += c;
+  }
+  const std::string said = MessageBoxText(lines);
+  std::string text = ExitStatusText(command, status);
+  if (!said.empty()) text += "\r\n\r\n" + said;
+  return text;
+}
+
+std::string FileDialogFailureText(unsigned long failure) {
+  return FormatText("The open-file dialog failed (error 0x%04lX).", failure);
+}

@@ -25,8 +25,26 @@ std::string MessageBoxText(const std::string& lines);
 // The box for a Run whose program wrote no new gmon.out.
 std::string NoNewProfileText(const std::string& program);
 
-// Caption of the messages shown when a program of Run could not be started.
+// Caption of the messages shown when a program of Run could not be started
+// or gprof failed.
 inline constexpr const char* kRunFailureCaption = "Error executing...";
+// Run looks for gprof beside calltree and on PATH only.
+inline constexpr const char* kGprofNotFoundText = "gprof was not found on PATH";
+// The dialog's caption, and its caption while Run waits for `program`.
+inline constexpr const char* kDialogCaption = "Function Call Tree";
+std::string RunningCaption(const std::string& program);
+// Caption of the boxes about a run that went on: the question whether to stop
+// the program, and the note of a non-zero exit status.
+inline constexpr const char* kRunCaption = "Run";
+std::string StopQuestionText(const std::string& program);
+// "PROGRAM ended with exit status N." (large Windows statuses in hex).
+std::string ExitStatusText(const std::string& program, std::uint32_t status);
+// The box for a gprof that failed: its command, its exit status and, when it
+// wrote any, its standard error.
+std::string GprofFailureText(const std::string& command, std::uint32_t status,
+                             const std::string& errors);
+// The box for the file dialog when it failed for a reason other than Cancel.
+std::string FileDialogFailureText(unsigned long failure);
 
 // The name of list `list_id` (Functions, Parents or Children), as its group
 // box shows it.

@@ -50,6 +50,24 @@ void QueueFunctionsSelectionChange(DialogHandle dialog);
 // Ends the dialog; ShowCallTree then returns.
 void EndBrowserDialog(DialogHandle dialog, int result);
 
-// Shows the open-file dialog owned by `owner`. True when the user confirmed a
-// file, whose full path is then in `path`; false when the user cancelled.
-bool ChooseFile(DialogHandle owner, std::string& path);
+// Sets the dialog's own caption (its title bar).
+void SetDialogCaption(DialogHandle dialog, const char* text);
+
+// Enables or disables a button or other control.
+void EnableControl(DialogHandle dialog, int control_id, bool enabled);
+
+// While a program runs inside an event: handles what has arrived for the
+// dialog meanwhile (painting, keys, clicks, other programs' requests), so it
+// keeps answering; commands reach HandleCommand as usual. Returns when
+// nothing more is waiting.
+void HandlePendingDialogEvents(DialogHandle dialog);
+
+// What the open-file dialog answered.
+struct FileChoice {
+  bool chosen;            // the user confirmed a file
+  unsigned long failure;  // when not chosen: 0 for Cancel, else the dialog's error code
+};
+
+// Shows the open-file dialog owned by `owner`. When the user confirmed a
+// file, its full path is in `path`.
+FileChoice ChooseFile(DialogHandle owner, std::string& path);

@@ -9,6 +9,7 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "call_graph_reader.h"
+#include "command_line_words.h"
 #include "control_ids.h"
 #include "run_command.h"
 #include "show_message.h"
@@ -68,9 +69,81 @@ void ShowAfterThisEvent(DialogHandle dialog, FunctionElement* list) {
   QueueFunctionsSelectionChange(dialog);
 }
 
-// The path as one word of a command line: quoted, so blanks in it do not
-// split it and a program named after its first word is never started.
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+// Shows the open-file dialog; true with the chosen file in `path`. A dialog
+// that failed (rather than being cancelled) is reported.
+bool ChooseFileOrSay(DialogHandle dialog, std::string& path) {
+  const FileChoice choice = ChooseFile(dialog, path);
+  if (!choice.chosen && choice.failure != 0) {
+    ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
+  }
+  return choice.chosen;
+}
+
+// The buttons that start other work, which wait while Run's programs run.
+constexpr int kFileButtons[] = {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE};
+
+// The dialog while Run's programs run: the file buttons disabled, and the
+// keyboard on Exit, which (like Escape and the close box) offers to stop.
+void BeginRunning(DialogHandle dialog) {
+  FocusControl(dialog, IDC_EXIT);
+  for (const int button : kFileButtons) EnableControl(dialog, button, false);
+}
+
+void EndRunning(DialogHandle dialog) {
+  CurrentRun() = RunInProgress{};
+  SetDialogCaption(dialog, kDialogCaption);
+  for (const int button : kFileButtons) EnableControl(dialog, button, true);
+  FocusControl(dialog, IDC_FUNCTIONS);
+}
+
+// Runs `request`, named `name` in the caption, while the dialog keeps
+// answering; the user may stop it meanwhile (ExitOrOfferToStop).
+RunResult RunShown(DialogHandle dialog, const std::string& name, RunRequest request) {
+  CurrentRun() = RunInProgress{name, false};
+  SetDialogCaption(dialog, RunningCaption(name).c_str());
+  request.keep_running = [dialog] {
+    HandlePendingDialogEvents(dialog);
+    return !CurrentRun().stop_requested;
+  };
+  return RunCommand(request);
+}
+
+// What Run's two programs left: a box to show, if any, and whether
+// "prof.log" holds gprof's report of this run.
+struct RunOutcome {
+  std::string caption;  // of the box to show; "" for none
+  std::string text;
+  bool report_written = false;
+};
+
+RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
+                              const std::string& gprof) {
+  const std::string name = ProgramName(path);
+  const FileState profile_before = StateOf(kProfilePath);
+  const RunResult program = RunShown(dialog, name, {path, {}, "", false, {}});
+  // Stopped by the user: nothing to say, nothing to load.
+  if (program.status == RunStatus::kStopped) return {};
+  // The runner's box has said why; the gmon.out there is from an earlier run.
+  if (program.status == RunStatus::kNotStarted) return {kRunFailureCaption, path};
+  const std::string ended = program.exit_code == 0 ? "" : ExitStatusText(name, program.exit_code);
+  // A program that crashed or was not built with -pg leaves gmon.out as it
+  // was, and gprof would show that earlier run as this one.
+  const FileState profile_after = StateOf(kProfilePath);
+  if (!profile_after.exists || profile_after == profile_before) {
+    return {kErrorCaption, (ended.empty() ? "" : ended + "\r\n") + NoNewProfileText(name)};
+  }
+
+  const RunResult report = RunShown(dialog, "gprof", {gprof, {path}, kRunReportPath, true, {}});
+  const std::string command = CommandLineOf(gprof, {path});
+  if (report.status == RunStatus::kStopped) return {};
+  // No report was written now: "prof.log" is missing, empty or from an
+  // earlier run, so the browser stays empty rather than show it.
+  if (report.status == RunStatus::kNotStarted) return {kRunFailureCaption, command};
+  if (report.exit_code != 0) {
+    return {kRunFailureCaption, GprofFailureText(command, report.exit_code, report.errors)};
+  }
+  return {ended.empty() ? "" : kRunCaption, ended, true};
+}
 
 }  // namespace
 
@@ -96,7 +169,7 @@ ReadStatus LoadReport(const char* path, FunctionElement*& list) {
 
 bool OpenFile(DialogHandle dialog) {
   std::string path;
-  if (!ChooseFile(dialog, path)) return false;
+  if (!ChooseFileOrSay(dialog, path)) return false;
   // A report that cannot be shown leaves the one on show as it is, unless
   // memory ran out: the reader has then let go of that report's names, and
   // the browser lets go of the rest of it.
@@ -110,33 +183,40 @@ bool OpenFile(DialogHandle dialog) {
 }
 
 bool RunProgram(DialogHandle dialog) {
-  CloseFile(dialog);
   std::string path;
-  if (!ChooseFile(dialog, path)) return true;
-
-  const std::string program = Quoted(path);
-  const FileState profile_before = StateOf(kProfilePath);
-  if (!RunCommand(program, "")) {
-    ShowMessage(kRunFailureCaption, path.c_str());
-    // The boxes have said why; the gmon.out there is from an earlier run.
-    return true;
-  }
-  // A program that crashed or was not built with -pg leaves gmon.out as it
-  // was, and gprof would show that earlier run as this one.
-  const FileState profile_after = StateOf(kProfilePath);
-  if (!profile_after.exists || profile_after == profile_before) {
-    ShowMessage(kErrorCaption, NoNewProfileText(ProgramName(path)).c_str());
+  if (!ChooseFileOrSay(dialog, path)) return true;
+  // Without gprof nothing is run, and the report on show stays.
+  const std::string gprof = FindHelperProgram("gprof");
+  if (gprof.empty()) {
+    ShowMessage(kRunFailureCaption, kGprofNotFoundText);
     return true;
   }
 
-  const std::string gprof = "gprof " + Quoted(path) + " ";
-  if (!RunCommand(gprof, kRunReportPath)) {
-    ShowMessage(kRunFailureCaption, gprof.c_str());
-    // No report was written now: "prof.log" is missing, empty or from an
-    // earlier run, so the browser stays empty rather than show it.
-    return true;
-  }
+  CloseFile(dialog);
+  BeginRunning(dialog);
+  const RunOutcome outcome = RunProgramAndGprof(dialog, path, gprof);
+  EndRunning(dialog);
   FunctionElement* list = nullptr;
-  if (LoadReport(kRunReportPath, list) == ReadStatus::kRead) ShowAfterThisEvent(dialog, list);
+  if (outcome.report_written && LoadReport(kRunReportPath, list) == ReadStatus::kRead) {
+    ShowAfterThisEvent(dialog, list);
+  }
+  if (!outcome.caption.empty()) ShowMessage(outcome.caption.c_str(), outcome.text.c_str());
+  return true;
+}
+
+bool RunIsInProgress() { return !CurrentRun().name.empty(); }
+
+bool ExitOrOfferToStop(DialogHandle dialog) {
+  RunInProgress& run = CurrentRun();
+  if (run.name.empty()) {
+    EndBrowserDialog(dialog, 0);
+    return true;
+  }
+  // The program may end while the question is up; the answer then still
+  // decides whether its results are loaded.
+  const std::string name = run.name;
+  if (!run.stop_requested && AskYesNo(kRunCaption, StopQuestionText(name).c_str())) {
+    CurrentRun().stop_requested = true;
+  }
   return true;
 }

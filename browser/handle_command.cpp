@@ -9,10 +9,11 @@ bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
     case IDC_FUNCTIONS: return selection_change && OnFunctionsSelectionChange(dialog);
     case IDC_CHILDREN: return selection_change && OnChildrenSelectionChange(dialog);
     case IDC_PARENTS: return selection_change && OnParentsSelectionChange(dialog);
-    case IDC_CLOSE_FILE: return CloseFile(dialog);
-    case IDC_OPEN_FILE: return OpenFile(dialog);
-    case IDC_RUN: return RunProgram(dialog);
-    case IDC_EXIT: EndBrowserDialog(dialog, 0); return true;
+    // Disabled while Run waits for a program; keys could still reach them.
+    case IDC_CLOSE_FILE: return RunIsInProgress() || CloseFile(dialog);
+    case IDC_OPEN_FILE: return RunIsInProgress() ? true : OpenFile(dialog);
+    case IDC_RUN: return RunIsInProgress() || RunProgram(dialog);
+    case IDC_EXIT: return ExitOrOfferToStop(dialog);
     default: return false;
   }
 }

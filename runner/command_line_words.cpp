@@ -71,3 +71,28 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   }
   return words;
 }
+
+std::string QuoteCommandWord(std::string_view word) {
+  std::string quoted = "\"";
+  std::size_t slashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, plus one for the quote itself.
+    quoted.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+    quoted += c;
+    slashes = 0;
+  }
+  // Before the closing quote they would escape it: doubled as well.
+  quoted.append(slashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+std::string CommandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = QuoteCommandWord(program);
+  for (const std::string& argument : arguments) line += " " + QuoteCommandWord(argument);
+  return line;
+}

@@ -123,16 +123,41 @@ void EndBrowserDialog(DialogHandle dialog, int result) {
   memory.end_result = result;
 }
 
-bool ChooseFile(DialogHandle owner, std::string& path) {
+void SetDialogCaption(DialogHandle dialog, const char* text) {
+  MemoryDialogOf(dialog).caption = text;
+}
+
+void EnableControl(DialogHandle dialog, int control_id, bool enabled) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  if (memory.texts.count(control_id) == 0 && memory.lists.count(control_id) == 0) {
+    NoSuchControl("EnableControl", control_id);
+  }
+  if (enabled) {
+    memory.disabled.erase(control_id);
+  } else {
+    memory.disabled.insert(control_id);
+  }
+}
+
+void HandlePendingDialogEvents(DialogHandle dialog) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  ++memory.pending_events_handled;
+  if (memory.while_waiting.empty()) return;
+  MemoryUserAction action = std::move(memory.while_waiting.front());
+  memory.while_waiting.pop_front();
+  action(memory);
+}
+
+FileChoice ChooseFile(DialogHandle owner, std::string& path) {
   MemoryDialog& memory = MemoryDialogOf(owner);
   ++memory.file_dialogs_shown;
   path.clear();
-  if (memory.file_answers.empty()) return false;
+  if (memory.file_answers.empty()) return {false, 0};
   MemoryFileAnswer answer = std::move(memory.file_answers.front());
   memory.file_answers.pop_front();
-  if (!answer.confirmed) return false;
+  if (!answer.confirmed) return {false, answer.failure};
   path = std::move(answer.path);
-  return true;
+  return {true, 0};
 }
 
 // What a test does as the user and as the message loop.
@@ -184,10 +209,14 @@ int DeliverPosted(MemoryDialog& dialog) {
 }
 
 void AnswerFileDialog(MemoryDialog& dialog, std::string path) {
-  dialog.file_answers.push_back({true, std::move(path)});
+  dialog.file_answers.push_back({true, std::move(path), 0});
 }
 
-void CancelFileDialog(MemoryDialog& dialog) { dialog.file_answers.push_back({false, ""}); }
+void CancelFileDialog(MemoryDialog& dialog) { dialog.file_answers.push_back({false, "", 0}); }
+
+void FailFileDialog(MemoryDialog& dialog, unsigned long failure) {
+  dialog.file_answers.push_back({false, "", failure});
+}
 
 std::vector<std::string> ItemTexts(const MemoryDialog& dialog, int list_id) {
   std::vector<std::string> texts;

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +45,15 @@ enum class MemoryEvent {
 
 // One scripted answer of the open-file dialog.
 struct MemoryFileAnswer {
-  bool confirmed;    // false: the user cancels
-  std::string path;  // the file confirmed
+  bool confirmed;         // false: the user cancels or the dialog fails
+  std::string path;       // the file confirmed
+  unsigned long failure;  // when not confirmed: 0 for Cancel, else the dialog's error code
 };
+
+struct MemoryDialog;
+// What the user does while a program of Run runs: one action for each time
+// the logic lets the dialog handle its pending events.
+using MemoryUserAction = std::function<void(MemoryDialog&)>;
 
 // The dialog as its template creates it: the three list boxes, empty, and the
 // texts of the buttons, group boxes and static texts.
@@ -57,13 +65,17 @@ std::map<int, std::string> TemplateTexts();
 struct MemoryDialog {
   std::map<int, MemoryList> lists = TemplateLists();   // by list id
   std::map<int, std::string> texts = TemplateTexts();  // by control id
+  std::string caption = "Function Call Tree";          // the dialog's own title
+  std::set<int> disabled;                              // controls that are disabled
   std::vector<std::pair<int, std::string>> text_log;   // every SetControlText (id, text), in order
   std::deque<MemoryEvent> posted;                      // queued work, oldest first
-  int focus = 0;                              // control with the keyboard focus, 0 for none
-  std::deque<MemoryFileAnswer> file_answers;  // what the next open-file dialogs answer
-  int file_dialogs_shown = 0;                 // ChooseFile calls, answered or not
-  bool ended = false;                         // whether EndBrowserDialog was called
-  int end_result = -1;                        // the result it was given
+  int focus = 0;                               // control with the keyboard focus, 0 for none
+  std::deque<MemoryFileAnswer> file_answers;   // what the next open-file dialogs answer
+  int file_dialogs_shown = 0;                  // ChooseFile calls, answered or not
+  std::deque<MemoryUserAction> while_waiting;  // run by HandlePendingDialogEvents, oldest first
+  int pending_events_handled = 0;              // HandlePendingDialogEvents calls
+  bool ended = false;                          // whether EndBrowserDialog was called
+  int end_result = -1;                         // the result it was given
 };
 
 DialogHandle HandleOf(MemoryDialog& dialog);
@@ -93,6 +105,8 @@ int DeliverPosted(MemoryDialog& dialog);
 // Scripts the next open-file dialog. Unscripted dialogs are cancelled.
 void AnswerFileDialog(MemoryDialog& dialog, std::string path);
 void CancelFileDialog(MemoryDialog& dialog);
+// The next open-file dialog fails with error code `failure` (not a Cancel).
+void FailFileDialog(MemoryDialog& dialog, unsigned long failure);
 
 // The texts and values of a list's items, in order.
 std::vector<std::string> ItemTexts(const MemoryDialog& dialog, int list_id);

@@ -1,21 +1,42 @@
 #include "memory_message_box.h"
 
+#include <deque>
+
 #include "show_message.h"
 
 namespace {
 
-// Message boxes have no owner window, so the record is the process's.
-std::vector<MemoryMessageBox>& Shown() {
-  static std::vector<MemoryMessageBox> shown;
-  return shown;
+struct MessageBoxes {
+  std::vector<MemoryMessageBox> shown;  // oldest first
+  std::deque<bool> answers;             // for the next questions, oldest first
+};
+
+// Message boxes belong to no dialog of the tests, so the record is the process's.
+MessageBoxes& Boxes() {
+  static MessageBoxes boxes;
+  return boxes;
 }
 
 }  // namespace
 
 void ShowMessage(const char* caption, const char* text) {
-  Shown().push_back({caption ? caption : "", text ? text : ""});
+  Boxes().shown.push_back({caption ? caption : "", text ? text : ""});
 }
 
-const std::vector<MemoryMessageBox>& ShownMessageBoxes() { return Shown(); }
+bool AskYesNo(const char* caption, const char* text) {
+  ShowMessage(caption, text);
+  MessageBoxes& boxes = Boxes();
+  if (boxes.answers.empty()) return false;
+  const bool yes = boxes.answers.front();
+  boxes.answers.pop_front();
+  return yes;
+}
 
-void ForgetMessageBoxes() { Shown().clear(); }
+const std::vector<MemoryMessageBox>& ShownMessageBoxes() { return Boxes().shown; }
+
+void ForgetMessageBoxes() {
+  Boxes().shown.clear();
+  Boxes().answers.clear();
+}
+
+void ScriptAnswer(bool yes) { Boxes().answers.push_back(yes); }

@@ -1,5 +1,6 @@
-// ShowMessage without a window: each message box is recorded, and "closed"
-// at once. For native tests of anything that shows a message box.
+// ShowMessage and AskYesNo without a window: each message box is recorded,
+// and "closed" at once; questions are answered from a script. For native
+// tests of anything that shows a message box.
 #pragma once
 
 #include <string>
@@ -14,6 +15,12 @@ inline bool operator==(const MemoryMessageBox& a, const MemoryMessageBox& b) {
   return a.caption == b.caption && a.text == b.text;
 }
 
-// Every box shown since the last ForgetMessageBoxes, oldest first.
+// Every box shown since the last ForgetMessageBoxes, oldest first,
+// questions included.
 const std::vector<MemoryMessageBox>& ShownMessageBoxes();
+// Forgets the boxes shown and the answers not yet given.
 void ForgetMessageBoxes();
+
+// The answer to the next question: true for Yes. Unscripted questions are
+// answered No.
+void ScriptAnswer(bool yes);

@@ -7,6 +7,7 @@
 #include "browser.h"
 #include "diagnostics.h"
 #include "dialog_controls.h"
+#include "show_message_win32.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         // logic queues after a load post this message again, with 0.
         if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
         RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
+        SetMessageBoxOwner(dialog);
         return OnDialogCreated(dialog) ? TRUE : FALSE;
       case WM_COMMAND:
         return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
@@ -43,6 +45,8 @@ int ShowCallTree(FunctionElement* list) {
   SetLoadedList(list);
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   DialogControls controls = {};  // lives as long as the modal dialog
-  return static_cast<int>(DialogBoxParamA(instance, "USERDLG", nullptr, CallTreeDialogProc,
-                                          reinterpret_cast<LPARAM>(&controls)));
+  const INT_PTR result = DialogBoxParamA(instance, "USERDLG", nullptr, CallTreeDialogProc,
+                                         reinterpret_cast<LPARAM>(&controls));
+  SetMessageBoxOwner(nullptr);
+  return static_cast<int>(result);
 }

@@ -2,14 +2,24 @@
 // After windows.h, which it needs.
 #include <commdlg.h>
 
+#include <vector>
+
 #include "dialog_ops.h"
 #include "unicode_names.h"
+
+namespace {
+
+// Room for the longest path Windows has (32,767 characters and the
+// terminator); MAX_PATH would make the dialog fail on a longer one.
+constexpr DWORD kFileNameRoom = 32768;
+
+}  // namespace
 
 // The wide dialog, so a file named outside the ANSI code page comes back
 // whole (the narrow one returns "??.log" for 报告.log); the path goes on as
 // UTF-8.
-bool ChooseFile(DialogHandle owner, std::string& path) {
-  wchar_t file_name[MAX_PATH] = L"";
+FileChoice ChooseFile(DialogHandle owner, std::string& path) {
+  std::vector<wchar_t> file_name(kFileNameRoom, L'\0');
   OPENFILENAMEW request = {};
   // The pre-Windows 2000 size of the record: the dialog then has no places
   // bar and reads none of the newer fields.
@@ -17,12 +27,15 @@ bool ChooseFile(DialogHandle owner, std::string& path) {
   request.hwndOwner = static_cast<HWND>(owner);
   request.lpstrFilter = L"All Files (*.*)\0*.*\0Text Files (*.txt)\0*.txt\0\0";
   request.nFilterIndex = 1;
-  request.lpstrFile = file_name;
-  request.nMaxFile = MAX_PATH;
+  request.lpstrFile = file_name.data();
+  request.nMaxFile = kFileNameRoom;
   request.lpstrInitialDir = L".";
   request.lpstrDefExt = L"*";
   request.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&request)) return false;
-  path = Utf8FromWide(file_name);
-  return true;
+  if (!GetOpenFileNameW(&request)) {
+    // 0 when the user cancelled; an error code when the dialog failed.
+    return {false, static_cast<unsigned long>(CommDlgExtendedError())};
+  }
+  path = Utf8FromWide(file_name.data());
+  return {true, 0};
 }

@@ -6,6 +6,7 @@
 
 #include "control_ids.h"
 #include "dialog_controls.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -89,4 +90,33 @@ void QueueFunctionsSelectionChange(DialogHandle dialog) {
 
 void EndBrowserDialog(DialogHandle dialog, int result) {
   EndDialog(static_cast<HWND>(dialog), result);
+}
+
+void SetDialogCaption(DialogHandle dialog, const char* text) {
+  // The caption may name a program outside the ANSI code page.
+  SetWindowTextW(static_cast<HWND>(dialog), WideFromUtf8(text).c_str());
+}
+
+void EnableControl(DialogHandle dialog, int control_id, bool enabled) {
+  EnableWindow(GetDlgItem(static_cast<HWND>(dialog), control_id), enabled ? TRUE : FALSE);
+}
+
+void HandlePendingDialogEvents(DialogHandle dialog) {
+  // The dialog's own message loop waits behind the running command, so this
+  // is its loop meanwhile: keys go through IsDialogMessage (Escape becomes
+  // IDCANCEL, Tab moves the focus), everything else is dispatched; messages
+  // that other programs send are answered inside PeekMessage.
+  HWND window = static_cast<HWND>(dialog);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // For the modal loop that the wait interrupted.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!IsDialogMessageA(window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
 }

@@ -2,9 +2,26 @@
 
 #include <windows.h>
 
+#include "show_message_win32.h"
 #include "unicode_names.h"
 
+namespace {
+
+// The browser dialog while it is up. Under Wine a box without an owner does
+// not take the keyboard: Enter would go to the dialog behind it.
+HWND owner = nullptr;
+
 // Texts are UTF-8 (file names among them), so the box is the wide one.
-void ShowMessage(const char* caption, const char* text) {
-  MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), MB_OK);
+int ShowBox(const char* caption, const char* text, UINT type) {
+  return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
+}
+
+}  // namespace
+
+void SetMessageBoxOwner(HWND window) { owner = window; }
+
+void ShowMessage(const char* caption, const char* text) { ShowBox(caption, text, MB_OK); }
+
+bool AskYesNo(const char* caption, const char* text) {
+  return ShowBox(caption, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -363,7 +363,10 @@ void PostClick(HWND dialog, int button_id) {
   PostMessageW(GetDlgItem(dialog, button_id), BM_CLICK, 0, 0);
 }
 
-void PressEscape(HWND dialog) {
+void PressEscape(HWND dialog) { PressKey(dialog, VK_ESCAPE); }
+
+void PressKey(HWND window, WORD key) {
+  HWND dialog = window;
   GUITHREADINFO thread = {};
   thread.cbSize = sizeof thread;
   HWND target = dialog;
@@ -371,9 +374,10 @@ void PressEscape(HWND dialog) {
       thread.hwndFocus != nullptr) {
     target = thread.hwndFocus;
   }
-  // Repeat count 1, scan code of Escape; the key-up has the transition bits.
-  PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-  PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  // Repeat count 1 and the key's scan code; the key-up has the transition bits.
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(target, WM_KEYDOWN, key, scan | 1);
+  PostMessageW(target, WM_KEYUP, key, scan | 1 | static_cast<LPARAM>(0xC0000000));
 }
 
 bool WaitForMessageBox(const App& app, const std::string& caption, MessageBoxSeen& box,

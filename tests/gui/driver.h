@@ -115,6 +115,9 @@ void PostClick(HWND dialog, int button_id);
 // The Escape key, delivered to the control that has the keyboard focus, as
 // the keyboard would; the dialog's message loop turns it into IDCANCEL.
 void PressEscape(HWND dialog);
+// A key pressed and released, delivered to whatever control of the thread
+// of `window` has the keyboard focus (to `window` when none has).
+void PressKey(HWND window, WORD key);
 
 // --- Message boxes and the open-file dialog -------------------------------
 

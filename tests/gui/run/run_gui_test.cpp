@@ -78,7 +78,7 @@ bool CopyProgram(const std::string& from, const std::string& to) {
 class RunGuiTest : public ::testing::Test {
  protected:
   // `output`: where calltree.exe's standard output goes, "" for stdout.txt
-  // in its directory.
+  // in its directory. `gprof_dir` "" puts no gprof on PATH.
   void StartWithGprofIn(const char* gprof_dir, const std::string& output = "") {
     directory_ = gui::MakeTempDirectory();
     ASSERT_FALSE(directory_.empty());
@@ -89,8 +89,9 @@ class RunGuiTest : public ::testing::Test {
     request.program = CalltreeExe();
     request.directory = directory_;
     request.output_path = output.empty() ? directory_ + "\\stdout.txt" : output;
-    request.environment = {"PATH=" + gui::WindowsPath(gprof_dir) + ";" + path,
-                           "CALLTREE_COMMAND_LOG=" + command_log_};
+    const std::string gprof_folder = *gprof_dir ? gui::WindowsPath(gprof_dir) + ";" : "";
+    gprof_ = *gprof_dir ? gui::WindowsPath(gprof_dir) + "\\gprof.exe" : "";
+    request.environment = {"PATH=" + gprof_folder + path, "CALLTREE_COMMAND_LOG=" + command_log_};
     std::string error;
     ASSERT_TRUE(gui::Start(request, app_, error)) << error;
     browser_ = gui::WaitForBrowser(app_);
@@ -137,6 +138,7 @@ class RunGuiTest : public ::testing::Test {
   HWND browser_ = nullptr;
   std::string directory_;    // calltree.exe's current directory, Windows form
   std::string command_log_;  // where the stand-in records its starts
+  std::string gprof_;        // the gprof.exe on its PATH, Windows form
 };
 
 const std::vector<std::string> kStandInFunctions = {"stand_in_emit", "stand_in_main",
@@ -192,7 +194,7 @@ TEST_F(RunGuiTest, ProgramPathWithBlanksReachesBothCommandsWhole) {
   EXPECT_EQ(starts[0].command_line, "\"" + program + "\"");
   EXPECT_TRUE(starts[0].arguments.empty());
   EXPECT_EQ(starts[1].program, "gprof.exe");
-  EXPECT_EQ(starts[1].command_line, "gprof \"" + program + "\" ");
+  EXPECT_EQ(starts[1].command_line, "\"" + gprof_ + "\" \"" + program + "\"");
   EXPECT_EQ(starts[1].arguments, std::vector<std::string>{program});
   ExitBrowser();
 }
@@ -259,12 +261,73 @@ TEST_F(RunGuiTest, ReportThatCannotBeCreatedStartsNoGprof) {
   ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", program));
   RunOn(program);
   ExpectMessageBox("Error", "Can not create prof.log");
-  ExpectMessageBox("Error executing...", "gprof \"" + program + "\" ");
+  ExpectMessageBox("Error executing...", "\"" + gprof_ + "\" \"" + program + "\"");
 
   EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
   const std::vector<StartRecord> starts = ReadStartRecords(command_log_);
   ASSERT_EQ(starts.size(), 1u) << ReadWholeFile(command_log_);
   EXPECT_EQ(starts[0].program, "prog.exe");
+  ExitBrowser();
+}
+
+// A gprof.exe planted in the folder the user browses (a downloads folder,
+// which the open-file dialog makes the current directory) never runs: the
+// gprof on PATH does, and without one Run says so and runs nothing.
+TEST_F(RunGuiTest, AGprofPlantedInTheBrowsedFolderNeverRuns) {
+  for (const char* gprof_dir : {RUN_BRIDGE_DIR, ""}) {
+    SCOPED_TRACE(*gprof_dir ? "gprof on PATH" : "no gprof on PATH");
+    StartWithGprofIn(gprof_dir);
+    const std::string downloads = directory_ + "\\downloads";
+    ASSERT_TRUE(CreateDirectoryA(downloads.c_str(), nullptr));
+    ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", downloads + "\\gprof.exe"));
+    ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", directory_ + "\\gprof.exe"));
+    const std::string program = downloads + "\\profiled_sample.exe";
+    ASSERT_TRUE(CopyProgram(PROFILED_SAMPLE_EXE, program));
+    RunOn(program);
+    if (*gprof_dir) {
+      ASSERT_TRUE(WaitForFunctions(3)) << gui::ReadOutput(app_);
+      EXPECT_EQ(Sorted(gui::ListItems(browser_, IDC_FUNCTIONS)),
+                (std::vector<std::string>{"fill", "step", "total"}));
+    } else {
+      ExpectMessageBox("Error executing...", "gprof was not found on PATH");
+    }
+    EXPECT_TRUE(ReadStartRecords(command_log_).empty()) << ReadWholeFile(command_log_);
+    ExitBrowser();
+  }
+}
+
+// A program that never ends: the dialog keeps answering, names it in its
+// caption and disables its file buttons; Escape offers to stop it, and Yes
+// does: no gprof, nothing loaded, the dialog as before.
+TEST_F(RunGuiTest, AProgramThatNeverEndsCanBeStopped) {
+  StartWithGprofIn(RUN_STAND_IN_DIR);
+  const std::string program = directory_ + "\\sleeper.exe";
+  ASSERT_TRUE(CopyProgram(RUN_STAND_IN_DIR "/gprof.exe", program));
+  RunOn(program);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    return gui::Text(browser_) == "Function Call Tree - running sleeper.exe";
+  })) << gui::Text(browser_);
+  ASSERT_TRUE(gui::WaitUntil([&] { return !ReadStartRecords(command_log_).empty(); }));
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(browser_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0)
+      << "the dialog does not answer";
+  for (int button : {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE}) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(browser_, button))) << button;
+  }
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(browser_, IDC_EXIT)));
+
+  gui::PressEscape(browser_);
+  gui::MessageBoxSeen box;
+  ASSERT_TRUE(gui::WaitForMessageBox(app_, "Run", box));
+  EXPECT_EQ(box.text, "sleeper.exe is still running.\r\nStop it? Nothing will be loaded.");
+  PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box.window, IDYES)));
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::Text(browser_) == "Function Call Tree"; }))
+      << gui::Text(browser_);
+  EXPECT_TRUE(gui::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(browser_, IDC_RUN)); }));
+  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 0);
+  EXPECT_EQ(ReadStartRecords(command_log_).size(), 1u) << "gprof is not run";
+  EXPECT_EQ(gui::Dialogs(app_).size(), 1u) << "no box besides the browser";
   ExitBrowser();
 }
 

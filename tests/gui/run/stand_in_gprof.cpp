@@ -1,6 +1,7 @@
 // A stand-in for gprof.exe in the Run tests, also used under other names as
 // a program to profile (and as a decoy that must not run): it writes a fixed
-// call-graph report to its standard output and, when CALLTREE_COMMAND_LOG
+// call-graph report to its standard output (named sleeper.exe, it never
+// ends instead) and, when CALLTREE_COMMAND_LOG
 // names a file, appends how it was started:
 //
 //   program: <its own file name>
@@ -92,8 +93,18 @@ void WriteProfileUnlessGprof() {
   }
 }
 
+// Run as sleeper.exe, it never ends, as a program that hangs.
+void SleepForeverIfSleeper() {
+  char module[MAX_PATH];
+  const DWORD size = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string name(module, size);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  if (_stricmp(name.c_str(), "sleeper.exe") == 0) Sleep(INFINITE);
+}
+
 int main() {
   RecordCommandLine();
+  SleepForeverIfSleeper();
   WriteProfileUnlessGprof();
   std::fputs(kReport, stdout);
   return 0;

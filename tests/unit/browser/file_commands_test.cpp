@@ -1,6 +1,8 @@
 // Close File, Open File and Run over the in-memory dialog, with a scripted
 // RunCommand: what each writes, runs, queues and shows.
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,9 @@
 
 // How gtest prints the records in its failure messages.
 void PrintTo(const RunCall& call, std::ostream* out) {
-  *out << "{" << call.command_line << ", " << call.output_path << "}";
+  *out << "{" << call.program << ",";
+  for (const std::string& argument : call.arguments) *out << " [" << argument << "]";
+  *out << ", " << call.output_path << ", " << call.capture_errors << "}";
 }
 
 void PrintTo(const MemoryMessageBox& box, std::ostream* out) {
@@ -178,9 +182,10 @@ TEST_F(FileCommandsTest, RunProfilesTheChosenProgramAndShowsItsReport) {
   // The browser is emptied first, dropping the list on show.
   EXPECT_THAT(DroppedFunctions(DiagnosticsSoFar()), ElementsAre("main", "foo", "bar"));
   ExpectEmptied();
-  // The path is quoted in both command lines, so it stays one word.
-  EXPECT_THAT(RunCalls(), ElementsAre(RunCall{"\"" + program + "\"", ""},
-                                      RunCall{"gprof \"" + program + "\" ", "prof.log"}));
+  // The program by its path, then gprof as found, with the path as one
+  // argument and its standard error collected.
+  EXPECT_THAT(RunCalls(), ElementsAre(RunCall{program, {}, "", false},
+                                      RunCall{"/usr/bin/gprof", {program}, "prof.log", true}));
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_THAT(dialog.posted,
               ElementsAre(MemoryEvent::kRefill, MemoryEvent::kFunctionsSelectionChange));
@@ -191,19 +196,201 @@ TEST_F(FileCommandsTest, RunProfilesTheChosenProgramAndShowsItsReport) {
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : start");
 }
 
-TEST_F(FileCommandsTest, RunCancelledStillEmptiesTheBrowser) {
+// The report on show is closed only once a program has been chosen: a
+// cancelled choice, a failed file dialog and a missing gprof leave it all.
+TEST_F(FileCommandsTest, RunThatRunsNothingLeavesTheBrowserAsItWas) {
+  struct Case {
+    const char* label;
+    void (*script)(MemoryDialog&);
+    std::vector<MemoryMessageBox> boxes;
+  };
+  const Case cases[] = {
+      {"cancelled", [](MemoryDialog& d) { CancelFileDialog(d); }, {}},
+      {"dialog failed",
+       [](MemoryDialog& d) { FailFileDialog(d, 0x3003); },
+       {{"Error", "The open-file dialog failed (error 0x3003)."}}},
+      {"no gprof",
+       [](MemoryDialog& d) {
+         AnswerFileDialog(d, "/home/me/prog");
+         ScriptHelperProgram("");
+       },
+       {{"Error executing...", "gprof was not found on PATH"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetFakeRunCommand();
+    ShowWorkedCaseInUse();
+    const FunctionElement* shown = LoadedList();
+    const auto texts = dialog.texts;
+    ForgetMessageBoxes();
+    c.script(dialog);
+    CaptureDiagnostics();
+
+    EXPECT_TRUE(PressButton(dialog, IDC_RUN));
+
+    EXPECT_EQ(DiagnosticsSoFar(), "");
+    EXPECT_EQ(LoadedList(), shown);
+    EXPECT_EQ(CurrentFunction()->name, "main");
+    EXPECT_EQ(dialog.texts, texts);
+    EXPECT_THAT(dialog.text_log, IsEmpty());
+    EXPECT_THAT(ShownMessageBoxes(), ::testing::ElementsAreArray(c.boxes));
+    EXPECT_THAT(RunCalls(), IsEmpty());
+    EXPECT_THAT(dialog.posted, IsEmpty());
+  }
+}
+
+// The file dialog of Open File failing is said too, and changes nothing.
+TEST_F(FileCommandsTest, OpenFileWhoseDialogFailsSaysSo) {
   ShowWorkedCaseInUse();
-  CancelFileDialog(dialog);
-  CaptureDiagnostics();
+  const FunctionElement* shown = LoadedList();
+  FailFileDialog(dialog, 0x3003);
+
+  EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
+
+  EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{
+                                       "Error", "The open-file dialog failed (error 0x3003)."}));
+  EXPECT_EQ(LoadedList(), shown);
+  EXPECT_THAT(dialog.posted, IsEmpty());
+}
+
+// While the program and then gprof run, the dialog keeps handling its
+// events: its caption names what runs, the file buttons are disabled and do
+// nothing, and Exit (Escape, the close box) asks whether to stop.
+TEST_F(FileCommandsTest, WhileRunningTheCaptionNamesWhatRunsAndTheFileButtonsWait) {
+  ShowWorkedCaseInUse();
+  AnswerFileDialog(dialog, "/home/me/my prog");
+  ScriptRunCommand(1);
+  ScriptRunCommand(1, GprofReport(OtherCase()));
+  std::vector<std::string> captions;
+  std::vector<std::set<int>> disabled;
+  auto look = [&](MemoryDialog& d) {
+    captions.push_back(d.caption);
+    disabled.push_back(d.disabled);
+    EXPECT_EQ(d.focus, IDC_EXIT);
+    // The user tries the other buttons meanwhile: nothing happens.
+    AnswerFileDialog(d, "/elsewhere/report.txt");
+    for (int button : {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE}) PressButton(d, button);
+    EXPECT_EQ(d.file_dialogs_shown, 1);
+    d.file_answers.clear();
+  };
+  dialog.while_waiting = {look, look};
 
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
-  EXPECT_EQ(DiagnosticsSoFar(), "Dropping main\nDropping foo\nDropping bar\n");
-  EXPECT_EQ(LoadedList(), nullptr);
-  ExpectEmptied();
-  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or Child Function");
-  EXPECT_THAT(RunCalls(), IsEmpty());
-  EXPECT_THAT(dialog.posted, IsEmpty());
+  EXPECT_THAT(captions, ElementsAre("Function Call Tree - running my prog",
+                                    "Function Call Tree - running gprof"));
+  const std::set<int> file_buttons = {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE};
+  EXPECT_THAT(disabled, ElementsAre(file_buttons, file_buttons));
+  EXPECT_EQ(dialog.caption, "Function Call Tree");
+  EXPECT_THAT(dialog.disabled, IsEmpty());
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_EQ(RunCalls().size(), 2u);
+  DeliverPosted(dialog);
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
+}
+
+// A program that never ends: Exit asks whether to stop it; No goes on
+// waiting, Yes ends it, runs no gprof, loads nothing, and gives the dialog
+// its caption and buttons back. The same for a gprof that never ends.
+TEST_F(FileCommandsTest, AProgramThatNeverEndsIsStoppedWhenTheUserSaysSo) {
+  for (const bool in_gprof : {false, true}) {
+    SCOPED_TRACE(in_gprof ? "gprof never ends" : "the program never ends");
+    ResetFakeRunCommand();
+    ForgetMessageBoxes();
+    WriteFile("prof.log", GprofReport(OtherCase()));  // from an earlier run
+    ShowWorkedCaseInUse();
+    AnswerFileDialog(dialog, "/home/me/sleeper");
+    if (in_gprof) ScriptRunCommand(1);
+    ScriptProgramThatNeverEnds();
+    ScriptAnswer(false);
+    ScriptAnswer(true);
+    auto press_exit = [](MemoryDialog& d) { PressButton(d, IDC_EXIT); };
+    dialog.while_waiting = {press_exit, press_exit, press_exit};
+    if (in_gprof) dialog.while_waiting.push_front([](MemoryDialog&) {});
+
+    EXPECT_TRUE(PressButton(dialog, IDC_RUN));
+
+    const std::string name = in_gprof ? "gprof" : "sleeper";
+    const MemoryMessageBox question{"Run", name +
+                                               " is still running.\r\nStop it? Nothing will be "
+                                               "loaded."};
+    EXPECT_THAT(ShownMessageBoxes(), ElementsAre(question, question));
+    EXPECT_EQ(dialog.while_waiting.size(), 1u) << "stopped at the second Exit";
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_EQ(RunCalls().size(), in_gprof ? 2u : 1u);
+    EXPECT_EQ(dialog.caption, "Function Call Tree");
+    EXPECT_THAT(dialog.disabled, IsEmpty());
+    EXPECT_EQ(DeliverPosted(dialog), 0);
+    EXPECT_EQ(LoadedList(), nullptr);
+    ExpectEmptied();
+
+    // Exit now ends the dialog, as before Run.
+    PressButton(dialog, IDC_EXIT);
+    EXPECT_TRUE(dialog.ended);
+    dialog.ended = false;
+  }
+}
+
+// gprof's own reason for failing is shown; a program that ended with a
+// non-zero status is named with it, whether or not its profile is shown.
+TEST_F(FileCommandsTest, RunSaysWhyGprofFailedAndHowTheProgramEnded) {
+  struct Case {
+    const char* label = "";
+    std::uint32_t program_status = 0;
+    bool writes_profile = true;
+    std::uint32_t gprof_status = 0;
+    const char* gprof_errors = "";
+    MemoryMessageBox box;
+    bool loaded = false;
+  };
+  const Case cases[] = {
+      {"gprof fails",
+       0,
+       true,
+       1,
+       "gprof: gmon.out: file too short\r\nsecond line\n",
+       {"Error executing...",
+        "\"/usr/bin/gprof\" \"/bin/prog\" ended with exit status 1.\r\n\r\ngprof: gmon.out: "
+        "file too short\r\nsecond line"},
+       false},
+      {"gprof fails silently",
+       0,
+       true,
+       2,
+       "",
+       {"Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\" ended with exit status 2."},
+       false},
+      {"program ends with 3", 3, true, 0, "", {"Run", "prog ended with exit status 3."}, true},
+      {"program crashes",
+       0xC0000005u,
+       false,
+       0,
+       "",
+       {"Error",
+        "prog ended with exit status 0xC0000005.\r\nprog wrote no new gmon.out: was it built "
+        "with -pg, and did it end normally?"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetFakeRunCommand();
+    ForgetMessageBoxes();
+    ShowWorkedCaseInUse();
+    AnswerFileDialog(dialog, "/bin/prog");
+    ScriptEndedRun(c.program_status, "", c.writes_profile);
+    ScriptEndedRun(c.gprof_status, c.gprof_errors, true, GprofReport(OtherCase()));
+
+    EXPECT_TRUE(PressButton(dialog, IDC_RUN));
+    DeliverPosted(dialog);
+
+    EXPECT_THAT(ShownMessageBoxes(), ElementsAre(c.box));
+    if (c.loaded) {
+      EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
+    } else {
+      EXPECT_EQ(LoadedList(), nullptr);
+      ExpectEmptied();
+    }
+  }
 }
 
 TEST_F(FileCommandsTest, RunStopsWhenTheProgramDoesNotStart) {
@@ -257,8 +444,8 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
 
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
-  EXPECT_THAT(ShownMessageBoxes(),
-              ElementsAre(MemoryMessageBox{"Error executing...", "gprof \"/bin/prog\" "}));
+  EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{
+                                       "Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\""}));
   DeliverPosted(dialog);
   EXPECT_EQ(LoadedList(), nullptr);
   EXPECT_FALSE(dialog.ended);

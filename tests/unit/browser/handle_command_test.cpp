@@ -38,8 +38,8 @@ TEST_F(HandleCommandTest, AnswersAsTheDialogProcedureMust) {
       {IDC_CLOSE_FILE, kSelection, true, true, 0, false},
       {IDC_OPEN_FILE, kOther, false, false, 1, false},
       {IDC_OPEN_FILE, kSelection, false, false, 1, false},
-      {IDC_RUN, kOther, true, true, 1, false},
-      {IDC_RUN, kSelection, true, true, 1, false},
+      {IDC_RUN, kOther, true, false, 1, false},
+      {IDC_RUN, kSelection, true, false, 1, false},
       {IDC_EXIT, kOther, true, false, 0, true},
       {IDC_EXIT, kSelection, true, false, 0, true},
       // Everything else.

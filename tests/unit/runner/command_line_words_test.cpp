@@ -43,4 +43,39 @@ TEST(SplitCommandLine, FollowsTheWindowsRuntimeRules) {
   }
 }
 
+// Every word, quoted, comes back whole as an argument; as the program word
+// too when it holds no double quote and does not end in a backslash. The
+// two decoys: a path that ends in a backslash (its quote would be escaped)
+// and one that holds a double quote (it would end the quoted part early).
+TEST(QuoteCommandWord, SplitsBackToTheSameWords) {
+  const std::string words[] = {
+      "",
+      "plain",
+      "/tmp/dir with blanks/prog",
+      "C:\\Program Files\\x.exe",
+      "C:\\dir\\",
+      "/tmp/ends in a backslash\\",
+      "/tmp/x\" \"decoy/prog",
+      "a\\\"b",
+      "\\\\server\\share\\\\",
+      "\"",
+      "tab\tinside",
+  };
+  for (const std::string& word : words) {
+    const std::string quoted = QuoteCommandWord(word);
+    EXPECT_EQ(SplitCommandLine("gprof " + quoted + " "), (std::vector<std::string>{"gprof", word}))
+        << "quoted: [" << quoted << "]";
+    const bool program_word =
+        word.find('"') == std::string::npos && (word.empty() || word.back() != '\\');
+    if (program_word) {
+      EXPECT_EQ(SplitCommandLine(quoted + " x"), (std::vector<std::string>{word, "x"}))
+          << "quoted: [" << quoted << "]";
+    }
+  }
+  EXPECT_EQ(SplitCommandLine(CommandLineOf("C:\\gprof.exe", {"C:\\a b\\", "x\"y"})),
+            (std::vector<std::string>{"C:\\gprof.exe", "C:\\a b\\", "x\"y"}));
+  EXPECT_EQ(QuoteCommandWord("C:\\dir\\"), "\"C:\\dir\\\\\"");
+  EXPECT_EQ(QuoteCommandWord("a\\\"b"), "\"a\\\\\\\"b\"");
+}
+
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line_words.h"
+#include "program_search.h"
 #include "show_message.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +37,7 @@ std::vector<Box> shown_boxes;  // every ShowMessage of the current test, in orde
 }  // namespace
 
 void ShowMessage(const char* caption, const char* text) { shown_boxes.push_back({caption, text}); }
+bool AskYesNo(const char*, const char*) { return false; }
 
 namespace {
 
@@ -51,24 +58,25 @@ void WriteScript(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+RunStatus RunOnce(const fs::path& program, const std::string& output_path,
+                  const std::vector<std::string>& arguments = {}) {
+  return RunCommand({program.string(), arguments, output_path, false, {}}).status;
+}
 
-// Runs `run` with the process's standard output sent to `file`; returns its
-// result. RunCommand's program writes there when it has no redirection.
-int WithStandardOutputIn(const fs::path& file, int (*run)(const std::string&),
-                         const std::string& arg) {
+// Runs `program` with `arguments` and no redirection, with the process's
+// standard output sent to `file`, where the program then writes.
+RunStatus WithStandardOutputIn(const fs::path& file, const fs::path& program,
+                               const std::vector<std::string>& arguments) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(fd, STDOUT_FILENO);
   close(fd);
-  const int result = run(arg);
+  const RunStatus result = RunOnce(program, "", arguments);
   dup2(saved, STDOUT_FILENO);
   close(saved);
   return result;
 }
-
-int RunWithoutRedirection(const std::string& command) { return RunCommand(command, ""); }
 
 // Each test runs in a fresh temporary directory, which is also its current
 // directory, so a stray file shows up in a listing.
@@ -101,7 +109,7 @@ class RunCommandTest : public ::testing::Test {
 TEST_F(RunCommandTest, RedirectionReplacesAnExistingFile) {
   const fs::path out = dir_ / "prof.log";
   WriteFile(out, std::string(4096, 'z'));
-  EXPECT_EQ(RunCommand("printf report", out.string()), 1);
+  EXPECT_EQ(RunOnce("/usr/bin/printf", out.string(), {"report"}), RunStatus::kEnded);
   EXPECT_EQ(ReadFile(out), "report");
   EXPECT_TRUE(shown_boxes.empty());
 }
@@ -116,11 +124,11 @@ TEST_F(RunCommandTest, RedirectionCreatesTheFileAndKeepsStandardError) {
   const int saved = dup(STDERR_FILENO);
   const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(err_fd, STDERR_FILENO);
-  const int result = RunCommand(Quoted(script), "out.txt");
+  const RunStatus result = RunOnce(script, "out.txt");
   dup2(saved, STDERR_FILENO);
   close(saved);
   close(err_fd);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, RunStatus::kEnded);
   EXPECT_EQ(ReadFile(dir_ / "out.txt"), "out\n");
   EXPECT_EQ(ReadFile(err), "err\n");
 }
@@ -129,15 +137,16 @@ TEST_F(RunCommandTest, RedirectionCreatesTheFileAndKeepsStandardError) {
 // and the failure is reported once, as a message box.
 TEST_F(RunCommandTest, FailedStartReportsAndEmptiesTheOutputFile) {
   WriteFile(dir_ / "not-executable", "echo never\n");
+  // A bare name is not looked up on PATH: programs are started by their path.
   const char* const failing[] = {
-      "calltree-no-such-program-here", "\"/no/such/dir/prog\" arg", "./not-executable", "", "   ",
+      "sh", "calltree-no-such-program-here", "/no/such/dir/prog", "./not-executable", "",
   };
-  for (const char* command : failing) {
-    SCOPED_TRACE(std::string("command: [") + command + "]");
+  for (const char* program : failing) {
+    SCOPED_TRACE(std::string("program: [") + program + "]");
     shown_boxes.clear();
     const fs::path out = dir_ / "prof.log";
     WriteFile(out, "stale report\n");
-    EXPECT_EQ(RunCommand(command, out.string()), 0);
+    EXPECT_EQ(RunOnce(program, out.string(), {"arg"}), RunStatus::kNotStarted);
     EXPECT_EQ(ReadFile(out), "");
     ASSERT_EQ(shown_boxes.size(), 1u);
     EXPECT_EQ(shown_boxes[0].caption, "Error");
@@ -146,7 +155,7 @@ TEST_F(RunCommandTest, FailedStartReportsAndEmptiesTheOutputFile) {
 }
 
 TEST_F(RunCommandTest, FailedStartWithoutRedirectionTouchesNoFile) {
-  EXPECT_EQ(RunCommand("calltree-no-such-program-here", ""), 0);
+  EXPECT_EQ(RunOnce("calltree-no-such-program-here", ""), RunStatus::kNotStarted);
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].text, "CreateProcess failed.");
   EXPECT_TRUE(Listing().empty());
@@ -157,7 +166,7 @@ TEST_F(RunCommandTest, FailedStartWithoutRedirectionTouchesNoFile) {
 TEST_F(RunCommandTest, WithoutRedirectionOutputGoesToTheCallersStandardOutput) {
   const fs::path captured =
       fs::temp_directory_path() / ("runner-stdout-" + dir_.filename().string());
-  EXPECT_EQ(WithStandardOutputIn(captured, RunWithoutRedirection, "printf hello"), 1);
+  EXPECT_EQ(WithStandardOutputIn(captured, "/usr/bin/printf", {"hello"}), RunStatus::kEnded);
   EXPECT_EQ(ReadFile(captured), "hello");
   fs::remove(captured);
   EXPECT_TRUE(Listing().empty());
@@ -174,9 +183,9 @@ TEST_F(RunCommandTest, ProgramInheritsOnlyTheStandardDescriptors) {
   close(opened);
   const fs::path plain_file =
       fs::temp_directory_path() / ("runner-fds-" + dir_.filename().string());
-  const std::string list_fds = "ls -l /proc/self/fd";
-  EXPECT_EQ(WithStandardOutputIn(plain_file, RunWithoutRedirection, list_fds), 1);
-  EXPECT_EQ(RunCommand(list_fds, "out.txt"), 1);
+  const std::vector<std::string> list_fds = {"-l", "/proc/self/fd"};
+  EXPECT_EQ(WithStandardOutputIn(plain_file, "/bin/ls", list_fds), RunStatus::kEnded);
+  EXPECT_EQ(RunOnce("/bin/ls", "out.txt", list_fds), RunStatus::kEnded);
   close(leaky);
 
   auto count = [](const std::string& text, const std::string& part) {
@@ -194,31 +203,130 @@ TEST_F(RunCommandTest, ProgramInheritsOnlyTheStandardDescriptors) {
   EXPECT_EQ(count(redirected, "out.txt"), 1) << redirected;
 }
 
-// The caller is held until the program has ended, however long it takes;
-// its exit status does not matter.
-TEST_F(RunCommandTest, WaitsForTheProgramToEnd) {
+// The caller is held until the program has ended, however long it takes,
+// and learns its exit status.
+TEST_F(RunCommandTest, WaitsForTheProgramToEndAndReturnsItsExitStatus) {
   const fs::path script = dir_ / "slow";
   WriteScript(script, "sleep 1\necho done > finished\nexit 3\n");
-  EXPECT_EQ(RunCommand(Quoted(script), "out.txt"), 1);
+  const RunResult result = RunCommand({script.string(), {}, "out.txt", false, {}});
+  EXPECT_EQ(result.status, RunStatus::kEnded);
+  EXPECT_EQ(result.exit_code, 3u);
   EXPECT_EQ(ReadFile(dir_ / "finished"), "done\n");
-  EXPECT_EQ(RunCommand(Quoted(script), ""), 1);
+  EXPECT_EQ(RunOnce(script, ""), RunStatus::kEnded);
   EXPECT_TRUE(shown_boxes.empty());
+
+  const fs::path killed = dir_ / "killed";
+  WriteScript(killed, "kill -9 $$\n");
+  EXPECT_EQ(RunCommand({killed.string(), {}, "", false, {}}).exit_code, 128u + 9u);
 }
 
-// A quoted program path with blanks runs that program, not the one named by
-// the part before the first blank, and quoted arguments arrive whole.
-TEST_F(RunCommandTest, QuotedPathWithBlanksRunsThatProgram) {
+// Standard error, when captured, comes back in the result and no longer
+// reaches the caller's; the output file still gets standard output only.
+TEST_F(RunCommandTest, CapturedStandardErrorComesBackInTheResult) {
+  const fs::path script = dir_ / "complains";
+  WriteScript(script, "echo report\necho 'gmon.out: No such file or directory' >&2\nexit 1\n");
+  const RunResult result = RunCommand({script.string(), {}, "out.txt", true, {}});
+  EXPECT_EQ(result.status, RunStatus::kEnded);
+  EXPECT_EQ(result.exit_code, 1u);
+  EXPECT_EQ(result.errors, "gmon.out: No such file or directory\n");
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "report\n");
+  EXPECT_EQ(Listing().size(), 2u) << "no file left behind for standard error";
+}
+
+// keep_running is asked while the program runs; answering false ends a
+// program that would never end by itself.
+TEST_F(RunCommandTest, AProgramThatNeverEndsIsStoppedWhenTheCallerSaysSo) {
+  const fs::path script = dir_ / "forever";
+  WriteScript(script, "echo $$ > pid\nexec sleep 100000\n");
+  int asked = 0;
+  RunRequest request{script.string(), {}, "", false, {}};
+  request.keep_running = [&] { return ++asked < 20 || !fs::exists(dir_ / "pid"); };
+  const RunResult result = RunCommand(request);
+  EXPECT_EQ(result.status, RunStatus::kStopped);
+  EXPECT_GE(asked, 20);
+  const pid_t pid = std::stoi(ReadFile(dir_ / "pid"));
+  EXPECT_EQ(kill(pid, 0), -1) << "the program is still there";
+  EXPECT_EQ(errno, ESRCH);
+}
+
+// The program is the path given and gets its arguments whole: blanks,
+// double quotes and trailing backslashes in them split nothing, and no decoy
+// named by a part of the path runs.
+TEST_F(RunCommandTest, ProgramIsStartedByItsPathWithItsArgumentsWhole) {
   fs::create_directory(dir_ / "dir with blanks");
   WriteScript(dir_ / "dir", "echo decoy > ran-decoy\n");
+  WriteScript(dir_ / "x", "echo decoy > ran-decoy\n");
   const fs::path program = dir_ / "dir with blanks" / "prog";
   WriteScript(program, "for a in \"$@\"; do echo \"[$a]\"; done\n");
-  EXPECT_EQ(RunCommand(Quoted(program) + " \"p q\" r ", "args.txt"), 1);
-  EXPECT_EQ(ReadFile(dir_ / "args.txt"), "[p q]\n[r]\n");
+  const fs::path quote_decoy = dir_ / "x\" \"y";  // x" "y: quoted naively, the decoy x
+  fs::create_directory(quote_decoy);
+  WriteScript(quote_decoy / "prog", "for a in \"$@\"; do echo \"[$a]\"; done\n");
+  const std::vector<std::string> arguments = {"p q", "r", "ends in\\", "a\"quote", "C:\\dir\\"};
+  std::string expected;
+  for (const std::string& argument : arguments) expected += "[" + argument + "]\n";
+  for (const fs::path& path : {program, quote_decoy / "prog"}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(RunOnce(path, "args.txt", arguments), RunStatus::kEnded);
+    EXPECT_EQ(ReadFile(dir_ / "args.txt"), expected);
+  }
   EXPECT_FALSE(fs::exists(dir_ / "ran-decoy"));
+}
 
-  // The unquoted form does run the decoy: the quotes are what matter.
-  EXPECT_EQ(RunCommand(program.string(), ""), 1);
-  EXPECT_TRUE(fs::exists(dir_ / "ran-decoy"));
+// Helpers are looked up in the executable's own folder and the absolute
+// folders of PATH; a planted one in the current directory is never found,
+// also when PATH names that directory relatively.
+TEST_F(RunCommandTest, HelperProgramsAreNotFoundInTheCurrentDirectory) {
+  WriteScript(dir_ / "calltree-helper", "echo planted\n");
+  fs::create_directory(dir_ / "bin");
+  WriteScript(dir_ / "bin" / "calltree-helper", "echo planted\n");
+  fs::create_directory(dir_ / "trusted");
+  WriteScript(dir_ / "trusted" / "calltree-helper", "echo trusted\n");
+  const char* saved = std::getenv("PATH");
+  const std::string old_path = saved ? saved : "";
+  setenv("PATH", (".::bin:" + (dir_ / "trusted").string()).c_str(), 1);
+  const std::string found = FindHelperProgram("calltree-helper");
+  setenv("PATH", ".:bin", 1);
+  const std::string none = FindHelperProgram("calltree-helper");
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(found, (dir_ / "trusted" / "calltree-helper").string());
+  EXPECT_EQ(none, "");
+  EXPECT_NE(FindHelperProgram("sh"), "") << "sh is on PATH";
+}
+
+// The search rules of both platforms over a made-up file system.
+TEST(FindProgramIn, TakesTheOwnFolderThenAbsoluteFoldersOfPath) {
+  struct SearchCase {
+    const char* own;
+    const char* path;
+    bool windows;
+    const char* found;
+  };
+  const std::vector<std::string> files = {"/opt/ct/gprof",
+                                          "/usr/bin/gprof",
+                                          "C:\\ct\\gprof.exe",
+                                          "C:\\Program Files\\bin\\gprof.exe",
+                                          "\\\\server\\tools\\gprof.exe",
+                                          "bin/gprof",
+                                          "bin\\gprof.exe",
+                                          "\\tools\\gprof.exe"};
+  const SearchCase cases[] = {
+      {"/opt/ct/", "/usr/bin", false, "/opt/ct/gprof"},
+      {"/nowhere/", "bin:/usr/bin/", false, "/usr/bin/gprof"},
+      {"", ".:bin::", false, ""},
+      {"C:\\ct\\", "C:\\Program Files\\bin", true, "C:\\ct\\gprof.exe"},
+      {"C:\\none\\", "bin;\"C:\\Program Files\\bin\"", true, "C:\\Program Files\\bin\\gprof.exe"},
+      {"", ".;bin;\\tools;;\\\\server\\tools", true, "\\\\server\\tools\\gprof.exe"},
+      {"", "\\tools", true, ""},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(std::string(c.own) + " | " + c.path);
+    const PathRules rules = c.windows ? PathRules{';', '\\', true} : PathRules{':', '/', false};
+    const std::string found = FindProgramIn(
+        c.own, c.path, c.windows ? "gprof.exe" : "gprof", rules, [&](const std::string& candidate) {
+          return std::find(files.begin(), files.end(), candidate) != files.end();
+        });
+    EXPECT_EQ(found, c.found);
+  }
 }
 
 // When the output file cannot be created nothing is started: the program's
@@ -235,7 +343,7 @@ TEST_F(RunCommandTest, OutputFileThatCannotBeCreatedStartsNothing) {
   for (const std::string& out : unwritable) {
     SCOPED_TRACE("output: " + out);
     shown_boxes.clear();
-    EXPECT_EQ(RunCommand(Quoted(script), out), 0);
+    EXPECT_EQ(RunOnce(script, out), RunStatus::kNotStarted);
     ASSERT_EQ(shown_boxes.size(), 1u);
     EXPECT_EQ(shown_boxes[0].caption, "Error");
     EXPECT_EQ(shown_boxes[0].text, "Can not create " + out);

@@ -2,11 +2,14 @@
 // POSIX RunCommand, a program built with gcc -pg and the real gprof.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "control_ids.h"
 #include "memory_dialog.h"
 #include "memory_message_box.h"
+#include "run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +144,55 @@ TEST_F(RunPipelineTest, ProgramPathWithBlanks) {
             (std::vector<std::string>{"fill", "step", "total"}));
 }
 
+// The two decoys of quoting: a program whose path ends in a backslash, and
+// one whose path holds a double quote (both possible here). Each runs, gprof
+// reads it and the real profile is shown; the decoy named by a part of the
+// path never runs.
+TEST_F(RunPipelineTest, ProgramPathsThatEndInABackslashOrHoldAQuote) {
+  const fs::path decoy = dir_ / "x";
+  std::ofstream(decoy) << "#!/bin/sh\necho decoy >> decoy-ran\n";
+  fs::permissions(decoy, fs::perms::owner_all);
+  for (const fs::path& program : {dir_ / "sample\\", dir_ / "x\" \"y" / "sample"}) {
+    SCOPED_TRACE(program.string());
+    ForgetMessageBoxes();
+    Run(CopySample(program));
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_EQ(Sorted(ItemTexts(dialog_, IDC_FUNCTIONS)),
+              (std::vector<std::string>{"fill", "step", "total"}));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "decoy-ran"));
+}
+
+// A program that never ends: the dialog goes on handling its events while it
+// runs, Exit offers to stop it, and Yes ends it: no gprof, nothing loaded.
+TEST_F(RunPipelineTest, ProgramThatNeverEndsIsStopped) {
+  const fs::path sleeper = dir_ / "sleeper";
+  std::ofstream(sleeper) << "#!/bin/sh\necho $$ > pid\nexec sleep 100000\n";
+  fs::permissions(sleeper, fs::perms::owner_all);
+  ScriptAnswer(true);
+  std::string caption;
+  // Wait until it has started, look, then press Exit.
+  std::function<void(MemoryDialog&)> wait_then_exit = [&](MemoryDialog& d) {
+    if (!fs::exists(dir_ / "pid") || fs::file_size(dir_ / "pid") == 0) {
+      d.while_waiting.push_front(wait_then_exit);
+      return;
+    }
+    caption = d.caption;
+    PressButton(d, IDC_EXIT);
+  };
+  dialog_.while_waiting.push_back(wait_then_exit);
+  Run(sleeper);
+
+  EXPECT_EQ(caption, "Function Call Tree - running sleeper");
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].caption, "Run");
+  const pid_t pid = std::stoi(ReadFile(dir_ / "pid"));
+  EXPECT_EQ(kill(pid, 0), -1) << "the program still runs";
+  EXPECT_FALSE(fs::exists(dir_ / "prof.log"));
+  EXPECT_EQ(dialog_.caption, "Function Call Tree");
+  EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
+}
+
 // A file that is no program: two boxes for it; gprof is not run (it would
 // read the gmon.out of an earlier run) and the browser stays empty.
 TEST_F(RunPipelineTest, ProgramThatCannotStart) {
@@ -190,7 +243,7 @@ TEST_F(RunPipelineTest, ReportFileThatCannotBeCreated) {
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].text, "Can not create prof.log");
   EXPECT_EQ(boxes[1].caption, "Error executing...");
-  EXPECT_EQ(boxes[1].text, "gprof \"" + program.string() + "\" ");
+  EXPECT_EQ(boxes[1].text, "\"" + FindHelperProgram("gprof") + "\" \"" + program.string() + "\"");
   EXPECT_TRUE(fs::exists(dir_ / "gmon.out"));  // the program itself did run
   EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
 }
