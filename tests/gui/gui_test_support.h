@@ -40,3 +40,10 @@ struct PanelTexts {
 PanelTexts ReadPanels(HWND browser);
 bool operator==(const PanelTexts& a, const PanelTexts& b);
 void PrintTo(const PanelTexts& texts, std::ostream* out);
+
+// The name of function i of ChainReport: "f00001" for 1.
+std::string FunctionName(int i);
+// gprof's call graph for a chain f00001 -> f00002 -> ... -> fN, each function
+// calling the next once; laid out as gprof prints it, including the cut "]"
+// of five-digit indices on the primary line.
+std::string ChainReport(int functions);
