@@ -17,7 +17,7 @@ bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
         return true;
       }
       return selection_change && (control_id == IDC_CHILDREN ? OnChildrenSelectionChange(dialog)
-                                                              : OnParentsSelectionChange(dialog));
+                                                             : OnParentsSelectionChange(dialog));
     case IDC_CLOSE_FILE: return CloseFile(dialog);
     case IDC_OPEN_FILE: return OpenFile(dialog);
     case IDC_RUN: return RunProgram(dialog);

@@ -21,9 +21,9 @@ struct NavigationState {
   std::vector<std::string> lower_case_names;   // their names for the find box, made on demand
   std::unordered_map<std::int32_t, int> position_of;  // gprof index -> position in Functions
   std::unordered_map<std::int32_t, const FunctionElement*> entry_of;  // gprof index -> its entry
-  std::vector<int> history;  // positions in Functions, in the order chosen
-  std::size_t current = 0;   // the history entry on show; history.size() when empty
-  std::string typed;         // type-ahead text so far
+  std::vector<int> history;    // positions in Functions, in the order chosen
+  std::size_t current = 0;     // the history entry on show; history.size() when empty
+  std::string typed;           // type-ahead text so far
   std::uint32_t typed_at = 0;  // when its last character came
 };
 
@@ -214,6 +214,7 @@ void OnListCharacter(DialogHandle dialog, int list_id, char character, std::uint
 const std::string& ListItemName(int list_id, int position) {
   static const std::string kNone;
   if (position < 0 || position >= ItemCount(list_id)) return kNone;
-  if (list_id == IDC_FUNCTIONS) return Navigation().listed[static_cast<std::size_t>(position)]->name;
+  if (list_id == IDC_FUNCTIONS)
+    return Navigation().listed[static_cast<std::size_t>(position)]->name;
   return NameOf((*ArcIndices(list_id))[static_cast<std::size_t>(position)]);
 }

@@ -26,8 +26,8 @@ std::string TimesLine(const FunctionElement& entry) {
 }
 
 std::string EntryTip(const FunctionElement& entry) {
-  return FormatText("%s [%d]\r\n", entry.name.c_str(), entry.index) + CallsLine(entry) +
-         "\r\n" + TimesLine(entry);
+  return FormatText("%s [%d]\r\n", entry.name.c_str(), entry.index) + CallsLine(entry) + "\r\n" +
+         TimesLine(entry);
 }
 
 // The tip of the parent or child of gprof index `index`.

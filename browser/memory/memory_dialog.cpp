@@ -140,8 +140,7 @@ bool ChooseFile(DialogHandle owner, std::string& path) {
 void SelectListItem(DialogHandle dialog, int list_id, int position) {
   MemoryList& list = ListOf(dialog, list_id, "SelectListItem");
   if (position < 0 || static_cast<std::size_t>(position) >= list.items.size()) {
-    std::fprintf(stderr, "in-memory dialog: list %d has no item %d to select\n", list_id,
-                 position);
+    std::fprintf(stderr, "in-memory dialog: list %d has no item %d to select\n", list_id, position);
     std::abort();
   }
   list.selected = position;

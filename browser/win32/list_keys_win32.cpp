@@ -22,18 +22,26 @@ bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 // The navigation key of a key press in a list, if it is one.
 bool KeyOf(UINT message, WPARAM key, ListKey& found) {
   if (message == WM_KEYDOWN) {
-    if (key == VK_RETURN) found = ListKey::kEnter;
-    else if (key == VK_BACK) found = ListKey::kBack;
-    else if (key == 'C' && ControlDown()) found = ListKey::kCopy;
-    else if (key == 'F' && ControlDown()) found = ListKey::kFind;
-    else return false;
+    if (key == VK_RETURN)
+      found = ListKey::kEnter;
+    else if (key == VK_BACK)
+      found = ListKey::kBack;
+    else if (key == 'C' && ControlDown())
+      found = ListKey::kCopy;
+    else if (key == 'F' && ControlDown())
+      found = ListKey::kFind;
+    else
+      return false;
     return true;
   }
   // Alt with an arrow comes as a system key.
   if (message == WM_SYSKEYDOWN) {
-    if (key == VK_LEFT) found = ListKey::kBack;
-    else if (key == VK_RIGHT) found = ListKey::kForward;
-    else return false;
+    if (key == VK_LEFT)
+      found = ListKey::kBack;
+    else if (key == VK_RIGHT)
+      found = ListKey::kForward;
+    else
+      return false;
     return true;
   }
   return false;
@@ -96,7 +104,8 @@ void PrepareListKeys(HWND dialog) {
   for (const int list_id : {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN}) {
     HWND list = GetDlgItem(dialog, list_id);
     SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | WS_TABSTOP);
-    const LONG_PTR own = SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
+    const LONG_PTR own =
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
     SetPropA(list, kListProcProperty, reinterpret_cast<HANDLE>(own));
   }
 }

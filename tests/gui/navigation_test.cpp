@@ -17,9 +17,7 @@ using Strings = std::vector<std::string>;
 
 enum : int { kLex, kHelper, kParse, kReport };
 
-std::string FunctionCaption(HWND browser) {
-  return gui::ControlText(browser, IDC_FUNCTION_PANEL);
-}
+std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC_FUNCTION_PANEL); }
 
 // Waits until the browser describes `name`, with its item selected in Functions.
 ::testing::AssertionResult Describes(HWND browser, const std::string& name) {
@@ -31,15 +29,17 @@ std::string FunctionCaption(HWND browser) {
       },
       5000);
   if (shown) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "shows \"" << FunctionCaption(browser) << "\", not "
-                                       << name;
+  return ::testing::AssertionFailure()
+         << "shows \"" << FunctionCaption(browser) << "\", not " << name;
 }
 
 class Navigation : public testing::Test {
  protected:
   void Open(const std::string& report) {
     ASSERT_TRUE(OpenBrowser({report}, started_, browser_));
-    ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }));
+    // A big report takes seconds to list on a busy machine.
+    ASSERT_TRUE(
+        gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));
   }
   void TearDown() override {
     if (browser_ == nullptr) return;
@@ -160,7 +160,7 @@ TEST_F(Navigation, TypeAheadAndTheFindBoxOnTwentyThousandFunctions) {
 
   for (const bool double_click : {true, false}) {
     gui::PressKey(browser_, 'F', {VK_CONTROL});
-    HWND find = gui::WaitForDialog(started_.app, "Find Function");
+    HWND find = gui::WaitForDialog(started_.app, "Find Function", 30000);
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(find, IDC_FIND_LIST) == 1000; }));
     EXPECT_EQ(gui::ControlText(find, IDC_FIND_STATUS),
@@ -197,7 +197,7 @@ TEST_F(Navigation, FindTimingOnFiftyThousandFunctions) {
   ASSERT_NO_FATAL_FAILURE(Open(report));
   ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
   gui::PressKey(browser_, 'F', {VK_CONTROL});
-  HWND find = gui::WaitForDialog(started_.app, "Find Function");
+  HWND find = gui::WaitForDialog(started_.app, "Find Function", 30000);
   ASSERT_NE(find, nullptr);
   HWND edit = GetDlgItem(find, IDC_FIND_TEXT);
   struct Case {

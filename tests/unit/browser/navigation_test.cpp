@@ -24,7 +24,10 @@ std::vector<ReportEntry> NavigationCase() {
   return {
       {1, "main", "", {}, {{2, "foo", "1/3"}, {3, "bar", "2/3"}, {9, "lib_call", "4/4"}}},
       {2, "foo", "3", {{1, "main", "1/3"}, {3, "bar", "2/3"}}, {}},
-      {3, "bar", "3", {{1, "main", "2/3"}, {8, "dispatch", "1/3"}, {5, "FooBar", "0/3"}},
+      {3,
+       "bar",
+       "3",
+       {{1, "main", "2/3"}, {8, "dispatch", "1/3"}, {5, "FooBar", "0/3"}},
        {{2, "foo", "2/3"}}},
       {5, "FooBar", "1", {{1, "main", "1/1"}}, {{3, "bar", "0/3"}}},
   };
@@ -100,11 +103,11 @@ TEST_F(NavigationTest, EnterInFunctionsDescribesTheSelectedFunction) {
 }
 
 TEST_F(NavigationTest, BackAndForwardWalkTheFunctionsChosenAsABrowserDoes) {
-  Open();                                                       // main
-  DoubleClickItem(dialog, IDC_CHILDREN, 1);                     // bar
-  DoubleClickItem(dialog, IDC_PARENTS, 2);                      // FooBar
-  ChooseFunction("foo");                                        // foo
-  ChooseFunction("foo");                                        // again: no new step
+  Open();                                    // main
+  DoubleClickItem(dialog, IDC_CHILDREN, 1);  // bar
+  DoubleClickItem(dialog, IDC_PARENTS, 2);   // FooBar
+  ChooseFunction("foo");                     // foo
+  ChooseFunction("foo");                     // again: no new step
   const std::vector<std::string> back_steps = {"FooBar", "bar", "main", "main"};
   for (const std::string& name : back_steps) {
     PressListKey(dialog, IDC_CHILDREN, ListKey::kBack);
