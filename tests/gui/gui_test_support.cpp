@@ -26,10 +26,10 @@ std::string GuiFixture(const char* name) {
 }
 
 ::testing::AssertionResult OpenBrowser(const std::vector<std::string>& arguments,
-                                       StartedCalltree& started, HWND& browser) {
+                                       StartedCalltree& started, HWND& browser, DWORD timeout_ms) {
   ::testing::AssertionResult result = StartCalltree(arguments, started);
   if (!result) return result;
-  browser = gui::WaitForBrowser(started.app);
+  browser = gui::WaitForBrowser(started.app, timeout_ms);
   if (browser == nullptr) {
     return ::testing::AssertionFailure() << "no \"Function Call Tree\" window appeared";
   }

@@ -23,9 +23,11 @@ struct StartedCalltree {
 ::testing::AssertionResult StartCalltree(const std::vector<std::string>& arguments,
                                          StartedCalltree& started);
 
-// Starts calltree.exe and waits for its browser dialog.
+// Starts calltree.exe and waits for its browser dialog, which a report of
+// tens of thousands of functions delays by seconds on a busy machine.
 ::testing::AssertionResult OpenBrowser(const std::vector<std::string>& arguments,
-                                       StartedCalltree& started, HWND& browser);
+                                       StartedCalltree& started, HWND& browser,
+                                       DWORD timeout_ms = gui::kDefaultTimeoutMs);
 
 // Waits for the program to end; succeeds when it ended with status 0.
 ::testing::AssertionResult EndsWithStatus0(const gui::App& app);

@@ -36,7 +36,7 @@ std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC
 class Navigation : public testing::Test {
  protected:
   void Open(const std::string& report) {
-    ASSERT_TRUE(OpenBrowser({report}, started_, browser_));
+    ASSERT_TRUE(OpenBrowser({report}, started_, browser_, 60000));
     // A big report takes seconds to list on a busy machine.
     ASSERT_TRUE(
         gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));

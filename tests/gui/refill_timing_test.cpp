@@ -84,7 +84,7 @@ TEST(BigReport, FiftyThousandFunctionsAreAllListedAfterFillRefillAndClose) {
   ASSERT_TRUE(gui::WriteFile(report, ChainReport(kFunctions)));
   StartedCalltree started;
   HWND browser = nullptr;
-  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  ASSERT_TRUE(OpenBrowser({report}, started, browser, 60000));
   ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == kFunctions; }))
       << gui::ListCount(browser, IDC_FUNCTIONS);
   ASSERT_NO_FATAL_FAILURE(ExpectWholeChainListed(browser, kFunctions));
