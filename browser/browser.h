@@ -24,6 +24,7 @@ void ReleaseBrowserLists();
 // How a command arrived from a control.
 enum class CommandKind {
   kListSelectionChange,  // a list's selection-change notification
+  kListDoubleClick,      // a double-click on a list's item
   kOther,                // a button press, or any other notification
 };
 

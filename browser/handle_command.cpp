@@ -2,13 +2,22 @@
 #include "browser.h"
 #include "browser_events.h"
 #include "control_ids.h"
+#include "navigation.h"
 
 bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
   const bool selection_change = kind == CommandKind::kListSelectionChange;
+  const bool double_click = kind == CommandKind::kListDoubleClick;
   switch (control_id) {
     case IDC_FUNCTIONS: return selection_change && OnFunctionsSelectionChange(dialog);
-    case IDC_CHILDREN: return selection_change && OnChildrenSelectionChange(dialog);
-    case IDC_PARENTS: return selection_change && OnParentsSelectionChange(dialog);
+    case IDC_CHILDREN:
+    case IDC_PARENTS:
+      // The double-click's first click has already chosen the arc.
+      if (double_click) {
+        FollowSelectedArc(dialog, control_id);
+        return true;
+      }
+      return selection_change && (control_id == IDC_CHILDREN ? OnChildrenSelectionChange(dialog)
+                                                             : OnParentsSelectionChange(dialog));
     // Disabled while Run waits for a program; keys could still reach them.
     case IDC_CLOSE_FILE: return RunIsInProgress() || CloseFile(dialog);
     case IDC_OPEN_FILE: return RunIsInProgress() ? true : OpenFile(dialog);

@@ -1,5 +1,7 @@
 // Refill and the selection changes of Functions, Children and Parents.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browser.h"
 #include "browser_events.h"
@@ -7,6 +9,8 @@
 #include "browser_texts.h"
 #include "control_ids.h"
 #include "name_table.h"
+#include "navigation.h"
+#include "navigation_ops.h"
 #include "show_message.h"
 
 namespace {
@@ -62,7 +66,8 @@ bool Refill(DialogHandle dialog) {
   EmptyList(dialog, IDC_FUNCTIONS);
   // Nothing shows the lists replaced since the last refill any more.
   BeginShowingLoadedList();
-  int listed = 0;
+  std::vector<const FunctionElement*> listed;
+  listed.reserve(static_cast<std::size_t>(shown));
   for (const FunctionElement* element = LoadedList(); element; element = element->next) {
     if (!HasArcs(*element)) continue;
     // Once the list is out of room, every further item would fail as well.
@@ -70,10 +75,11 @@ bool Refill(DialogHandle dialog) {
                         reinterpret_cast<ItemValue>(element))) {
       break;
     }
-    ++listed;
+    listed.push_back(element);
   }
   EndListUpdate(dialog, IDC_FUNCTIONS);
-  ReportListedInPart(IDC_FUNCTIONS, listed, shown);
+  ReportListedInPart(IDC_FUNCTIONS, static_cast<int>(listed.size()), shown);
+  StartNavigation(std::move(listed));
 
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);
@@ -92,6 +98,7 @@ bool OnFunctionsSelectionChange(DialogHandle dialog) {
   if (!selection.selected) return true;
   const auto* function = reinterpret_cast<const FunctionElement*>(selection.value);
   SetCurrentFunction(function);
+  RecordChoice(selection.position);
 
   FillArcList(dialog, IDC_CHILDREN, function->kids.data(), function->num_kids);
   FillArcList(dialog, IDC_PARENTS, function->parents.data(), function->num_parents);
@@ -108,6 +115,8 @@ bool OnChildrenSelectionChange(DialogHandle dialog) {
   const ListSelection selection = GetListSelection(dialog, IDC_CHILDREN);
   const FunctionElement* function = CurrentFunction();
   if (!function || !SelectsArc(selection, function->num_kids)) return true;
+  // The arc panel describes one arc: the one chosen last.
+  ClearListSelection(dialog, IDC_PARENTS);
   const auto child = static_cast<std::int32_t>(selection.value);
   const std::string& child_name = NameOf(child);
   const std::string text =
@@ -124,6 +133,7 @@ bool OnParentsSelectionChange(DialogHandle dialog) {
   const ListSelection selection = GetListSelection(dialog, IDC_PARENTS);
   const FunctionElement* function = CurrentFunction();
   if (!function || !SelectsArc(selection, function->num_parents)) return true;
+  ClearListSelection(dialog, IDC_CHILDREN);
   const auto parent = static_cast<std::int32_t>(selection.value);
   const std::string& parent_name = NameOf(parent);
   const std::string text =

@@ -19,4 +19,12 @@
 #define IDC_OPEN_FILE 401
 #define IDC_RUN 402
 
+/* The find box (template FINDDLG); its buttons are IDOK and IDCANCEL. */
+#define IDC_FIND_LABEL 501
+#define IDC_FIND_TEXT 502   /* edit: part of a name */
+#define IDC_FIND_LIST 503   /* list box: the functions whose name holds it */
+#define IDC_FIND_STATUS 504 /* how many match */
+#define IDC_FIND_CHOOSE 1   /* IDOK: Enter chooses */
+#define IDC_FIND_CANCEL 2   /* IDCANCEL: Escape closes the box */
+
 #endif

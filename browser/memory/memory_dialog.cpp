@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "control_ids.h"
+#include "find.h"
+#include "navigation_ops.h"
 
 namespace {
 
@@ -160,6 +162,50 @@ FileChoice ChooseFile(DialogHandle owner, std::string& path) {
   return {true, 0};
 }
 
+void SelectListItem(DialogHandle dialog, int list_id, int position) {
+  MemoryList& list = ListOf(dialog, list_id, "SelectListItem");
+  if (position < 0 || static_cast<std::size_t>(position) >= list.items.size()) {
+    std::fprintf(stderr, "in-memory dialog: list %d has no item %d to select\n", list_id, position);
+    std::abort();
+  }
+  list.selected = position;
+}
+
+void ClearListSelection(DialogHandle dialog, int list_id) {
+  ListOf(dialog, list_id, "ClearListSelection").selected = -1;
+}
+
+void RingBell(DialogHandle dialog) { ++MemoryDialogOf(dialog).bells; }
+
+void CopyToClipboard(DialogHandle dialog, const std::string& text) {
+  MemoryDialogOf(dialog).clipboard = text;
+}
+
+MemoryDialog FindBoxTemplate() {
+  MemoryDialog box;
+  box.lists = {{IDC_FIND_LIST, {}}};
+  box.texts = {{IDC_FIND_TEXT, ""}, {IDC_FIND_STATUS, ""}};
+  return box;
+}
+
+int RunFindBox(DialogHandle owner) {
+  MemoryDialog& memory = MemoryDialogOf(owner);
+  ++memory.find_boxes_shown;
+  MemoryFindAnswer answer{"", -1, true};
+  if (!memory.find_answers.empty()) {
+    answer = std::move(memory.find_answers.front());
+    memory.find_answers.pop_front();
+  }
+  memory.find_box = std::make_shared<MemoryDialog>(FindBoxTemplate());
+  MemoryDialog& box = *memory.find_box;
+  OnFindBoxCreated(HandleOf(box));
+  box.texts[IDC_FIND_TEXT] = answer.typed;
+  OnFindTextChanged(HandleOf(box), answer.typed);
+  if (answer.cancel) return -1;
+  box.lists[IDC_FIND_LIST].selected = answer.choose;
+  return FindBoxChoice(HandleOf(box));
+}
+
 // What a test does as the user and as the message loop.
 
 bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list) {
@@ -183,6 +229,19 @@ bool SendSelectionChange(MemoryDialog& dialog, int list_id) {
 
 void ClearSelection(MemoryDialog& dialog, int list_id) {
   ListOf(HandleOf(dialog), list_id, "ClearSelection").selected = -1;
+}
+
+bool DoubleClickItem(MemoryDialog& dialog, int list_id, int position) {
+  ChooseItem(dialog, list_id, position);
+  return HandleCommand(HandleOf(dialog), list_id, CommandKind::kListDoubleClick);
+}
+
+bool PressListKey(MemoryDialog& dialog, int list_id, ListKey key) {
+  return OnListKey(HandleOf(dialog), list_id, key);
+}
+
+void TypeInList(MemoryDialog& dialog, int list_id, const std::string& text, std::uint32_t time_ms) {
+  for (const char c : text) OnListCharacter(HandleOf(dialog), list_id, c, time_ms);
 }
 
 bool PressButton(MemoryDialog& dialog, int button_id) {
@@ -217,6 +276,12 @@ void CancelFileDialog(MemoryDialog& dialog) { dialog.file_answers.push_back({fal
 void FailFileDialog(MemoryDialog& dialog, unsigned long failure) {
   dialog.file_answers.push_back({false, "", failure});
 }
+
+void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose) {
+  dialog.find_answers.push_back({std::move(typed), choose, false});
+}
+
+void CancelFindBox(MemoryDialog& dialog) { dialog.find_answers.push_back({"", -1, true}); }
 
 std::vector<std::string> ItemTexts(const MemoryDialog& dialog, int list_id) {
   std::vector<std::string> texts;

@@ -9,9 +9,11 @@
 // sets the selection and then sends the list's selection-change command.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "browser.h"
 #include "dialog_ops.h"
 #include "function_list.h"
+#include "navigation.h"
 
 struct MemoryListItem {
   std::string text;  // what the list shows
@@ -55,6 +58,14 @@ struct MemoryDialog;
 // the logic lets the dialog handle its pending events.
 using MemoryUserAction = std::function<void(MemoryDialog&)>;
 
+// One scripted use of the find box: the text typed, then Enter with the
+// match at `choose` selected (-1: none selected), or Escape.
+struct MemoryFindAnswer {
+  std::string typed;
+  int choose = -1;
+  bool cancel = false;
+};
+
 // The dialog as its template creates it: the three list boxes, empty, and the
 // texts of the buttons, group boxes and static texts.
 std::map<int, MemoryList> TemplateLists();
@@ -76,7 +87,15 @@ struct MemoryDialog {
   int pending_events_handled = 0;              // HandlePendingDialogEvents calls
   bool ended = false;                          // whether EndBrowserDialog was called
   int end_result = -1;                         // the result it was given
+  int bells = 0;                               // RingBell calls
+  std::string clipboard;                       // what CopyToClipboard put there last
+  std::deque<MemoryFindAnswer> find_answers;   // what the next find boxes do; none: Escape
+  int find_boxes_shown = 0;                    // RunFindBox calls
+  std::shared_ptr<MemoryDialog> find_box;      // the last find box, as it was left
 };
+
+// A find box as its template creates it: the list of matches and the texts.
+MemoryDialog FindBoxTemplate();
 
 DialogHandle HandleOf(MemoryDialog& dialog);
 MemoryDialog& MemoryDialogOf(DialogHandle dialog);
@@ -93,6 +112,14 @@ bool ChooseItem(MemoryDialog& dialog, int list_id, int position);
 bool SendSelectionChange(MemoryDialog& dialog, int list_id);
 void ClearSelection(MemoryDialog& dialog, int list_id);
 
+// A double-click on an item: its first click chooses the item, as ChooseItem
+// does, then the list reports the double-click. Returns HandleCommand's answer.
+bool DoubleClickItem(MemoryDialog& dialog, int list_id, int position);
+// A navigation key pressed in a list (see navigation.h).
+bool PressListKey(MemoryDialog& dialog, int list_id, ListKey key);
+// Characters typed in a list, all at `time_ms`.
+void TypeInList(MemoryDialog& dialog, int list_id, const std::string& text, std::uint32_t time_ms);
+
 // A click on a button. Returns HandleCommand's answer.
 bool PressButton(MemoryDialog& dialog, int button_id);
 
@@ -101,6 +128,10 @@ bool PressButton(MemoryDialog& dialog, int button_id);
 // meanwhile included) and returns how many were delivered.
 bool DeliverNextPosted(MemoryDialog& dialog);
 int DeliverPosted(MemoryDialog& dialog);
+
+// Scripts the next find box.
+void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose = -1);
+void CancelFindBox(MemoryDialog& dialog);
 
 // Scripts the next open-file dialog. Unscripted dialogs are cancelled.
 void AnswerFileDialog(MemoryDialog& dialog, std::string path);

@@ -7,12 +7,16 @@
 #include "browser.h"
 #include "diagnostics.h"
 #include "dialog_controls.h"
+#include "list_keys_win32.h"
 #include "show_message_win32.h"
+#include "tooltips_win32.h"
 
 namespace {
 
 CommandKind KindOf(WORD notification) {
-  return notification == LBN_SELCHANGE ? CommandKind::kListSelectionChange : CommandKind::kOther;
+  if (notification == LBN_SELCHANGE) return CommandKind::kListSelectionChange;
+  if (notification == LBN_DBLCLK) return CommandKind::kListDoubleClick;
+  return CommandKind::kOther;
 }
 
 // Unpacks the messages the browser answers and passes them to its logic; the
@@ -29,9 +33,13 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
         RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
         SetMessageBoxOwner(dialog);
+        PrepareListKeys(dialog);
+        AddTooltips(dialog);
         return OnDialogCreated(dialog) ? TRUE : FALSE;
       case WM_COMMAND:
         return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
+      case WM_NOTIFY:
+        return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
       default: return FALSE;
     }
   } catch (const std::bad_alloc&) {

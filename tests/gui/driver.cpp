@@ -380,6 +380,85 @@ void PressKey(HWND window, WORD key) {
   PostMessageW(target, WM_KEYUP, key, scan | 1 | static_cast<LPARAM>(0xC0000000));
 }
 
+HWND FocusedWindow(HWND dialog) {
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread)) return nullptr;
+  return thread.hwndFocus;
+}
+
+namespace {
+
+void ToFront(HWND dialog) {
+  if (GetForegroundWindow() != GetAncestor(dialog, GA_ROOT)) {
+    SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
+    WaitUntil([&] { return GetForegroundWindow() == GetAncestor(dialog, GA_ROOT); }, 2000);
+  }
+}
+
+void SendInputs(std::vector<INPUT> inputs) {
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD key, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+INPUT MouseInput(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+
+}  // namespace
+
+bool FocusControl(HWND dialog, int control_id) {
+  HWND control = GetDlgItem(dialog, control_id);
+  ToFront(dialog);
+  PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+  return WaitUntil([&] { return FocusedWindow(dialog) == control; }, 5000);
+}
+
+void DoubleClickListItem(HWND dialog, int list_id, int index) {
+  HWND list = GetDlgItem(dialog, list_id);
+  ToFront(dialog);
+  const auto top = static_cast<int>(Send(list, LB_GETTOPINDEX, 0, 0));
+  const auto height = static_cast<int>(Send(list, LB_GETITEMHEIGHT, 0, 0));
+  POINT point = {10, (index - top) * height + height / 2};
+  ClientToScreen(list, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP;
+  SendInputs({MouseInput(down), MouseInput(up), MouseInput(down), MouseInput(up)});
+}
+
+void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers) {
+  ToFront(dialog);
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, 0));
+  const DWORD extended = (key == VK_LEFT || key == VK_RIGHT) ? KEYEVENTF_EXTENDEDKEY : 0;
+  inputs.push_back(KeyInput(key, extended));
+  inputs.push_back(KeyInput(key, extended | KEYEVENTF_KEYUP));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    inputs.push_back(KeyInput(*it, KEYEVENTF_KEYUP));
+  }
+  SendInputs(inputs);
+}
+
+void TypeKeys(HWND dialog, const std::string& text) {
+  for (char c : text) {
+    const SHORT scan = VkKeyScanA(c);
+    std::vector<WORD> modifiers;
+    if (scan & 0x100) modifiers.push_back(VK_SHIFT);
+    PressKey(dialog, static_cast<WORD>(LOBYTE(scan)), modifiers);
+  }
+}
+
 bool WaitForMessageBox(const App& app, const std::string& caption, MessageBoxSeen& box,
                        DWORD timeout_ms) {
   HWND found = nullptr;

@@ -119,6 +119,23 @@ void PressEscape(HWND dialog);
 // of `window` has the keyboard focus (to `window` when none has).
 void PressKey(HWND window, WORD key);
 
+// --- Real input ----------------------------------------------------------
+// Mouse and keyboard input as the user makes it (SendInput), to the window in
+// front, which these bring there first. They return once the input is
+// queued; wait for its effect with WaitUntil.
+
+// The control that has the keyboard focus in the program of `dialog`, or nullptr.
+HWND FocusedWindow(HWND dialog);
+// Moves the focus to a control of `dialog` as the dialog itself would, and
+// waits until it is there.
+bool FocusControl(HWND dialog, int control_id);
+// A double-click on item `index` of a list box, which must be in view.
+void DoubleClickListItem(HWND dialog, int list_id, int index);
+// One press of virtual key `key` with `modifiers` (VK_CONTROL, VK_MENU ...) held.
+void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers = {});
+// Types `text` (ASCII) as key presses.
+void TypeKeys(HWND dialog, const std::string& text);
+
 // --- Message boxes and the open-file dialog -------------------------------
 
 struct MessageBoxSeen {

@@ -1,5 +1,6 @@
 #include "gui_test_support.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "control_ids.h"
@@ -25,10 +26,10 @@ std::string GuiFixture(const char* name) {
 }
 
 ::testing::AssertionResult OpenBrowser(const std::vector<std::string>& arguments,
-                                       StartedCalltree& started, HWND& browser) {
+                                       StartedCalltree& started, HWND& browser, DWORD timeout_ms) {
   ::testing::AssertionResult result = StartCalltree(arguments, started);
   if (!result) return result;
-  browser = gui::WaitForBrowser(started.app);
+  browser = gui::WaitForBrowser(started.app, timeout_ms);
   if (browser == nullptr) {
     return ::testing::AssertionFailure() << "no \"Function Call Tree\" window appeared";
   }
@@ -60,4 +61,39 @@ void PrintTo(const PanelTexts& texts, std::ostream* out) {
        << ::testing::PrintToString(texts.function_text) << ", 202 "
        << ::testing::PrintToString(texts.arc_caption) << ", 302 "
        << ::testing::PrintToString(texts.arc_text) << "}";
+}
+
+std::string FunctionName(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "f%05d", i);
+  return text;
+}
+
+std::string ChainReport(int functions) {
+  std::string report =
+      "\t\t     Call graph\n\n\ngranularity: each sample hit covers 2 byte(s) no time "
+      "propagated\n\nindex % time    self  children    called     name\n";
+  char line[160];
+  for (int i = 1; i <= functions; ++i) {
+    char index[16];
+    std::snprintf(index, sizeof index, "[%d]", i);
+    if (i > 1) {
+      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
+                    0.0, 1, 1, FunctionName(i - 1).c_str(), i - 1);
+      report += line;
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s %s [%d]\n", index, 0.0, 0.0,
+                    0.0, 1, "", FunctionName(i).c_str(), i);
+    } else {
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s %s [%d]\n", index, 0.0, 0.0,
+                    0.0, "", "", FunctionName(i).c_str(), i);
+    }
+    report += line;
+    if (i < functions) {
+      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
+                    0.0, 1, 1, FunctionName(i + 1).c_str(), i + 1);
+      report += line;
+    }
+    report += "-----------------------------------------------\n";
+  }
+  return report;
 }

@@ -23,9 +23,11 @@ struct StartedCalltree {
 ::testing::AssertionResult StartCalltree(const std::vector<std::string>& arguments,
                                          StartedCalltree& started);
 
-// Starts calltree.exe and waits for its browser dialog.
+// Starts calltree.exe and waits for its browser dialog, which a report of
+// tens of thousands of functions delays by seconds on a busy machine.
 ::testing::AssertionResult OpenBrowser(const std::vector<std::string>& arguments,
-                                       StartedCalltree& started, HWND& browser);
+                                       StartedCalltree& started, HWND& browser,
+                                       DWORD timeout_ms = gui::kDefaultTimeoutMs);
 
 // Waits for the program to end; succeeds when it ended with status 0.
 ::testing::AssertionResult EndsWithStatus0(const gui::App& app);
@@ -40,3 +42,10 @@ struct PanelTexts {
 PanelTexts ReadPanels(HWND browser);
 bool operator==(const PanelTexts& a, const PanelTexts& b);
 void PrintTo(const PanelTexts& texts, std::ostream* out);
+
+// The name of function i of ChainReport: "f00001" for 1.
+std::string FunctionName(int i);
+// gprof's call graph for a chain f00001 -> f00002 -> ... -> fN, each function
+// calling the next once; laid out as gprof prints it, including the cut "]"
+// of five-digit indices on the primary line.
+std::string ChainReport(int functions);

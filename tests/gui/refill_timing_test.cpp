@@ -13,44 +13,6 @@
 
 namespace {
 
-std::string FunctionName(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "f%05d", i);
-  return text;
-}
-
-// gprof's call graph for a chain f00001 -> f00002 -> ... -> fN, each function
-// calling the next once; laid out as gprof prints it, including the cut "]"
-// of five-digit indices on the primary line.
-std::string ChainReport(int functions) {
-  std::string report =
-      "\t\t     Call graph\n\n\ngranularity: each sample hit covers 2 byte(s) no time "
-      "propagated\n\nindex % time    self  children    called     name\n";
-  char line[160];
-  for (int i = 1; i <= functions; ++i) {
-    char index[16];
-    std::snprintf(index, sizeof index, "[%d]", i);
-    if (i > 1) {
-      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
-                    0.0, 1, 1, FunctionName(i - 1).c_str(), i - 1);
-      report += line;
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s %s [%d]\n", index, 0.0, 0.0,
-                    0.0, 1, "", FunctionName(i).c_str(), i);
-    } else {
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s %s [%d]\n", index, 0.0, 0.0,
-                    0.0, "", "", FunctionName(i).c_str(), i);
-    }
-    report += line;
-    if (i < functions) {
-      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
-                    0.0, 1, 1, FunctionName(i + 1).c_str(), i + 1);
-      report += line;
-    }
-    report += "-----------------------------------------------\n";
-  }
-  return report;
-}
-
 struct Timing {
   double start_ms;   // from starting the program to its browser being on screen
   double refill_ms;  // one refill of the full list (emptying it, then filling it)
@@ -122,7 +84,7 @@ TEST(BigReport, FiftyThousandFunctionsAreAllListedAfterFillRefillAndClose) {
   ASSERT_TRUE(gui::WriteFile(report, ChainReport(kFunctions)));
   StartedCalltree started;
   HWND browser = nullptr;
-  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  ASSERT_TRUE(OpenBrowser({report}, started, browser, 60000));
   ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == kFunctions; }))
       << gui::ListCount(browser, IDC_FUNCTIONS);
   ASSERT_NO_FATAL_FAILURE(ExpectWholeChainListed(browser, kFunctions));

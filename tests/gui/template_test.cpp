@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "control_ids.h"
 #include "dialog_template.h"
@@ -119,7 +120,11 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
     if (want.id != IDC_ARC_TEXT) {
       EXPECT_EQ(control.text, want.text);
     }
-    EXPECT_EQ(static_cast<DWORD>(control.style) & kCheckedBits, want.style & kCheckedBits)
+    // The browser gives the lists tab stops as it starts, so Tab reaches them;
+    // the template has none for them.
+    const DWORD running_style =
+        want.style | (std::strcmp(want.class_name, "ListBox") == 0 ? WS_TABSTOP : 0);
+    EXPECT_EQ(static_cast<DWORD>(control.style) & kCheckedBits, running_style & kCheckedBits)
         << std::hex << control.style;
     EXPECT_NEAR(control.units.left, want.x, 1);
     EXPECT_NEAR(control.units.top, want.y, 1);

@@ -1,0 +1,69 @@
+// Tooltip texts from the entries of the report on show.
+#include "tooltips.h"
+
+#include <cstdint>
+
+#include "browser.h"
+#include "control_ids.h"
+#include "function_list.h"
+#include "name_table.h"
+#include "navigation.h"
+#include "text_format.h"
+
+namespace {
+
+std::string CallsLine(const FunctionElement& entry) {
+  if (entry.calls == kNoCount) return "Calls: not counted";
+  if (entry.recursive_calls == kNoCount) return FormatText("Calls: %d", entry.calls);
+  return FormatText("Calls: %d+%d", entry.calls, entry.recursive_calls);
+}
+
+std::string TimesLine(const FunctionElement& entry) {
+  if (IsAbsent(entry.self_seconds)) return "Times: none in the report";
+  const double children = IsAbsent(entry.children_seconds) ? 0 : entry.children_seconds;
+  return FormatText("Self: %.2f s, total: %.2f s", entry.self_seconds,
+                    entry.self_seconds + children);
+}
+
+std::string EntryTip(const FunctionElement& entry) {
+  return FormatText("%s [%d]\r\n", entry.name.c_str(), entry.index) + CallsLine(entry) + "\r\n" +
+         TimesLine(entry);
+}
+
+// The tip of the parent or child of gprof index `index`.
+std::string ArcTip(std::int32_t index) {
+  const FunctionElement* entry = EntryOf(index);
+  if (entry) return EntryTip(*entry);
+  return FormatText("%s [%d]\r\nNo entry of its own in the report", NameOf(index).c_str(), index);
+}
+
+}  // namespace
+
+std::string ListItemTip(int list_id, int position) {
+  if (list_id == IDC_FUNCTIONS) {
+    const auto& listed = ListedFunctions();
+    if (position < 0 || static_cast<std::size_t>(position) >= listed.size()) return "";
+    return EntryTip(*listed[static_cast<std::size_t>(position)]);
+  }
+  const FunctionElement* function = CurrentFunction();
+  if (!function || position < 0) return "";
+  if (list_id == IDC_CHILDREN && position < function->num_kids) {
+    return ArcTip(function->kids[static_cast<std::size_t>(position)]);
+  }
+  if (list_id == IDC_PARENTS && position < function->num_parents) {
+    return ArcTip(function->parents[static_cast<std::size_t>(position)]);
+  }
+  return "";
+}
+
+std::string PanelTip(DialogHandle dialog, int panel_id) {
+  const FunctionElement* function = CurrentFunction();
+  if (!function) return "";
+  if (panel_id == IDC_FUNCTION_PANEL) return EntryTip(*function);
+  if (panel_id != IDC_ARC_PANEL) return "";
+  for (const int list_id : {IDC_CHILDREN, IDC_PARENTS}) {
+    const ListSelection selection = GetListSelection(dialog, list_id);
+    if (selection.selected) return ListItemTip(list_id, selection.position);
+  }
+  return "";
+}

@@ -1,0 +1,15 @@
+// What the tooltips of the lists and panels say: the whole name, which the
+// narrow lists cut, the gprof index that tells apart two static functions of
+// one name, the calls and the times of the function's entry.
+#pragma once
+
+#include <string>
+
+#include "dialog_ops.h"
+
+// The tip of item `position` of Functions, Parents or Children; "" for none.
+std::string ListItemTip(int list_id, int position);
+
+// The tip of panel 201 (the chosen function) or 202 (the parent or child
+// selected); "" when the panel describes no function.
+std::string PanelTip(DialogHandle dialog, int panel_id);

@@ -1,0 +1,111 @@
+#include "list_keys_win32.h"
+
+#include <new>
+
+#include "control_ids.h"
+#include "diagnostics.h"
+#include "navigation.h"
+#include "tooltips_win32.h"
+
+namespace {
+
+// The list's own window procedure, kept on the list while it is subclassed.
+constexpr const char* kListProcProperty = "calltree.listproc";
+
+LRESULT CallListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto proc = reinterpret_cast<WNDPROC>(GetPropA(list, kListProcProperty));
+  return CallWindowProcA(proc, list, message, wparam, lparam);
+}
+
+bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+// The navigation key of a key press in a list, if it is one.
+bool KeyOf(UINT message, WPARAM key, ListKey& found) {
+  if (message == WM_KEYDOWN) {
+    if (key == VK_RETURN)
+      found = ListKey::kEnter;
+    else if (key == VK_BACK)
+      found = ListKey::kBack;
+    else if (key == 'C' && ControlDown())
+      found = ListKey::kCopy;
+    else if (key == 'F' && ControlDown())
+      found = ListKey::kFind;
+    else
+      return false;
+    return true;
+  }
+  // Alt with an arrow comes as a system key.
+  if (message == WM_SYSKEYDOWN) {
+    if (key == VK_LEFT)
+      found = ListKey::kBack;
+    else if (key == VK_RIGHT)
+      found = ListKey::kForward;
+    else
+      return false;
+    return true;
+  }
+  return false;
+}
+
+LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND dialog = GetParent(list);
+  const int list_id = GetDlgCtrlID(list);
+  ListKey key;
+  switch (message) {
+    case WM_GETDLGCODE: {
+      // Without this the dialog takes Enter for its default button.
+      const auto* pending = reinterpret_cast<const MSG*>(lparam);
+      LRESULT code = CallListProc(list, message, wparam, lparam);
+      if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) {
+        code |= DLGC_WANTALLKEYS;
+      }
+      return code;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (KeyOf(message, wparam, key)) {
+        OnListKey(dialog, list_id, key);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // The list box's own type-ahead knows only the first letter; control
+      // characters (Enter, Backspace, Ctrl+C, Ctrl+F) have been handled as keys.
+      if (static_cast<unsigned>(wparam) >= ' ' && wparam != 0x7F) {
+        OnListCharacter(dialog, list_id, static_cast<char>(wparam),
+                        static_cast<std::uint32_t>(GetMessageTime()));
+      }
+      return 0;
+    case WM_MOUSEMOVE: NoteListHover(list); break;
+    case WM_NCDESTROY: {
+      // The last message of the list: give it its own procedure back.
+      const LRESULT result = CallListProc(list, message, wparam, lparam);
+      SetWindowLongPtrA(list, GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(RemovePropA(list, kListProcProperty)));
+      return result;
+    }
+    default: break;
+  }
+  return CallListProc(list, message, wparam, lparam);
+}
+
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  // As in the dialog procedure: no exception may unwind through the window system.
+  try {
+    return HandleListMessage(list, message, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");
+  }
+}
+
+}  // namespace
+
+void PrepareListKeys(HWND dialog) {
+  for (const int list_id : {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN}) {
+    HWND list = GetDlgItem(dialog, list_id);
+    SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | WS_TABSTOP);
+    const LONG_PTR own =
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
+    SetPropA(list, kListProcProperty, reinterpret_cast<HANDLE>(own));
+  }
+}

@@ -1,0 +1,52 @@
+// The navigation operations of the browser logic over Win32.
+#include "navigation_ops.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "dialog_controls.h"
+#include "unicode_names.h"
+
+namespace {
+
+HWND Control(DialogHandle dialog, int control_id) {
+  return DialogControl(static_cast<HWND>(dialog), control_id);
+}
+
+}  // namespace
+
+void SelectListItem(DialogHandle dialog, int list_id, int position) {
+  // LB_SETCURSEL scrolls the item into view and sends no LBN_SELCHANGE.
+  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, position, 0);
+}
+
+void ClearListSelection(DialogHandle dialog, int list_id) {
+  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void RingBell(DialogHandle) { MessageBeep(MB_OK); }
+
+void CopyToClipboard(DialogHandle dialog, const std::string& text) {
+  // As UTF-16, which Windows offers as ANSI text too; names may hold any
+  // character.
+  const std::wstring wide = WideFromUtf8(text);
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return;
+  void* target = GlobalLock(memory);
+  if (!target) {
+    GlobalFree(memory);
+    return;
+  }
+  std::memcpy(target, wide.c_str(), bytes);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(static_cast<HWND>(dialog))) {
+    GlobalFree(memory);
+    return;
+  }
+  EmptyClipboard();
+  // The clipboard owns the memory once it has taken it.
+  if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  CloseClipboard();
+}

@@ -1,0 +1,16 @@
+// Tooltips of the three lists (the item under the mouse) and of the two
+// panels, from the common controls; their texts come from tooltips.h.
+#pragma once
+
+#include <windows.h>
+
+// Creates the dialog's tooltip window and registers the lists and panels.
+void AddTooltips(HWND dialog);
+
+// A mouse move over `list`: when it reaches another item, the tip on show
+// goes, so the next one names the item now under the mouse.
+void NoteListHover(HWND list);
+
+// Answers a tooltip's request for its text (TTN_GETDISPINFOW); false for any
+// other notification.
+bool AnswerTooltipText(HWND dialog, NMHDR* header);
