@@ -363,9 +363,9 @@ void PostClick(HWND dialog, int button_id) {
   PostMessageW(GetDlgItem(dialog, button_id), BM_CLICK, 0, 0);
 }
 
-void PressEscape(HWND dialog) { PressKey(dialog, VK_ESCAPE); }
+void PressEscape(HWND dialog) { PostKey(dialog, VK_ESCAPE); }
 
-void PressKey(HWND window, WORD key) {
+void PostKey(HWND window, WORD key) {
   HWND dialog = window;
   GUITHREADINFO thread = {};
   thread.cbSize = sizeof thread;

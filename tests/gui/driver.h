@@ -115,9 +115,10 @@ void PostClick(HWND dialog, int button_id);
 // The Escape key, delivered to the control that has the keyboard focus, as
 // the keyboard would; the dialog's message loop turns it into IDCANCEL.
 void PressEscape(HWND dialog);
-// A key pressed and released, delivered to whatever control of the thread
-// of `window` has the keyboard focus (to `window` when none has).
-void PressKey(HWND window, WORD key);
+// A key pressed and released, posted to whatever control of the thread of
+// `window` has the keyboard focus (to `window` when none has), whether or
+// not the window is in front.
+void PostKey(HWND window, WORD key);
 
 // --- Real input ----------------------------------------------------------
 // Mouse and keyboard input as the user makes it (SendInput), to the window in

@@ -179,7 +179,7 @@ TEST_F(FileCommands, EnterClosesABoxShownOverTheBrowser) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(box.window, nullptr), &thread) &&
            thread.hwndFocus != nullptr && GetAncestor(thread.hwndFocus, GA_ROOT) == box.window;
   })) << "the box has not the keyboard focus";
-  gui::PressKey(box.window, VK_RETURN);
+  gui::PostKey(box.window, VK_RETURN);
   EXPECT_TRUE(gui::WaitUntilGone(box.window));
   Sleep(200);
   EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 4);
