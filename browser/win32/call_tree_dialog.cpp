@@ -40,7 +40,10 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
       case WM_NOTIFY:
         return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
-      default: return FALSE;
+      default:
+        // The panels' tooltips see the mouse over the dialog this way.
+        RelayMouseToTooltip(dialog, dialog, message, wparam, lparam);
+        return FALSE;
     }
   } catch (const std::bad_alloc&) {
     QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");

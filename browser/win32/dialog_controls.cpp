@@ -22,3 +22,7 @@ HWND DialogControl(HWND dialog, int control_id) {
   }
   return GetDlgItem(dialog, control_id);
 }
+
+DialogControls* DialogControlsOf(HWND dialog) {
+  return reinterpret_cast<DialogControls*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}

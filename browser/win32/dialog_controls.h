@@ -10,7 +10,11 @@ struct DialogControls {
   HWND functions;  // list box IDC_FUNCTIONS
   HWND children;   // list box IDC_CHILDREN
   HWND parents;    // list box IDC_PARENTS
+  HWND tooltip;    // the tooltip window of the lists and panels, or nullptr
 };
+
+// The remembered controls of `dialog`, or nullptr before RememberDialogControls.
+DialogControls* DialogControlsOf(HWND dialog);
 
 // Looks up the lists of `dialog` into `controls` and keeps a pointer to it in
 // the dialog's DWLP_USER slot; `controls` must outlive the dialog.

@@ -9,11 +9,13 @@
 
 namespace {
 
-// The list's own window procedure, kept on the list while it is subclassed.
-constexpr const char* kListProcProperty = "calltree.listproc";
-
+// The list's own window procedure is kept in the list's user data while it
+// is subclassed. Every message of the list passes here, LB_ADDSTRING of a
+// refill of 200,000 items included, so the look-up must be cheap: under Wine
+// a window property named by a string costs a call to the server (about
+// 0.4 ms: a refill of 20,000 functions took 17 s), the user data nothing.
 LRESULT CallListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto proc = reinterpret_cast<WNDPROC>(GetPropA(list, kListProcProperty));
+  auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
   return CallWindowProcA(proc, list, message, wparam, lparam);
 }
 
@@ -48,8 +50,6 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
 }
 
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  HWND dialog = GetParent(list);
-  const int list_id = GetDlgCtrlID(list);
   ListKey key;
   switch (message) {
     case WM_GETDLGCODE: {
@@ -64,7 +64,7 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (KeyOf(message, wparam, key)) {
-        OnListKey(dialog, list_id, key);
+        OnListKey(GetParent(list), GetDlgCtrlID(list), key);
         return 0;
       }
       break;
@@ -72,19 +72,24 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       // The list box's own type-ahead knows only the first letter; control
       // characters (Enter, Backspace, Ctrl+C, Ctrl+F) have been handled as keys.
       if (static_cast<unsigned>(wparam) >= ' ' && wparam != 0x7F) {
-        OnListCharacter(dialog, list_id, static_cast<char>(wparam),
+        OnListCharacter(GetParent(list), GetDlgCtrlID(list), static_cast<char>(wparam),
                         static_cast<std::uint32_t>(GetMessageTime()));
       }
       return 0;
-    case WM_MOUSEMOVE: NoteListHover(list); break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam); break;
+    default: break;
     case WM_NCDESTROY: {
       // The last message of the list: give it its own procedure back.
       const LRESULT result = CallListProc(list, message, wparam, lparam);
-      SetWindowLongPtrA(list, GWLP_WNDPROC,
-                        reinterpret_cast<LONG_PTR>(RemovePropA(list, kListProcProperty)));
+      SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
       return result;
     }
-    default: break;
   }
   return CallListProc(list, message, wparam, lparam);
 }
@@ -106,6 +111,6 @@ void PrepareListKeys(HWND dialog) {
     SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | WS_TABSTOP);
     const LONG_PTR own =
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
-    SetPropA(list, kListProcProperty, reinterpret_cast<HANDLE>(own));
+    SetWindowLongPtrA(list, GWLP_USERDATA, own);
   }
 }

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "control_ids.h"
+#include "dialog_controls.h"
 #include "tooltips.h"
 #include "unicode_names.h"
 
 namespace {
 
-// Kept on the dialog: its tooltip window. Kept on each list: the item the
-// mouse was over last, plus one (0: none yet).
-constexpr const char* kTooltipProperty = "calltree.tooltip";
+// Kept on each list: the item the mouse was over last, plus one (0: none yet).
 constexpr const char* kHoverProperty = "calltree.hover";
 // Wide enough for a long C++ name on a few lines; lines break at "\r\n" only
 // when the tooltip has a width.
@@ -33,7 +32,7 @@ int ItemUnderMouse(HWND list) {
 void AddTool(HWND tip, HWND dialog, UINT flags, UINT_PTR id, const RECT& area) {
   TTTOOLINFOW tool = {};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
-  tool.uFlags = flags | TTF_SUBCLASS;
+  tool.uFlags = flags;
   tool.hwnd = dialog;
   tool.uId = id;
   tool.rect = area;
@@ -51,10 +50,15 @@ void AddTooltips(HWND dialog) {
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   if (!tip) return;
-  SetPropA(dialog, kTooltipProperty, tip);
+  if (DialogControls* controls = DialogControlsOf(dialog)) controls->tooltip = tip;
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidthPixels);
   SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kTipShowMs);
   const RECT none = {};
+  // The lists and the dialog relay their mouse messages themselves
+  // (RelayMouseToTooltip): with TTF_SUBCLASS the common controls would
+  // subclass them, and under Wine that subclass looks itself up in a window
+  // property on every message, a call to the server each; a refill of 20,000
+  // functions took 9.6 s instead of 0.14 s.
   for (const int list_id : {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN}) {
     AddTool(tip, dialog, TTF_IDISHWND, reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, list_id)),
             none);
@@ -70,14 +74,33 @@ void AddTooltips(HWND dialog) {
   }
 }
 
-void NoteListHover(HWND list) {
-  const auto hovered = reinterpret_cast<INT_PTR>(GetPropA(list, kHoverProperty));
-  const INT_PTR now = ItemUnderMouse(list) + 1;
-  if (now == hovered) return;
-  SetPropA(list, kHoverProperty, reinterpret_cast<HANDLE>(now));
-  if (HWND tip = static_cast<HWND>(GetPropA(GetParent(list), kTooltipProperty))) {
-    SendMessageW(tip, TTM_POP, 0, 0);
+void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: break;
+    default: return;
   }
+  const DialogControls* controls = DialogControlsOf(dialog);
+  HWND tip = controls ? controls->tooltip : nullptr;
+  if (!tip) return;
+  if (message == WM_MOUSEMOVE && window != dialog) {
+    HWND list = window;
+    const auto hovered = reinterpret_cast<INT_PTR>(GetPropA(list, kHoverProperty));
+    const INT_PTR now = ItemUnderMouse(list) + 1;
+    if (now != hovered) {
+      SetPropA(list, kHoverProperty, reinterpret_cast<HANDLE>(now));
+      SendMessageW(tip, TTM_POP, 0, 0);
+    }
+  }
+  MSG relayed = {window, message, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
+  const DWORD position = GetMessagePos();
+  relayed.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 bool AnswerTooltipText(HWND dialog, NMHDR* header) {

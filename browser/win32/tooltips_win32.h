@@ -7,9 +7,11 @@
 // Creates the dialog's tooltip window and registers the lists and panels.
 void AddTooltips(HWND dialog);
 
-// A mouse move over `list`: when it reaches another item, the tip on show
-// goes, so the next one names the item now under the mouse.
-void NoteListHover(HWND list);
+// A message of `window` (a list of `dialog`, or `dialog` itself), passed on
+// to the tooltip when it is one of the mouse's. When the mouse reaches
+// another item of a list, the tip on show goes, so the next one names the
+// item now under the mouse.
+void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Answers a tooltip's request for its text (TTN_GETDISPINFOW); false for any
 // other notification.
