@@ -126,8 +126,9 @@ Selection Select(const CallGraphView& view, const DotOptions& options,
                  const std::vector<std::int32_t>& roots, const std::vector<std::int32_t>& leaves) {
   Selection shown{std::vector<bool>(view.nodes.size()), std::vector<bool>(view.arcs.size())};
   for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    // A function without an entry (or with a "nan" one) counts as none of the time.
     const double percent = view.nodes[n].percent;
-    shown.nodes[n] = !IsAbsent(percent) && percent >= options.node_threshold;
+    shown.nodes[n] = (IsAbsent(percent) ? 0 : percent) >= options.node_threshold;
   }
   for (const std::int32_t n : roots) shown.nodes[n] = true;
   for (const std::int32_t n : leaves) shown.nodes[n] = true;

@@ -27,7 +27,8 @@ enum class DotResult : std::uint8_t {
 // A digraph with a node per function (name, total and self percent of the
 // time, calls; filled by a colour from blue to red with its total percent)
 // and an edge per arc (calls, percent of the time along it). Which are shown:
-//  1. a function whose total % time is at least node_threshold, and the root
+//  1. a function whose total % time (none without an entry) is at least
+//     node_threshold, and the root
 //     and leaf functions themselves;
 //  2. an arc between two shown functions whose share of the time is at least
 //     edge_threshold, or which gprof gives no time (a call within a cycle or
