@@ -31,28 +31,37 @@ long long Microseconds(double seconds) { return std::llround(seconds * 1e6); }
 // shares of the whole cycle's time.
 std::vector<long long> ArcMicroseconds(const CallGraphView& view) {
   std::vector<long long> cost(view.arcs.size());
-  std::vector<std::vector<std::int32_t>> into(view.nodes.size());
+  // The timed arcs into each node, node by node: into[start[n], start[n + 1]).
+  std::vector<std::int32_t> start(view.nodes.size() + 1, 0);
   for (std::size_t a = 0; a < view.arcs.size(); ++a) {
     cost[a] = Microseconds(ArcSeconds(view.arcs[a]));
+    if (!ArcUntimed(view.arcs[a])) ++start[static_cast<std::size_t>(view.arcs[a].callee) + 1];
+  }
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) start[n + 1] += start[n];
+  std::vector<std::int32_t> into(static_cast<std::size_t>(start.back()));
+  std::vector<std::int32_t> filled(start.begin(), start.end() - 1);
+  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
     if (!ArcUntimed(view.arcs[a]))
-      into[view.arcs[a].callee].push_back(static_cast<std::int32_t>(a));
+      into[filled[view.arcs[a].callee]++] = static_cast<std::int32_t>(a);
   }
   for (std::size_t n = 0; n < view.nodes.size(); ++n) {
     const GraphNode& node = view.nodes[n];
-    std::vector<std::int32_t>& arcs = into[n];
-    if (!node.has_entry || node.cycle != 0 || arcs.empty()) continue;
+    const auto first = into.begin() + start[n];
+    const auto last = into.begin() + start[n + 1];
+    if (!node.has_entry || node.cycle != 0 || first == last) continue;
     long long missing = Microseconds(node.self_seconds + node.children_seconds);
-    for (const std::int32_t a : arcs) missing -= cost[a];
+    for (auto a = first; a != last; ++a) missing -= cost[*a];
     if (missing == 0) continue;
-    std::stable_sort(arcs.begin(), arcs.end(),
-                     [&cost](std::int32_t x, std::int32_t y) { return cost[x] > cost[y]; });
+    const auto by_cost = [&cost](std::int32_t x, std::int32_t y) { return cost[x] > cost[y]; };
     if (missing > 0) {
-      cost[arcs.front()] += missing;
+      // min_element under "greater": the first of the largest.
+      cost[*std::min_element(first, last, by_cost)] += missing;
       continue;
     }
-    for (const std::int32_t a : arcs) {
-      const long long taken = std::min(-missing, cost[a]);
-      cost[a] -= taken;
+    std::stable_sort(first, last, by_cost);
+    for (auto a = first; a != last; ++a) {
+      const long long taken = std::min(-missing, cost[*a]);
+      cost[*a] -= taken;
       missing += taken;
     }
   }
@@ -64,6 +73,7 @@ class NameCompression {
  public:
   explicit NameCompression(const CallGraphView& view) : named_(view.nodes.size(), false) {
     std::unordered_map<std::string_view, std::int32_t> uses;
+    uses.reserve(view.nodes.size());
     for (const GraphNode& node : view.nodes) ++uses[node.name];
     shared_.resize(view.nodes.size());
     for (std::size_t n = 0; n < view.nodes.size(); ++n) {
