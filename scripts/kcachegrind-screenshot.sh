@@ -2,7 +2,7 @@
 # Makes docs/kcachegrind.png, the picture of KCachegrind in the README: the
 # bundled sample report (examples/sample/prof.log) converted with
 # `calltree-print --format callgrind` and opened in KCachegrind on a virtual
-# display, with "evaluate" chosen.
+# display, with "evaluate" chosen and its call graph shown.
 #
 #   bash scripts/kcachegrind-screenshot.sh [OUTPUT.png]
 #
@@ -34,10 +34,11 @@ build-native/tools/calltree-print --format callgrind -o "$profile" examples/samp
 # A home of its own: no settings of this machine's user, no tip of the day.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
-printf '[General]\nShowTipsOnStartup=false\n' >"$XDG_CONFIG_HOME/kcachegrindrc"
+printf '[TipOfDay]\nRunOnStart=false\n' >"$XDG_CONFIG_HOME/kcachegrindrc"
 mkdir -p "$(dirname "$output")"
 # shellcheck disable=SC2016
-xvfb-run -a -s "-screen 0 1200x760x24" bash -c '
+# KCachegrind wants a session bus: one of its own, ended with it.
+xvfb-run -a -s "-screen 0 1200x760x24" dbus-run-session -- bash -c '
   kcachegrind "$1" >"$3/kcachegrind.log" 2>&1 &
   app=$!
   # Wait for its main window, then choose "evaluate" in the flat profile.
@@ -48,6 +49,12 @@ xvfb-run -a -s "-screen 0 1200x760x24" bash -c '
   done
   [ -n "$window" ] || { cat "$3/kcachegrind.log" >&2; kill "$app"; exit 1; }
   xdotool windowsize "$window" 1200 760 windowmove "$window" 0 0
+  sleep 3
+  # The window fills the screen, so these places hold: the second row of the
+  # flat profile (evaluate, by inclusive time) and the "Call Graph" tab.
+  xdotool mousemove 150 157 click 1
+  sleep 1
+  xdotool mousemove 521 716 click 1
   sleep 3
   import -window root "$2"
   kill "$app"
