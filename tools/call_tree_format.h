@@ -49,4 +49,6 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
 // or callee included) with its self time in microseconds, and one
 // "cfn="/"calls=" per arc with its calls and the time along it. Arcs inside a
 // cycle and calls to the function itself carry their calls and no time.
-void WriteCallgrind(const FunctionElement* first, const OutputSink& sink);
+// `creator` names the program on the "creator:" line.
+void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
+                    std::string_view creator = "calltree-print");

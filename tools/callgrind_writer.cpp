@@ -15,7 +15,6 @@
 
 #include "call_graph_view.h"
 #include "call_tree_format.h"
-#include "calltree_version.h"
 #include "chunked_output.h"
 
 namespace {
@@ -105,14 +104,14 @@ class NameCompression {
 
 }  // namespace
 
-void WriteCallgrind(const FunctionElement* first, const OutputSink& sink) {
+void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
+                    std::string_view creator) {
   const CallGraphView view = BuildCallGraphView(first);
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
+  out.append("# callgrind format\nversion: 1\ncreator: ");
+  out.append(creator);
   out.append(
-      "# callgrind format\n"
-      "version: 1\n"
-      "creator: calltree-print " CALLTREE_VERSION
       " from a gprof report\n"
       "positions: line\n"
       "event: Time : Time (microseconds)\n"

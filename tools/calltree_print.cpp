@@ -260,7 +260,9 @@ int main(int argc, char** argv) {
     switch (args.format) {
       case Format::kText: WriteCallTreeText(first, sink, args.text); break;
       case Format::kJson: WriteCallTreeJson(first, sink, &figures); break;
-      case Format::kCallgrind: WriteCallgrind(first, sink); break;
+      case Format::kCallgrind:
+        WriteCallgrind(first, sink, "calltree-print " CALLTREE_VERSION);
+        break;
       case Format::kDot:
         switch (WriteDot(first, sink, args.dot)) {
           case DotResult::kWritten: break;

@@ -41,7 +41,8 @@ std::string Callgrind(std::string_view report) {
   DiagnosticCapture capture;
   ListPtr list(ReadCallGraphText(report));
   std::string text;
-  WriteCallgrind(list.get(), [&text](std::string_view chunk) { text.append(chunk); });
+  WriteCallgrind(
+      list.get(), [&text](std::string_view chunk) { text.append(chunk); }, "calltree-print 1.2.3");
   return text;
 }
 
@@ -65,12 +66,9 @@ TEST(CallgrindFormat, WritesEveryFunctionAndArcOnce) {
             // Named only as a caller: its arcs come from its callees' entries.
             "fn=(9) signal_handler\n0 0\n"
             "cfn=(5)\ncalls=4 0\n0 0\n");
-  // The header: the format's first line, the creator with its version,
-  // then the event and the total time.
-  EXPECT_EQ(text.rfind("# callgrind format\nversion: 1\ncreator: calltree-print ", 0), 0u);
-  EXPECT_NE(text.find(" from a gprof report\npositions: line\n"
-                      "event: Time : Time (microseconds)\nevents: Time\nsummary: 40000\n\n"),
-            std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "# callgrind format\nversion: 1\ncreator: calltree-print 1.2.3 from a gprof report\n"
+            "positions: line\nevent: Time : Time (microseconds)\nevents: Time\nsummary: 40000");
 }
 
 TEST(CallgrindFormat, EmptyReportHasTheHeaderAlone) {
