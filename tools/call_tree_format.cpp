@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_output.h"
 #include "json_text.h"
 #include "name_table.h"
 
 namespace {
-
-void AppendNumber(std::string& out, long long value) { out.append(std::to_string(value)); }
 
 // "name [index]", the way gprof names a function.
 void AppendFunction(std::string& out, std::string_view name, std::int32_t index) {
@@ -240,24 +239,6 @@ void AppendJsonFlatRow(std::string& out, const FlatProfileRow& row) {
   AppendDecimalField(out, ",\"self_ms_per_call\":", row.self_ms_per_call);
   AppendDecimalField(out, ",\"total_ms_per_call\":", row.total_ms_per_call);
   out.push_back('}');
-}
-
-// Gathers the output and hands it to the sink in pieces of about 64 KiB, so
-// a report of gigabytes is written without first being held whole.
-struct ChunkedOutput {
-  const OutputSink& sink;
-  std::string buffer;
-};
-
-void FlushIfFull(ChunkedOutput& out) {
-  if (out.buffer.size() < (1u << 16)) return;
-  out.sink(out.buffer);
-  out.buffer.clear();
-}
-
-void Finish(ChunkedOutput& out) {
-  if (!out.buffer.empty()) out.sink(out.buffer);
-  out.buffer.clear();
 }
 
 }  // namespace

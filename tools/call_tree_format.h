@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "chunked_output.h"
 #include "function_list.h"
 #include "report_figures.h"
 
@@ -37,12 +37,18 @@ std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& 
 std::string FormatCallTreeJson(const FunctionElement* first,
                                const ReportFigures* figures = nullptr);
 
-// Receives an output piece by piece, in order.
-using OutputSink = std::function<void(std::string_view chunk)>;
-
 // The same outputs handed to `sink` in pieces as they are made, so a large
 // report is written without being held whole in memory.
 void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
                        const TextOptions& options = {});
 void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
                        const ReportFigures* figures = nullptr);
+
+// The call graph in the callgrind format, for KCachegrind and
+// callgrind_annotate: one "fn=" per function (those named only as a caller
+// or callee included) with its self time in microseconds, and one
+// "cfn="/"calls=" per arc with its calls and the time along it. Arcs inside a
+// cycle and calls to the function itself carry their calls and no time.
+// `creator` names the program on the "creator:" line.
+void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
+                    std::string_view creator = "calltree-print");

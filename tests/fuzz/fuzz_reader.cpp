@@ -19,6 +19,7 @@
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
 #include "diagnostics.h"
+#include "dot_writer.h"
 #include "json_check.h"
 #include "model_check.h"
 #include "name_table.h"
@@ -68,6 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string tree = FormatCallTreeText(first);
   const std::string json = FormatCallTreeJson(first, &figures);
+  // The exports build their own view of the call graph; any list the reader
+  // makes must go through it, with every pruning path taken.
+  std::size_t exported = 0;
+  const OutputSink count = [&exported](std::string_view chunk) { exported += chunk.size(); };
+  WriteCallgrind(first, count);
+  DotOptions everything;
+  everything.node_threshold = 0;
+  everything.edge_threshold = 0;
+  WriteDot(first, count, everything);
+  if (first) {
+    DotOptions around = everything;
+    around.root = first->name.empty() ? "main" : first->name;
+    around.leaf = around.root;
+    around.depth = 2;
+    around.short_names = true;
+    WriteDot(first, count, around);
+  }
   ReleaseFunctionList(first);
   const std::string json_problem = CheckJsonDocument(json);
   if (!json_problem.empty()) Stop("bad JSON", json_problem);

@@ -8,6 +8,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 SOURCE_DIR = sys.argv[1]
 TOOL = sys.argv[2:]
@@ -46,7 +47,17 @@ for args in ([], ["--json"], ["a", "b"], ["--xml", SAMPLE], ["--json", "--json",
              ["-x"], ["--sort", SAMPLE], ["--sort", "size", SAMPLE], ["--top", SAMPLE],
              ["--top", "-1", SAMPLE], ["--top", "2x", SAMPLE], ["--top", "1", "--top", "2", SAMPLE],
              ["--json", "--sort", "time", SAMPLE], ["--json", "--top", "3", SAMPLE],
-             ["--help", SAMPLE], ["--version", SAMPLE]):
+             ["--help", SAMPLE], ["--version", SAMPLE],
+             # --format and its own options
+             ["--format", SAMPLE], ["--format", "xml", SAMPLE], ["--json", "--format", "dot", SAMPLE],
+             ["--format", "json", "--json", SAMPLE], ["--format", "callgrind", "--top", "3", SAMPLE],
+             ["--root", "main", SAMPLE], ["--format", "json", "--short-names", SAMPLE],
+             ["--format", "dot", "--node-threshold", "101", SAMPLE],
+             ["--format", "dot", "--edge-threshold", "-1", SAMPLE],
+             ["--format", "dot", "--edge-threshold", "1x", SAMPLE],
+             ["--format", "dot", "--depth", "-1", SAMPLE], ["--format", "dot", "--root", "", SAMPLE],
+             ["--format", "dot", "--short-names", "--short-names", SAMPLE],
+             ["-o", SAMPLE], ["-o", "", SAMPLE], ["-o", "a", "-o", "b", SAMPLE]):
     check_run(f"usage {args}", args, 2, stdout=b"", stderr=usage)
 
 # A report that cannot be read: status 1 and the reader's message.
@@ -112,7 +123,8 @@ check("text line ends", b"\r" not in text, text[:200])
 
 # Help and version go to standard output and end well.
 help_out = check_run("help", ["--help"], 0, stderr=b"")
-check("help text", help_out.startswith(b"usage: calltree-print") and b"--sort" in help_out,
+check("help text", help_out.startswith(b"usage: calltree-print") and b"--sort" in help_out
+      and b"--format callgrind" in help_out and b"--node-threshold" in help_out,
       help_out[:200])
 version = check_run("version", ["--version"], 0, stderr=b"")
 check("version text", version.startswith(b"calltree-print ") and version.count(b".") == 2,
@@ -149,6 +161,48 @@ if os.path.exists("/dev/full"):
         done = subprocess.run(TOOL + [SAMPLE], stdout=full, stderr=subprocess.PIPE, timeout=120)
     check("full disk status", done.returncode == 1, done.returncode)
     check("full disk message", b"cannot write the result" in done.stderr, done.stderr[:200])
+
+# --format json is --json; callgrind and dot are whole documents.
+check_run("format json", ["--format", "json", SAMPLE], 0, stdout=out)
+callgrind = check_run("callgrind", ["--format", "callgrind", SAMPLE], 0)
+check("callgrind header", callgrind.startswith(b"# callgrind format\nversion: 1\n"), callgrind[:100])
+check("callgrind names", b"fn=(2) evaluate\n" in callgrind, callgrind[:400])
+dot = check_run("dot", ["--format", "dot", SAMPLE], 0)
+check("dot graph", dot.startswith(b"digraph calltree {\n") and dot.endswith(b"}\n"), dot[:100])
+check_run("dot no root", ["--format", "dot", "--root", "nothing", SAMPLE], 2, stdout=b"",
+          stderr=b"Dropping \ncalltree-print: no function named nothing\n")
+
+# -o FILE: the same bytes as standard output; FILE is replaced only by a
+# complete result, never by a failed run, and nothing is left beside it.
+with tempfile.TemporaryDirectory() as work:
+    target = os.path.join(work, "sample.dot")
+    files = lambda: sorted(os.listdir(work))
+
+    def content():
+        with open(target, "rb") as f:
+            return f.read()
+
+    check_run("-o", ["--format", "dot", "-o", target, SAMPLE], 0, stdout=b"")
+    check("-o content", content() == dot, content()[:100])
+    with open(target, "wb") as f:
+        f.write(b"old")
+    check_run("-o replaces", ["-o", target, "--format", "callgrind", SAMPLE], 0, stdout=b"")
+    check("-o replaced", content() == callgrind, content()[:100])
+    with open(target, "wb") as f:
+        f.write(b"old")
+    check_run("-o unreadable report", ["-o", target, "no/such/report.txt"], 1, stdout=b"")
+    check_run("-o no root", ["--format", "dot", "--root", "nothing", "-o", target, SAMPLE], 2)
+    check_run("-o usage", ["-o", target, "--format", "xml", SAMPLE], 2)
+    check("-o kept", content() == b"old" and files() == ["sample.dot"], (content()[:100], files()))
+    # A directory in the way: the rename fails, the directory stays, status 1.
+    folder = os.path.join(work, "folder")
+    os.mkdir(folder)
+    check_run("-o directory", ["-o", folder, SAMPLE], 1, stdout=b"",
+              stderr=lambda e: e.endswith(b"calltree-print: cannot write " + folder.encode() + b"\n"))
+    check("-o directory kept", os.path.isdir(folder) and files() == ["folder", "sample.dot"],
+          files())
+    check_run("-o no folder", ["-o", os.path.join(work, "no", "x.dot"), SAMPLE], 1, stdout=b"")
+    check("-o nothing made", files() == ["folder", "sample.dot"], files())
 
 for failure in failures:
     print("FAIL", failure)

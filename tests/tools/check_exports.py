@@ -1,0 +1,158 @@
+"""The exports of calltree-print read by their real clients.
+
+callgrind: callgrind_annotate's self cost of every function is the report's
+self time, and with --inclusive=yes its self + children, in microseconds, for
+every function outside a cycle. dot: `dot -Tsvg` renders every export without
+a word on standard error, names hold what the report holds, and the pruning
+options keep exactly the expected nodes and edges.
+
+Usage: check_exports.py TOOL REPORT...
+"""
+import collections
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+TOOL = sys.argv[1]
+REPORTS = sys.argv[2:]
+failures = []
+
+
+def check(label, condition, detail=""):
+    if not condition:
+        failures.append(f"{label}: {detail}")
+
+
+def export(args, report=None, stdin=None):
+    done = subprocess.run([TOOL] + args + [report or "-"], input=stdin, capture_output=True,
+                          timeout=600)
+    if done.returncode != 0:
+        failures.append(f"{args} {report}: status {done.returncode}, {done.stderr[:300]!r}")
+    return done.stdout
+
+
+def annotate(path, inclusive):
+    """{name: cost} as callgrind_annotate prints it for every function."""
+    done = subprocess.run(["callgrind_annotate", "--threshold=100",
+                           "--inclusive=" + ("yes" if inclusive else "no"), path],
+                          capture_output=True, text=True, timeout=600)
+    check(f"callgrind_annotate {path}", done.returncode == 0 and "WARNING" not in done.stderr,
+          done.stderr[:300])
+    costs = {}
+    table = done.stdout.split("file:function", 1)[-1]
+    for line in table.splitlines():
+        match = re.match(r"^\s*([\d,]+)\s+(?:\([^)]*\)\s+)?\?\?\?:(.*)$", line)
+        if match:
+            costs[match.group(2)] = int(match.group(1).replace(",", ""))
+    return costs
+
+
+def check_callgrind(report, work):
+    """Checks the callgrind export of `report`; returns its number of functions."""
+    model = json.loads(export(["--json"], report))
+    functions = [f for f in model["functions"]
+                 if not f["cycle_whole"] and f["self_seconds"] is not None]
+    uses = collections.Counter(f["name"] for f in functions)
+    path = os.path.join(work, "callgrind.out")
+    with open(path, "wb") as out:
+        out.write(export(["--format", "callgrind"], report))
+    self_costs = annotate(path, False)
+    inclusive = annotate(path, True)
+    checked = 0
+    for f in functions:
+        # A name two functions share is told apart by gprof's index.
+        name = f["name"] + (f" [{f['index']}]" if uses[f["name"]] > 1 else "")
+        self_us = round(f["self_seconds"] * 1e6)
+        check(f"{report}: self of {name}", self_costs.get(name, 0) == self_us,
+              f"{self_costs.get(name)} != {self_us}")
+        if f["cycle"] is not None:
+            continue
+        total_us = round((f["self_seconds"] + f["children_seconds"]) * 1e6)
+        check(f"{report}: inclusive of {name}", inclusive.get(name, 0) == total_us,
+              f"{inclusive.get(name)} != {total_us}")
+        checked += 1
+    check(f"{report}: functions checked", checked > 0, "none outside a cycle")
+    return len(functions)
+
+
+def render(dot_text, label):
+    done = subprocess.run(["dot", "-Tsvg"], input=dot_text, capture_output=True, timeout=600)
+    check(f"dot -Tsvg {label}", done.returncode == 0 and done.stderr == b"",
+          done.stderr[:300])
+    return done.stdout.decode("utf-8", "replace")
+
+
+def graph(dot_text):
+    """The node indices and (caller, callee) edges of a dot export."""
+    text = dot_text.decode("utf-8")
+    nodes = {int(n) for n in re.findall(r"^  n(\d+) \[", text, re.M)}
+    edges = {(int(a), int(b)) for a, b in re.findall(r"^  n(\d+) -> n(\d+) ", text, re.M)}
+    return nodes, edges
+
+
+with tempfile.TemporaryDirectory() as work:
+    for report in REPORTS:
+        functions = check_callgrind(report, work)
+        render(export(["--format", "dot"], report), report)
+        # Every function and arc, short names: laid out in seconds for the
+        # small reports, in far longer for those of thousands of functions.
+        if functions <= 400:
+            render(export(["--format", "dot", "--short-names", "--node-threshold", "0",
+                           "--edge-threshold", "0"], report), report + " (all, short names)")
+
+# Names dot must get whole whatever they hold: quotes, backslashes, angle
+# brackets, "&", UTF-8 and a byte that is not UTF-8 (shown as U+FFFD).
+odd = [b'say "hi"', b"back\\slash\\n", b"std::less<int>::operator()(int&, int&) const",
+       b"caf\xc3\xa9 \xe6\x8a\xa5\xe5\x91\x8a", b"latin1 caf\xe9", b"a &amp; b"]
+report = b"[1]    100.0    1.00    0.00                 main [1]\n"
+for i, name in enumerate(odd, 2):
+    report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
+report += b"-----------------------------------------------\n"
+svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"],
+                    stdin=report), "odd names")
+titles = {html.unescape(t) for t in re.findall(r'xlink:title="([^"]*)"', svg)}
+for name in odd:
+    shown = name.decode("utf-8", "replace")
+    check(f"dot name {shown!r}", shown in titles, sorted(titles))
+short = export(["--format", "dot", "--short-names", "--node-threshold", "0"], stdin=report)
+check("short name", b'label="std::less::operator()\\n' in short, short[:600])
+
+# Pruning, on the sample: main [1] -> evaluate [2] -> parse_expr [6] and
+# next_token [4]; parse_expr, parse_term [7] and parse_factor [5] form cycle
+# 1; apply_op [8] and power [9] take no time.
+sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                      "sample", "prof.log")
+cycle_arcs = {(5, 6), (5, 5), (6, 7), (7, 5)}
+cases = [
+    ([], {1, 2, 4, 5, 6, 7},
+     {(1, 2), (2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
+    (["--node-threshold", "0", "--edge-threshold", "0"], {1, 2, 4, 5, 6, 7, 8, 9},
+     {(1, 2), (2, 6), (2, 4), (5, 4), (5, 8), (6, 4), (6, 8), (7, 4), (7, 8), (8, 9), (9, 9)}
+     | cycle_arcs),
+    (["--edge-threshold", "10"], {1, 2, 4, 5, 6, 7}, {(1, 2), (2, 6), (5, 4)} | cycle_arcs),
+    (["--node-threshold", "50"], {1, 2, 4, 5}, {(1, 2), (2, 4), (5, 4), (5, 5)}),
+    (["--root", "parse_term <cycle 1>"], {4, 5, 6, 7}, {(5, 4), (6, 4), (7, 4)} | cycle_arcs),
+    (["--root", "evaluate", "--depth", "1"], {2, 4, 6}, {(2, 6), (2, 4), (6, 4)}),
+    (["--root", "evaluate", "--depth", "0"], {2}, set()),
+    (["--depth", "1"], {1, 2}, {(1, 2)}),
+    (["--leaf", "parse_expr <cycle 1>"], {1, 2, 5, 6, 7},
+     {(1, 2), (2, 6), (5, 6), (5, 5), (6, 7), (7, 5)}),
+    (["--root", "evaluate", "--leaf", "next_token"], {2, 4, 5, 6, 7},
+     {(2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
+    # The root is shown even when it is under the threshold.
+    (["--root", "apply_op"], {8}, set()),
+    (["--root", "apply_op", "--node-threshold", "0", "--edge-threshold", "0"], {8, 9}, {(8, 9), (9, 9)}),
+]
+for args, nodes, edges in cases:
+    got_nodes, got_edges = graph(export(["--format", "dot"] + args, sample))
+    check(f"nodes {args}", got_nodes == nodes, sorted(got_nodes))
+    check(f"edges {args}", got_edges == edges, sorted(got_edges))
+
+for failure in failures:
+    print("FAIL", failure)
+print(f"{len(failures)} failure(s)")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,117 @@
+// The callgrind and DOT writers on small reports: the exact callgrind text
+// (name compression, arcs without time, callers without an entry, shared
+// names, gprof's rounding), short names and DOT text escaping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "call_graph_reader.h"
+#include "call_tree_format.h"
+#include "dot_writer.h"
+#include "tree_dump.h"
+
+namespace {
+
+// Two static functions named "mix"; walk calls itself; signal_handler has no
+// entry of its own; leaf's callers' lines round its 0.01 s down to 0.00 each.
+constexpr const char* kReport = R"(                                                 <spontaneous>
+[1]    100.0    0.01    0.03                 main [1]
+                0.01    0.00       1/1           mix [2]
+                0.01    0.00       1/1           mix [3]
+                0.00    0.01       4/4           walk [4]
+-----------------------------------------------
+                0.01    0.00       1/1           main [1]
+[2]     25.0    0.01    0.00       1         mix [2]
+-----------------------------------------------
+                0.01    0.00       1/1           main [1]
+[3]     25.0    0.01    0.00       1         mix [3]
+-----------------------------------------------
+                0.00    0.01       4/4           main [1]
+[4]     25.0    0.00    0.01       4+6       walk [4]
+                                   6             walk [4]
+                0.00    0.00       4/8           leaf [5]
+-----------------------------------------------
+                0.00    0.00       4/8           walk [4]
+                0.00    0.00       4/8           signal_handler [9]
+[5]     25.0    0.01    0.00       8         leaf [5]
+-----------------------------------------------
+)";
+
+std::string Callgrind(std::string_view report) {
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(report));
+  std::string text;
+  WriteCallgrind(
+      list.get(), [&text](std::string_view chunk) { text.append(chunk); }, "calltree-print 1.2.3");
+  return text;
+}
+
+TEST(CallgrindFormat, WritesEveryFunctionAndArcOnce) {
+  const std::string text = Callgrind(kReport);
+  const std::string body = text.substr(text.find("\n\n") + 2);
+  EXPECT_EQ(body,
+            "fl=(1) ???\n"
+            "fn=(1) main\n0 10000\n"
+            "cfn=(2) mix [2]\ncalls=1 0\n0 10000\n"
+            "cfn=(3) mix [3]\ncalls=1 0\n0 10000\n"
+            "cfn=(4) walk\ncalls=4 0\n0 10000\n"
+            "fn=(2)\n0 10000\n"
+            "fn=(3)\n0 10000\n"
+            // The call to itself carries its calls and no time; the 0.01 s
+            // of leaf that its callers' lines round away goes to the first.
+            "fn=(4)\n0 0\n"
+            "cfn=(4)\ncalls=6 0\n0 0\n"
+            "cfn=(5) leaf\ncalls=4 0\n0 10000\n"
+            "fn=(5)\n0 10000\n"
+            // Named only as a caller: its arcs come from its callees' entries.
+            "fn=(9) signal_handler\n0 0\n"
+            "cfn=(5)\ncalls=4 0\n0 0\n");
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "# callgrind format\nversion: 1\ncreator: calltree-print 1.2.3 from a gprof report\n"
+            "positions: line\nevent: Time : Time (microseconds)\nevents: Time\nsummary: 40000");
+}
+
+TEST(CallgrindFormat, EmptyReportHasTheHeaderAlone) {
+  const std::string text = Callgrind("");
+  EXPECT_EQ(text.substr(text.find("summary:")), "summary: 0\n\nfl=(1) ???\n");
+}
+
+TEST(DotFormat, ShortNames) {
+  const struct {
+    const char* name;
+    const char* short_name;
+  } kCases[] = {
+      {"main", "main"},
+      {"std::vector<int, std::allocator<int> >::push_back(int const&)", "std::vector::push_back"},
+      {"Foo::bar(int) const", "Foo::bar"},
+      {"(anonymous namespace)::f(int (&) [3])", "(anonymous namespace)::f"},
+      {"Arr::operator[](int)", "Arr::operator[]"},
+      {"Vec::operator()(int) const", "Vec::operator()"},
+      {"bool std::operator< <char>(std::string const&, std::string const&)", "bool std::operator<"},
+      {"std::ostream& operator<<(std::ostream&, Vec const&)", "std::ostream& operator<<"},
+      {"main::{lambda(int)#1}::operator()(int) const", "main::{lambda#1}::operator()"},
+      {"parse_expr <cycle 1>", "parse_expr <cycle 1>"},
+      {"walk(Node*) <cycle 2>", "walk <cycle 2>"},
+      {"f(int) [clone .constprop.0]", "f [clone .constprop.0]"},
+      {"broken<(int", "broken"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ShortName(c.name), c.short_name) << c.name;
+}
+
+TEST(DotFormat, TextIsEscapedForQuotedStrings) {
+  const struct {
+    std::string_view text;
+    const char* escaped;
+  } kCases[] = {
+      {"say \"hi\"", "say \\\"hi\\\""}, {"back\\slash\\n", "back\\\\slash\\\\n"},
+      {"a<b>&c", "a<b>&amp;c"},         {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"caf\xE9!", "caf\xEF\xBF\xBD!"}, {std::string_view("tab\there\0", 9), "tab here "},
+  };
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendDotText(out, c.text);
+    EXPECT_EQ(out, c.escaped) << c.text;
+  }
+}
+
+}  // namespace

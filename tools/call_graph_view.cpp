@@ -1,0 +1,136 @@
+#include "call_graph_view.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "name_table.h"
+
+namespace {
+
+// gprof index -> node position. gprof numbers its entries 1..N, so a vector
+// indexed by the gprof index serves; a report with far larger indices than
+// entries (hand-made or cut) falls back to a hash map.
+class NodeIndex {
+ public:
+  explicit NodeIndex(const FunctionElement* first) {
+    std::int64_t count = 0;
+    std::int32_t largest = 0;
+    for (const FunctionElement* e = first; e; e = e->next) {
+      ++count;
+      largest = std::max(largest, e->index);
+    }
+    // Names met only on arcs can have larger indices; they fall to the map.
+    if (largest <= 16 * count + 1024) dense_.assign(static_cast<std::size_t>(largest) + 1, -1);
+  }
+
+  // The position of `index`, or -1.
+  std::int32_t Find(std::int32_t index) const {
+    if (index >= 0 && static_cast<std::size_t>(index) < dense_.size()) return dense_[index];
+    const auto found = sparse_.find(index);
+    return found == sparse_.end() ? -1 : found->second;
+  }
+
+  void Set(std::int32_t index, std::int32_t position) {
+    if (index >= 0 && static_cast<std::size_t>(index) < dense_.size()) {
+      dense_[index] = position;
+    } else {
+      sparse_[index] = position;
+    }
+  }
+
+ private:
+  std::vector<std::int32_t> dense_;
+  std::unordered_map<std::int32_t, std::int32_t> sparse_;
+};
+
+struct Builder {
+  CallGraphView view;
+  NodeIndex positions;
+
+  // The node of `index`, made (without an entry) when it has none yet; -1 for
+  // the index of a cycle as a whole.
+  std::int32_t NodeOf(std::int32_t index) {
+    const std::int32_t found = positions.Find(index);
+    if (found != -1) return found;
+    GraphNode node;
+    node.index = index;
+    node.name = NameOf(index);
+    const auto position = static_cast<std::int32_t>(view.nodes.size());
+    view.nodes.push_back(node);
+    positions.Set(index, position);
+    return position;
+  }
+};
+
+GraphArc MakeArc(std::int32_t caller, std::int32_t callee, std::int32_t calls,
+                 const ArcFigures& figures) {
+  return GraphArc{caller, callee, calls, figures.self_seconds, figures.children_seconds};
+}
+
+}  // namespace
+
+double ArcSeconds(const GraphArc& arc) {
+  return (IsAbsent(arc.self_seconds) ? 0 : arc.self_seconds) +
+         (IsAbsent(arc.children_seconds) ? 0 : arc.children_seconds);
+}
+
+CallGraphView BuildCallGraphView(const FunctionElement* first) {
+  Builder b{{}, NodeIndex(first)};
+  constexpr std::int32_t kCycleWhole = -2;  // marks the index of a cycle as a whole
+  // The entries first, so that their nodes come in report order; the first
+  // entry of an index wins, as in the name table.
+  std::vector<const FunctionElement*> entries;
+  for (const FunctionElement* e = first; e; e = e->next) {
+    if (b.positions.Find(e->index) != -1 || !e->primary_read) continue;
+    if (e->cycle_whole) {
+      b.positions.Set(e->index, kCycleWhole);
+      continue;
+    }
+    GraphNode node;
+    node.index = e->index;
+    node.name = e->name;
+    node.has_entry = true;
+    node.percent = e->percent;
+    node.self_seconds = IsAbsent(e->self_seconds) ? 0 : e->self_seconds;
+    node.children_seconds = IsAbsent(e->children_seconds) ? 0 : e->children_seconds;
+    node.calls = e->calls;
+    node.recursive_calls = e->recursive_calls;
+    node.cycle = e->cycle;
+    b.positions.Set(e->index, static_cast<std::int32_t>(b.view.nodes.size()));
+    b.view.nodes.push_back(node);
+    b.view.total_seconds += node.self_seconds;
+    entries.push_back(e);
+  }
+  // Each entry's child lines, in node order.
+  std::vector<GraphArc> orphans;  // parent lines whose caller has no entry
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    const FunctionElement& e = *entries[n];
+    const auto caller = static_cast<std::int32_t>(n);
+    b.view.nodes[n].first_arc = static_cast<std::int32_t>(b.view.arcs.size());
+    for (std::int32_t i = 0; i < e.num_kids; ++i) {
+      const std::int32_t callee = b.NodeOf(e.kids[i]);
+      if (callee == kCycleWhole) continue;
+      b.view.arcs.push_back(MakeArc(caller, callee, e.kid_calls[i], KidFigures(e, i)));
+    }
+    b.view.nodes[n].arc_count =
+        static_cast<std::int32_t>(b.view.arcs.size()) - b.view.nodes[n].first_arc;
+    for (std::int32_t i = 0; i < e.num_parents; ++i) {
+      const std::int32_t parent = b.NodeOf(e.parents[i]);
+      if (parent == kCycleWhole || b.view.nodes[parent].has_entry) continue;
+      orphans.push_back(MakeArc(parent, caller, e.parent_calls[i], ParentFigures(e, i)));
+    }
+  }
+  // The callers without an entry come after every entry, so their arcs,
+  // grouped by caller, follow those of the entries.
+  std::stable_sort(orphans.begin(), orphans.end(),
+                   [](const GraphArc& a, const GraphArc& c) { return a.caller < c.caller; });
+  for (std::size_t i = 0; i < orphans.size(); ++i) {
+    GraphNode& caller = b.view.nodes[orphans[i].caller];
+    if (i == 0 || orphans[i - 1].caller != orphans[i].caller) {
+      caller.first_arc = static_cast<std::int32_t>(b.view.arcs.size());
+    }
+    ++caller.arc_count;
+    b.view.arcs.push_back(orphans[i]);
+  }
+  return std::move(b.view);
+}

@@ -1,0 +1,309 @@
+#include "dot_writer.h"
+
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "call_graph_view.h"
+#include "json_text.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The end of the bracketed group that opens at `start` (one past its
+// closing bracket), counting nested "<>" and "()"; the text's end when it
+// does not close.
+std::size_t GroupEnd(std::string_view name, std::size_t start) {
+  int depth = 0;
+  for (std::size_t i = start; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '<' || c == '(') ++depth;
+    if (c == '>' || c == ')') --depth;
+    if (depth == 0) return i + 1;
+  }
+  return name.size();
+}
+
+constexpr std::string_view kAnonymous = "(anonymous namespace)";
+
+// The hue, from blue (none of the time) to red (all of it).
+void AppendColour(std::string& out, double percent) {
+  double share = percent / 100;
+  if (!(share > 0)) share = 0;
+  if (share > 1) share = 1;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3f 0.750 0.950", 0.66 * (1 - share));
+  out.append(text);
+}
+
+void AppendPercent(std::string& out, double percent) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", IsAbsent(percent) ? 0.0 : percent);
+  out.append(text);
+}
+
+void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_calls) {
+  AppendNumber(out, calls);
+  if (recursive_calls != kNoCount) {
+    out.push_back('+');
+    AppendNumber(out, recursive_calls);
+  }
+  out.append(calls == 1 && recursive_calls == kNoCount ? " call" : " calls");
+}
+
+struct Selection {
+  std::vector<bool> nodes;  // by node position: shown
+  std::vector<bool> arcs;   // by arc position: shown
+};
+
+double Percent(double seconds, double total) { return total > 0 ? 100 * seconds / total : 0; }
+
+// The positions of the nodes named `name` (or, failing that, whose short
+// name it is).
+std::vector<std::int32_t> NodesNamed(const CallGraphView& view, const std::string& name) {
+  std::vector<std::int32_t> found;
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    if (view.nodes[n].name == name) found.push_back(static_cast<std::int32_t>(n));
+  }
+  if (!found.empty()) return found;
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    if (ShortName(view.nodes[n].name) == name) found.push_back(static_cast<std::int32_t>(n));
+  }
+  return found;
+}
+
+// Marks the nodes reached from `starts` along `usable` arcs, forwards (from
+// caller to callee) or backwards, within `depth` steps (-1 for any).
+std::vector<bool> Reached(const CallGraphView& view, const std::vector<bool>& usable,
+                          const std::vector<std::int32_t>& starts, bool forwards,
+                          std::int32_t depth) {
+  // Arcs by callee, for walking backwards.
+  std::vector<std::vector<std::int32_t>> callers;
+  if (!forwards) {
+    callers.resize(view.nodes.size());
+    for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+      if (usable[a]) callers[view.arcs[a].callee].push_back(static_cast<std::int32_t>(a));
+    }
+  }
+  std::vector<std::int32_t> distance(view.nodes.size(), -1);
+  std::deque<std::int32_t> queue;
+  for (const std::int32_t start : starts) {
+    if (distance[start] == -1) queue.push_back(start);
+    distance[start] = 0;
+  }
+  while (!queue.empty()) {
+    const std::int32_t n = queue.front();
+    queue.pop_front();
+    if (depth >= 0 && distance[n] >= depth) continue;
+    const auto visit = [&](std::int32_t next) {
+      if (distance[next] != -1) return;
+      distance[next] = distance[n] + 1;
+      queue.push_back(next);
+    };
+    if (forwards) {
+      const GraphNode& node = view.nodes[n];
+      for (std::int32_t a = node.first_arc; a < node.first_arc + node.arc_count; ++a) {
+        if (usable[a]) visit(view.arcs[a].callee);
+      }
+    } else {
+      for (const std::int32_t a : callers[n]) visit(view.arcs[a].caller);
+    }
+  }
+  std::vector<bool> reached(view.nodes.size());
+  for (std::size_t n = 0; n < reached.size(); ++n) reached[n] = distance[n] != -1;
+  return reached;
+}
+
+// Steps 1 to 3 of the header's rules.
+Selection Select(const CallGraphView& view, const DotOptions& options,
+                 const std::vector<std::int32_t>& roots, const std::vector<std::int32_t>& leaves) {
+  Selection shown{std::vector<bool>(view.nodes.size()), std::vector<bool>(view.arcs.size())};
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    // A function without an entry (or with a "nan" one) counts as none of the time.
+    const double percent = view.nodes[n].percent;
+    shown.nodes[n] = (IsAbsent(percent) ? 0 : percent) >= options.node_threshold;
+  }
+  for (const std::int32_t n : roots) shown.nodes[n] = true;
+  for (const std::int32_t n : leaves) shown.nodes[n] = true;
+  const auto mark_arcs = [&view, &shown, &options] {
+    for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+      const GraphArc& arc = view.arcs[a];
+      shown.arcs[a] = shown.nodes[arc.caller] && shown.nodes[arc.callee] &&
+                      (ArcUntimed(arc) ||
+                       Percent(ArcSeconds(arc), view.total_seconds) >= options.edge_threshold);
+    }
+  };
+  mark_arcs();
+  const auto keep_only = [&shown](const std::vector<bool>& reached) {
+    for (std::size_t n = 0; n < reached.size(); ++n) shown.nodes[n] = shown.nodes[n] && reached[n];
+  };
+  if (!leaves.empty()) keep_only(Reached(view, shown.arcs, leaves, false, -1));
+  if (!roots.empty() || options.depth >= 0) {
+    std::vector<std::int32_t> starts = roots;
+    if (starts.empty()) {
+      // Without a root, depth counts from the functions nobody calls.
+      std::vector<bool> called(view.nodes.size());
+      for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+        if (view.arcs[a].caller != view.arcs[a].callee) called[view.arcs[a].callee] = true;
+      }
+      for (std::size_t n = 0; n < called.size(); ++n) {
+        if (!called[n] && shown.nodes[n]) starts.push_back(static_cast<std::int32_t>(n));
+      }
+    }
+    keep_only(Reached(view, shown.arcs, starts, true, options.depth));
+  }
+  mark_arcs();
+  return shown;
+}
+
+void AppendNode(std::string& out, const GraphNode& node, const CallGraphView& view,
+                bool short_names) {
+  out.append("  n");
+  AppendNumber(out, node.index);
+  out.append(" [label=\"");
+  AppendDotText(out, short_names ? std::string_view(ShortName(node.name)) : node.name);
+  out.append("\\ntotal ");
+  AppendPercent(out, node.has_entry ? node.percent : kAbsent);
+  out.append("\\nself ");
+  AppendPercent(out, Percent(node.self_seconds, view.total_seconds));
+  if (node.calls != kNoCount) {
+    out.append("\\n");
+    AppendCalls(out, node.calls, node.recursive_calls);
+  }
+  out.append("\", tooltip=\"");
+  AppendDotText(out, node.name);
+  out.append("\", fillcolor=\"");
+  AppendColour(out, node.percent);
+  out.append("\"];\n");
+}
+
+void AppendEdge(std::string& out, const GraphArc& arc, const CallGraphView& view) {
+  const double percent = Percent(ArcSeconds(arc), view.total_seconds);
+  out.append("  n");
+  AppendNumber(out, view.nodes[arc.caller].index);
+  out.append(" -> n");
+  AppendNumber(out, view.nodes[arc.callee].index);
+  out.append(" [label=\"");
+  AppendCalls(out, arc.calls, kNoCount);
+  if (ArcUntimed(arc)) {
+    out.append("\", style=dashed];\n");
+    return;
+  }
+  out.append("\\n");
+  AppendPercent(out, percent);
+  out.append("\", color=\"");
+  AppendColour(out, percent);
+  char width[32];
+  std::snprintf(width, sizeof width, "\", penwidth=%.2f];\n", 1 + 4 * percent / 100);
+  out.append(width);
+}
+
+}  // namespace
+
+std::string ShortName(std::string_view name) {
+  // A trailing " <cycle N>" is gprof's, not the function's: kept as it is.
+  std::string_view suffix;
+  const std::size_t cycle = name.rfind(" <cycle ");
+  if (cycle != std::string_view::npos && EndsWith(name, ">")) {
+    suffix = name.substr(cycle);
+    name = name.substr(0, cycle);
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const char c = name[i];
+    const bool after_operator = EndsWith(out, "operator");
+    if (c == '(' && StartsWith(name.substr(i), kAnonymous)) {
+      out.append(kAnonymous);
+      i += kAnonymous.size();
+    } else if (after_operator && (c == '<' || c == '(')) {
+      // operator<, operator<<, operator<=, operator(): the brackets are the name.
+      const std::size_t end = c == '(' ? i + 2 : name.find_first_not_of("<=", i);
+      out.append(name.substr(i, end == std::string_view::npos ? end : end - i));
+      i = end == std::string_view::npos ? name.size() : end;
+    } else if (c == '<' || c == '(') {
+      i = GroupEnd(name, i);
+      if (c == '(') {
+        for (const std::string_view qualifier : {" const", " volatile", " &&", " &"}) {
+          if (StartsWith(name.substr(i), qualifier)) i += qualifier.size();
+        }
+      }
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.append(suffix);
+  return out;
+}
+
+void AppendDotText(std::string& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      if (length == 0) {
+        out.append("\xEF\xBF\xBD");  // U+FFFD
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(byte));
+    } else if (byte == '&') {
+      out.append("&amp;");
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out.push_back(' ');
+    } else {
+      out.push_back(static_cast<char>(byte));
+    }
+    ++i;
+  }
+}
+
+DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
+                   const DotOptions& options) {
+  const CallGraphView view = BuildCallGraphView(first);
+  std::vector<std::int32_t> roots;
+  std::vector<std::int32_t> leaves;
+  if (!options.root.empty() && (roots = NodesNamed(view, options.root)).empty()) {
+    return DotResult::kNoRoot;
+  }
+  if (!options.leaf.empty() && (leaves = NodesNamed(view, options.leaf)).empty()) {
+    return DotResult::kNoLeaf;
+  }
+  const Selection shown = Select(view, options, roots, leaves);
+  ChunkedOutput chunks{sink, {}};
+  std::string& out = chunks.buffer;
+  out.append(
+      "digraph calltree {\n"
+      "  graph [fontname=\"Helvetica\", nodesep=0.25, ranksep=0.4];\n"
+      "  node [shape=box, style=\"filled,rounded\", fontname=\"Helvetica\", fontsize=10];\n"
+      "  edge [fontname=\"Helvetica\", fontsize=9, arrowsize=0.6];\n");
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    if (!shown.nodes[n]) continue;
+    AppendNode(out, view.nodes[n], view, options.short_names);
+    FlushIfFull(chunks);
+  }
+  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+    if (!shown.arcs[a]) continue;
+    AppendEdge(out, view.arcs[a], view);
+    FlushIfFull(chunks);
+  }
+  out.append("}\n");
+  Finish(chunks);
+  return DotResult::kWritten;
+}

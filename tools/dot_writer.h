@@ -1,0 +1,54 @@
+// The Graphviz output of calltree-print: the call graph as a digraph for
+// `dot -Tsvg`, pruned to what matters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chunked_output.h"
+#include "function_list.h"
+
+struct DotOptions {
+  double node_threshold = 0.5;  // functions under this % of the total time are left out
+  double edge_threshold = 0.1;  // arcs under this % of the total time are left out
+  std::string root;             // only what this function reaches; "" for no such limit
+  std::string leaf;             // only what reaches this function; "" for no such limit
+  std::int32_t depth = -1;      // only functions this many calls from the root; -1 for any
+  bool short_names = false;     // labels without template arguments and parameter lists
+};
+
+enum class DotResult : std::uint8_t {
+  kWritten,  // the graph went to the sink
+  kNoRoot,   // no function has the name of `root`; nothing was written
+  kNoLeaf,   // no function has the name of `leaf`; nothing was written
+};
+
+// A digraph with a node per function (name, total and self percent of the
+// time, calls; filled by a colour from blue to red with its total percent)
+// and an edge per arc (calls, percent of the time along it). Which are shown:
+//  1. a function whose total % time (none without an entry) is at least
+//     node_threshold, and the root
+//     and leaf functions themselves;
+//  2. an arc between two shown functions whose share of the time is at least
+//     edge_threshold, or which gprof gives no time (a call within a cycle or
+//     to the function itself: drawn dashed);
+//  3. with a root, only the functions it reaches along those arcs within
+//     `depth` calls; with a leaf, only those that reach it along them;
+//     without a root, `depth` counts from the functions with no caller.
+// A name matches `root` or `leaf` when it is the same, or else when its
+// short form is.
+DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
+                   const DotOptions& options = {});
+
+// The name without template arguments and parameter lists (and the " const"
+// after them): "std::vector<int>::push_back(int const&)" is
+// "std::vector::push_back". "(anonymous namespace)", operator names and a
+// trailing " <cycle N>" are kept.
+std::string ShortName(std::string_view name);
+
+// Appends `text` as the inside of a DOT quoted string that dot shows as
+// written: quotes and backslashes escaped, "&" as "&amp;" (dot reads
+// entities in labels), control characters as blanks and every byte that is
+// not part of well-formed UTF-8 as U+FFFD (dot's input is UTF-8).
+void AppendDotText(std::string& out, std::string_view text);
