@@ -19,7 +19,15 @@
 
 namespace {
 
-long long Microseconds(double seconds) { return std::llround(seconds * 1e6); }
+// Whole microseconds, held between 0 and about 31 years, so that no sum of
+// them below overflows; a time out of that range, or none (NaN), is no real
+// profile's, and llround of it would be undefined.
+constexpr double kMaxMicroseconds = 1e15;
+long long Microseconds(double seconds) {
+  const double microseconds = seconds * 1e6;
+  if (!(microseconds > 0)) return 0;
+  return std::llround(std::min(microseconds, kMaxMicroseconds));
+}
 
 // The whole microseconds along each arc. gprof rounds every arc to its
 // printed precision on its own, so the arcs into a function can miss its
@@ -48,9 +56,13 @@ std::vector<long long> ArcMicroseconds(const CallGraphView& view) {
     const auto first = into.begin() + start[n];
     const auto last = into.begin() + start[n + 1];
     if (!node.has_entry || node.cycle != 0 || first == last) continue;
-    long long missing = Microseconds(node.self_seconds + node.children_seconds);
-    for (auto a = first; a != last; ++a) missing -= cost[*a];
-    if (missing == 0) continue;
+    // In floating point: the arcs of a crafted report may add up past any
+    // integer; such a difference is no rounding and is left alone.
+    double difference =
+        static_cast<double>(Microseconds(node.self_seconds + node.children_seconds));
+    for (auto a = first; a != last; ++a) difference -= static_cast<double>(cost[*a]);
+    if (difference == 0 || std::abs(difference) > kMaxMicroseconds) continue;
+    long long missing = std::llround(difference);
     const auto by_cost = [&cost](std::int32_t x, std::int32_t y) { return cost[x] > cost[y]; };
     if (missing > 0) {
       // min_element under "greater": the first of the largest.

@@ -40,6 +40,12 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
       case WM_NOTIFY:
         return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
+      case WM_NOTIFYFORMAT:
+        // The dialog is an ANSI window, so the tooltip would ask it for its
+        // texts in ANSI (TTN_GETDISPINFOA) and show nothing of the wide
+        // answer; names outside the code page need the wide one anyway.
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
+        return TRUE;
       default:
         // The panels' tooltips see the mouse over the dialog this way.
         RelayMouseToTooltip(dialog, dialog, message, wparam, lparam);

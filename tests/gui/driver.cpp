@@ -437,6 +437,53 @@ void DoubleClickListItem(HWND dialog, int list_id, int index) {
   SendInputs({MouseInput(down), MouseInput(up), MouseInput(down), MouseInput(up)});
 }
 
+void HoverControl(HWND dialog, int control_id, int index) {
+  HWND control = GetDlgItem(dialog, control_id);
+  ToFront(dialog);
+  RECT area;
+  GetClientRect(control, &area);
+  POINT point = {area.right / 2, area.bottom / 2};
+  if (index >= 0) {
+    const auto top = static_cast<int>(Send(control, LB_GETTOPINDEX, 0, 0));
+    const auto height = static_cast<int>(Send(control, LB_GETITEMHEIGHT, 0, 0));
+    point = {10, (index - top) * height + height / 2};
+  }
+  ClientToScreen(control, &point);
+  // Two moves that end on the point: a tooltip starts its wait on a move.
+  SetCursorPos(point.x - 3, point.y);
+  SendInputs({MouseInput(MOUSEEVENTF_MOVE)});
+  SetCursorPos(point.x, point.y);
+  SendInputs({MouseInput(MOUSEEVENTF_MOVE)});
+}
+
+namespace {
+
+struct TooltipSearch {
+  DWORD process_id;  // the program whose tooltip is wanted
+  HWND found;        // its visible tooltip, or nullptr
+};
+
+BOOL CALLBACK CollectTooltip(HWND window, LPARAM lparam) {
+  auto* search = reinterpret_cast<TooltipSearch*>(lparam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) &&
+      ClassName(window) == "tooltips_class32") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::string ShownTooltip(HWND dialog) {
+  TooltipSearch search = {0, nullptr};
+  GetWindowThreadProcessId(dialog, &search.process_id);
+  EnumWindows(CollectTooltip, reinterpret_cast<LPARAM>(&search));
+  return search.found ? Text(search.found) : "";
+}
+
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers) {
   ToFront(dialog);
   std::vector<INPUT> inputs;

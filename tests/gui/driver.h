@@ -136,6 +136,12 @@ void DoubleClickListItem(HWND dialog, int list_id, int index);
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers = {});
 // Types `text` (ASCII) as key presses.
 void TypeKeys(HWND dialog, const std::string& text);
+// Moves the mouse over item `index` of a list box (which must be in view), or
+// over the middle of control `control_id` when `index` is -1, and rests it there.
+void HoverControl(HWND dialog, int control_id, int index = -1);
+// The text of the visible tooltip of the program of `dialog`, or "" when
+// none is shown.
+std::string ShownTooltip(HWND dialog);
 
 // --- Message boxes and the open-file dialog -------------------------------
 

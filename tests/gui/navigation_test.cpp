@@ -53,6 +53,30 @@ class Navigation : public testing::Test {
   HWND browser_ = nullptr;
 };
 
+// Resting the mouse on an item or a panel shows its whole name and index.
+TEST_F(Navigation, TooltipsNameTheItemAndThePanelUnderTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(Open(GuiFixture("small.txt")));
+  ASSERT_TRUE(Describes(browser_, "lex"));
+  struct Case {
+    int control_id;
+    int index;
+    const char* shows;
+  } cases[] = {
+      {IDC_FUNCTIONS, kParse, "parse [3]"},
+      {IDC_FUNCTIONS, kReport, "report [4]"},
+      {IDC_FUNCTION_TEXT, -1, "lex [1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    gui::HoverControl(browser_, c.control_id, c.index);
+    std::string tip;
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] { return (tip = gui::ShownTooltip(browser_)).find(c.shows) != std::string::npos; },
+        5000))
+        << "tooltip: \"" << tip << "\"";
+  }
+}
+
 TEST_F(Navigation, FollowsChildrenAndParentsThenGoesBackAndForward) {
   ASSERT_NO_FATAL_FAILURE(Open(GuiFixture("small.txt")));
   ASSERT_TRUE(Describes(browser_, "lex"));

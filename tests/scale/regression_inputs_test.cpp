@@ -11,6 +11,7 @@
 
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
+#include "dot_writer.h"
 #include "json_check.h"
 #include "model_check.h"
 #include "scale_support.h"
@@ -45,6 +46,13 @@ TEST_P(CommittedInput, ReadsSafely) {
   const std::string json = FormatCallTreeJson(list.get());
   EXPECT_EQ(CheckJsonDocument(json), "");
   FormatCallTreeText(list.get());
+  // The exporters too, with nothing left out of the picture.
+  const OutputSink discard = [](std::string_view) {};
+  WriteCallgrind(list.get(), discard);
+  DotOptions everything;
+  everything.node_threshold = 0;
+  everything.edge_threshold = 0;
+  WriteDot(list.get(), discard, everything);
 
   OwnedList from_memory(ReadCallGraphText(FileBytes(path)));
   EXPECT_EQ(FormatCallTreeJson(from_memory.get()), json);
