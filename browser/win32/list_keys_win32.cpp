@@ -50,6 +50,8 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
 }
 
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (IsTooltipMouseMessage(message))
+    RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam);
   ListKey key;
   switch (message) {
     case WM_GETDLGCODE: {
@@ -76,20 +78,13 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
                         static_cast<std::uint32_t>(GetMessageTime()));
       }
       return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam); break;
-    default: break;
     case WM_NCDESTROY: {
       // The last message of the list: give it its own procedure back.
       const LRESULT result = CallListProc(list, message, wparam, lparam);
       SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
       return result;
     }
+    default: break;
   }
   return CallListProc(list, message, wparam, lparam);
 }

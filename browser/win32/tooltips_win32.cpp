@@ -74,7 +74,7 @@ void AddTooltips(HWND dialog) {
   }
 }
 
-void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+bool IsTooltipMouseMessage(UINT message) {
   switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -82,9 +82,13 @@ void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, 
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: break;
-    default: return;
+    case WM_MBUTTONUP: return true;
+    default: return false;
   }
+}
+
+void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!IsTooltipMouseMessage(message)) return;
   const DialogControls* controls = DialogControlsOf(dialog);
   HWND tip = controls ? controls->tooltip : nullptr;
   if (!tip) return;

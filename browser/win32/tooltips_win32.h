@@ -7,6 +7,9 @@
 // Creates the dialog's tooltip window and registers the lists and panels.
 void AddTooltips(HWND dialog);
 
+// Whether `message` is one of the mouse's that a tooltip watches.
+bool IsTooltipMouseMessage(UINT message);
+
 // A message of `window` (a list of `dialog`, or `dialog` itself), passed on
 // to the tooltip when it is one of the mouse's. When the mouse reaches
 // another item of a list, the tip on show goes, so the next one names the
