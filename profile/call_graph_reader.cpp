@@ -32,7 +32,8 @@ struct ReadState {
 };
 
 void OpenElement(ReadState& state) {
-  FunctionElement* element = NewFunctionElement();
+  FunctionElement* element =
+      state.current ? NewFunctionElementBeside(*state.current) : NewFunctionElement();
   if (state.current) {
     state.current->next = element;
     element->prev = state.current;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "list_arena.h"
 #include "report_lines.h"
 
 // What gprof propagates along one arc, as its parent or child line printed it.
@@ -20,27 +20,28 @@ struct ArcFigures {
 };
 
 struct FunctionElement {
-  std::int32_t index;                      // gprof index from the primary line; 0 until read
-  std::string name;                        // the function's name, kept whole; "" until read
-  std::int32_t num_kids;                   // children recorded
-  std::vector<std::int32_t> kids;          // gprof index of each child, in report order
-  std::vector<std::int32_t> kid_calls;     // calls this function made to each child
-  std::int32_t num_parents;                // parents recorded
-  std::vector<std::int32_t> parents;       // gprof index of each parent, in report order
-  std::vector<std::int32_t> parent_calls;  // calls each parent made to this function
-  FunctionElement* prev;                   // previous element, nullptr for the first
-  FunctionElement* next;                   // next element, nullptr for the last
-  bool primary_read;                       // whether a primary line named this element
+  std::int32_t index;                   // gprof index from the primary line; 0 until read
+  std::string name;                     // the function's name, kept whole; "" until read
+  std::int32_t num_kids;                // children recorded
+  ArcArray<std::int32_t> kids;          // gprof index of each child, in report order
+  ArcArray<std::int32_t> kid_calls;     // calls this function made to each child
+  std::int32_t num_parents;             // parents recorded
+  ArcArray<std::int32_t> parents;       // gprof index of each parent, in report order
+  ArcArray<std::int32_t> parent_calls;  // calls each parent made to this function
+  FunctionElement* prev;                // previous element, nullptr for the first
+  FunctionElement* next;                // next element, nullptr for the last
+  bool primary_read;                    // whether a primary line named this element
   // The figures of the primary line (absent until one is read) and of each arc.
   double percent = kAbsent;                 // % time, (self + children) / total; absent for "nan"
   double self_seconds = kAbsent;            // time spent in the function itself
   double children_seconds = kAbsent;        // time propagated to it from its children
   std::int32_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
   std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
-  std::int32_t cycle = 0;               // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
-  bool cycle_whole = false;             // whether this is the "<cycle N as a whole>" entry
-  bool spontaneous = false;             // whether "<spontaneous>" stands above the entry
-  std::vector<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
+  std::int32_t cycle = 0;            // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
+  bool cycle_whole = false;          // whether this is the "<cycle N as a whole>" entry
+  bool spontaneous = false;          // whether "<spontaneous>" stands above the entry
+  ArcArray<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
+  ListArena* arena = nullptr;        // where the element and its arrays live
 };
 
 // The arrays of a side are sized to their room, zero-filled: none until the
@@ -49,9 +50,14 @@ struct FunctionElement {
 // An element of one arc thus costs one side's arrays, not four.
 inline constexpr std::int32_t kArcRoomStep = 20;
 
-// A new unlinked element with no arrays yet. Memory failures throw
-// std::bad_alloc, which the reader turns into its out-of-memory result.
+// A new unlinked element with no arrays yet, in an arena of its own. Memory
+// failures throw std::bad_alloc, which the reader turns into its
+// out-of-memory result.
 FunctionElement* NewFunctionElement();
+
+// The same in the arena of `neighbour`, so the elements of one list and
+// their arrays lie together; the reader makes each element beside the last.
+FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour);
 
 // Appends a child (or a parent) with its call count, growing both arrays of
 // that side as described above, and its figures to arc_figures, which holds
@@ -61,7 +67,7 @@ void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
 void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
                const ArcFigures& figures = ArcFigures{});
 
-// The figures of parent `i` and of child `i` of `element`. One vector holds
+// The figures of parent `i` and of child `i` of `element`. One array holds
 // both sides, so an element costs one allocation for them, not two.
 inline const ArcFigures& ParentFigures(const FunctionElement& element, std::int32_t i) {
   return element.arc_figures[static_cast<std::size_t>(i)];

@@ -67,8 +67,8 @@ constexpr std::size_t kChildrenWidth = 10;
 // or " none". A spontaneous entry's callers are "<spontaneous>", as in gprof.
 void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
-  const std::vector<std::int32_t>& indices = callers ? entry.parents : entry.kids;
-  const std::vector<std::int32_t>& calls = callers ? entry.parent_calls : entry.kid_calls;
+  const auto& indices = callers ? entry.parents : entry.kids;
+  const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
   const bool spontaneous = callers && entry.spontaneous;
   out.append(callers ? "  called by:" : "  calls:");
   out.append(count == 0 && !spontaneous ? " none\n" : "\n");
@@ -189,8 +189,8 @@ void AppendCountField(std::string& out, const char* key, std::int32_t count) {
 
 void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents) {
   const std::int32_t count = parents ? element.num_parents : element.num_kids;
-  const std::vector<std::int32_t>& indices = parents ? element.parents : element.kids;
-  const std::vector<std::int32_t>& calls = parents ? element.parent_calls : element.kid_calls;
+  const auto& indices = parents ? element.parents : element.kids;
+  const auto& calls = parents ? element.parent_calls : element.kid_calls;
   out.push_back('[');
   for (std::int32_t i = 0; i < count; ++i) {
     const ArcFigures& arc = FiguresOf(element, parents, i);

@@ -64,14 +64,20 @@ void LineCount(benchmark::State& state) {
   SetBytes(state, report);
 }
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Heap in use, mapped blocks included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void Read(benchmark::State& state) {
   SilenceDiagnostics();
   const std::string& report = Report(state.range(0));
   double model_ratio = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     const std::size_t before = HeapInUse();
+    state.ResumeTiming();
     ReportFigures figures;
     FunctionElement* first = ReadCallGraphText(report, &figures);
     benchmark::DoNotOptimize(first);
