@@ -11,7 +11,12 @@
 
 namespace {
 
-void AppendNumber(std::string& out, long long value) { out.append(std::to_string(value)); }
+// A count in decimal, formatted in place without the C library's locale.
+void AppendNumber(std::string& out, long long value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
 
 // "name [index]", the way gprof names a function.
 void AppendFunction(std::string& out, std::string_view name, std::int32_t index) {
@@ -35,10 +40,12 @@ void AppendFixed(std::string& out, double value, int decimals, std::size_t width
 }
 
 // A count with its "+recursive" part when there is one.
-std::string CallsText(std::int32_t calls, std::int32_t recursive_calls) {
-  std::string text = std::to_string(calls);
-  if (recursive_calls != kNoCount) text += "+" + std::to_string(recursive_calls);
-  return text;
+void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_calls) {
+  AppendNumber(out, calls);
+  if (recursive_calls != kNoCount) {
+    out.push_back('+');
+    AppendNumber(out, recursive_calls);
+  }
 }
 
 // The called column as the report printed it, "calls/total" or a lone
@@ -48,10 +55,18 @@ constexpr std::size_t kCalledWidth = 21;  // 10 for the calls, 11 for "/total"
 
 void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& figures) {
   constexpr std::size_t kWidth = kCalledWidth / 2;
-  AppendPadded(out, CallsText(calls, figures.recursive_calls), kWidth);
-  std::string rest = figures.total != kNoCount ? "/" + std::to_string(figures.total) : "";
-  if (rest.size() < kWidth + 1) rest.append(kWidth + 1 - rest.size(), ' ');
-  out.append(rest);
+  // The calls, right-aligned: written, then moved behind their padding.
+  const std::size_t start = out.size();
+  AppendCalls(out, calls, figures.recursive_calls);
+  const std::size_t length = out.size() - start;
+  if (length < kWidth) out.insert(start, kWidth - length, ' ');
+  const std::size_t rest = out.size();
+  if (figures.total != kNoCount) {
+    out.push_back('/');
+    AppendNumber(out, figures.total);
+  }
+  const std::size_t rest_length = out.size() - rest;
+  if (rest_length < kWidth + 1) out.append(kWidth + 1 - rest_length, ' ');
 }
 
 // The figures of parent (or child) `i`.
@@ -102,7 +117,11 @@ void AppendEntryFigures(std::string& out, const FunctionElement& entry) {
   figure("  self ", entry.self_seconds, 2);
   figure("  children ", entry.children_seconds, 2);
   out.append("  called ");
-  out.append(entry.calls == kNoCount ? "-" : CallsText(entry.calls, entry.recursive_calls));
+  if (entry.calls == kNoCount) {
+    out.push_back('-');
+  } else {
+    AppendCalls(out, entry.calls, entry.recursive_calls);
+  }
   out.push_back('\n');
 }
 
