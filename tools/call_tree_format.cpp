@@ -206,7 +206,56 @@ void AppendCountField(std::string& out, const char* key, std::int32_t count) {
   AppendJsonCount(out, count);
 }
 
-void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents) {
+// Every name of the name table as a JSON string literal, escaped once for
+// all the arcs that name it, in one block read from one table by index: an
+// arc's name costs two independent loads instead of a chain through the
+// name table and its strings.
+class JsonNames {
+ public:
+  JsonNames() {
+    std::size_t entries = 0;
+    std::size_t bytes = 0;
+    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+      ++entries;
+      bytes += entry->name.size() + 2;
+    }
+    // Dense for the indices gprof gives (1, 2, 3, ...); the few far beyond
+    // the number of entries are escaped when written.
+    const std::size_t limit = 4 * entries + 4096;
+    text_.reserve(bytes + bytes / 8);
+    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+      const auto index = static_cast<std::size_t>(entry->index);
+      if (entry->index < 0 || index >= limit) continue;
+      if (index >= spans_.size()) spans_.resize(std::max(index + 1, 2 * spans_.size()));
+      const std::size_t begin = text_.size();
+      AppendJsonString(text_, entry->name);
+      spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size())};
+    }
+    // Offsets past 4 GiB would not fit: those names are escaped when written.
+    if (text_.size() > 0xFFFFFFFFu) spans_.clear();
+  }
+
+  // Appends the name of `index` as a JSON string.
+  void Append(std::string& out, std::int32_t index) const {
+    const auto slot = static_cast<std::size_t>(index);
+    if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) {
+      out.append(text_.data() + spans_[slot].begin, spans_[slot].end - spans_[slot].begin);
+    } else {
+      AppendJsonString(out, NameOf(index));
+    }
+  }
+
+ private:
+  struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;  // 0 where no name is registered
+  };
+  std::string text_;
+  std::vector<Span> spans_;
+};
+
+void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents,
+                    const JsonNames& names) {
   const std::int32_t count = parents ? element.num_parents : element.num_kids;
   const auto& indices = parents ? element.parents : element.kids;
   const auto& calls = parents ? element.parent_calls : element.kid_calls;
@@ -217,7 +266,7 @@ void AppendJsonArcs(std::string& out, const FunctionElement& element, bool paren
     out.append("{\"index\":");
     AppendNumber(out, indices[i]);
     out.append(",\"name\":");
-    AppendJsonString(out, NameOf(indices[i]));
+    names.Append(out, indices[i]);
     out.append(",\"calls\":");
     AppendNumber(out, calls[i]);
     AppendDecimalField(out, ",\"self_seconds\":", arc.self_seconds);
@@ -228,7 +277,7 @@ void AppendJsonArcs(std::string& out, const FunctionElement& element, bool paren
   out.push_back(']');
 }
 
-void AppendJsonFunction(std::string& out, const FunctionElement& element) {
+void AppendJsonFunction(std::string& out, const FunctionElement& element, const JsonNames& names) {
   out.append("{\"index\":");
   AppendNumber(out, element.index);
   out.append(",\"name\":");
@@ -243,9 +292,9 @@ void AppendJsonFunction(std::string& out, const FunctionElement& element) {
   out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
   out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
   out.append(",\"parents\":");
-  AppendJsonArcs(out, element, true);
+  AppendJsonArcs(out, element, true, names);
   out.append(",\"children\":");
-  AppendJsonArcs(out, element, false);
+  AppendJsonArcs(out, element, false, names);
   out.push_back('}');
 }
 
@@ -305,9 +354,10 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
                        const ReportFigures* figures) {
   ChunkedOutput chunks{sink, "{\"functions\":["};
   std::string& out = chunks.buffer;
+  const JsonNames names;
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element != first) out.push_back(',');
-    AppendJsonFunction(out, *element);
+    AppendJsonFunction(out, *element, names);
     FlushIfFull(chunks);
   }
   out.append("],\"names\":[");
