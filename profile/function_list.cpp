@@ -56,13 +56,13 @@ void AddArc(FunctionElement& element, std::int32_t& count, ArcArray<std::int32_t
   SetRoom(*element.arena, calls, room);
 }
 
-// Puts one arc's figures at `at`, from a room of 8 (most functions have few
+// Puts one arc's figures at `at`, from a room of 4 (most functions have few
 // callers and callees), doubling. The reader reads every parent before the
 // first child, so `at` is the end but for a caller that adds a parent after
 // a child. std::bad_alloc reaches the reader, which reports it.
 void AddFigures(FunctionElement& element, std::int32_t at, const ArcFigures& figures,
                 const char* grow_failure) {
-  constexpr std::uint32_t kFirstRoom = 8;
+  constexpr std::uint32_t kFirstRoom = 4;
   ArcArray<ArcFigures>& all = element.arc_figures;
   const AllocationSite site(grow_failure);
   Reserve(*element.arena, all, all.length + 1, kFirstRoom);
