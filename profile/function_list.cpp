@@ -79,7 +79,8 @@ constexpr const char* kKidsGrowFailure = "Error: Memeory REAllocation Error for 
 constexpr const char* kParentsGrowFailure = "Error: Memeory REAllocation Error for fun->parents\n";
 
 FunctionElement* NewElementIn(ListArena& arena) {
-  auto* element = new (arena.Allocate(sizeof(FunctionElement))) FunctionElement{};
+  void* memory = arena.Allocate(sizeof(FunctionElement));
+  FunctionElement* element = new (memory) FunctionElement{};
   element->arena = &arena;
   ++arena.users;
   return element;
