@@ -13,59 +13,61 @@ namespace {
 static_assert(std::is_trivially_copyable_v<ArcFigures>, "figures are moved with memmove");
 
 // Makes the memory of `array` hold at least `needed` entries, keeping its
-// `length` first ones. The memory grows to twice what it held (at least
-// `first_room`), so an element of thousands of arcs is copied a few times, not
-// once per twenty; the old memory stays in the arena until the list goes.
+// `length` first ones and zeroing the rest. The memory grows to twice what
+// it held (at least `first_room`), so an element of thousands of arcs is
+// copied a few times, not once per arc; the old memory stays in the arena
+// until the list goes.
 template <typename T>
-void Reserve(ListArena& arena, ArcArray<T>& array, std::uint32_t needed, std::uint32_t first_room) {
+void Reserve(ListArena& arena, ArcArray<T>& array, std::uint32_t kept, std::uint32_t needed,
+             std::uint32_t first_room) {
   if (needed <= array.capacity) return;
   const std::uint64_t wanted = std::max<std::uint64_t>({needed, 2ULL * array.capacity, first_room});
   if (wanted > 0xFFFFFFFFULL / sizeof(T)) throw std::bad_alloc();
   T* items = static_cast<T*>(arena.Allocate(static_cast<std::size_t>(wanted) * sizeof(T)));
-  if (array.length != 0) std::memcpy(items, array.items, array.length * sizeof(T));
+  if (kept != 0) std::memcpy(items, array.items, kept * sizeof(T));
+  std::fill(items + kept, items + wanted, T{});
   array.items = items;
   array.capacity = static_cast<std::uint32_t>(wanted);
 }
 
-// Sets the room of an arc array to `room` entries, the new ones zero.
-void SetRoom(ListArena& arena, ArcArray<std::int32_t>& array, std::uint32_t room) {
-  Reserve(arena, array, room, kArcRoomStep);
-  std::fill(array.items + array.length, array.items + room, 0);
-  array.length = room;
-}
+// Most functions have a few callers and callees: memory for four arcs first.
+constexpr std::uint32_t kFirstRoom = 4;
 
-// Appends (index, calls) at `count`. The arrays of a side are made, with
-// room 20, when its first arc arrives, and enlarged to count + 20 when the
-// new count is a multiple of 20. std::bad_alloc reaches the reader, which
-// reports it with `grow_failure` (the side's message) for an enlargement.
+// Appends (index, calls) at `count`. The room of a side becomes 20 with its
+// first arc and count + 20 when the new count is a multiple of 20; the
+// memory behind it holds the arcs recorded, growing by doubling (the room
+// past it reads as zero). std::bad_alloc reaches the reader, which reports
+// it with the side's first message or, for a later growth, `grow_failure`.
 void AddArc(FunctionElement& element, std::int32_t& count, ArcArray<std::int32_t>& indices,
             ArcArray<std::int32_t>& calls, std::int32_t index, std::int32_t call_count,
             const char* grow_failure) {
-  if (indices.empty()) {
-    const AllocationSite site("Error: Memeory Allocation Error for fun members\n");
-    SetRoom(*element.arena, indices, kArcRoomStep);
-    SetRoom(*element.arena, calls, kArcRoomStep);
+  const auto at = static_cast<std::uint32_t>(count);
+  if (at == indices.capacity) {
+    const AllocationSite site(indices.empty() ? "Error: Memeory Allocation Error for fun members\n"
+                                              : grow_failure);
+    Reserve(*element.arena, indices, at, at + 1, kFirstRoom);
+    Reserve(*element.arena, calls, at, at + 1, kFirstRoom);
   }
-  indices[count] = index;
-  calls[count] = call_count;
+  if (indices.empty()) {
+    indices.length = kArcRoomStep;
+    calls.length = kArcRoomStep;
+  }
+  indices.items[at] = index;
+  calls.items[at] = call_count;
   ++count;
   if (count % kArcRoomStep != 0) return;
-  const auto room = static_cast<std::uint32_t>(count) + kArcRoomStep;
-  const AllocationSite site(grow_failure);
-  SetRoom(*element.arena, indices, room);
-  SetRoom(*element.arena, calls, room);
+  indices.length = static_cast<std::uint32_t>(count) + kArcRoomStep;
+  calls.length = indices.length;
 }
 
-// Puts one arc's figures at `at`, from a room of 4 (most functions have few
-// callers and callees), doubling. The reader reads every parent before the
-// first child, so `at` is the end but for a caller that adds a parent after
-// a child. std::bad_alloc reaches the reader, which reports it.
+// Puts one arc's figures at `at`, in memory for four first, doubling. The reader reads every parent
+// before the first child, so `at` is the end but for a caller that adds a parent after a child.
+// std::bad_alloc reaches the reader, which reports it.
 void AddFigures(FunctionElement& element, std::int32_t at, const ArcFigures& figures,
                 const char* grow_failure) {
-  constexpr std::uint32_t kFirstRoom = 4;
   ArcArray<ArcFigures>& all = element.arc_figures;
   const AllocationSite site(grow_failure);
-  Reserve(*element.arena, all, all.length + 1, kFirstRoom);
+  Reserve(*element.arena, all, all.length, all.length + 1, kFirstRoom);
   const auto position = static_cast<std::uint32_t>(at);
   if (position != all.length) {
     std::memmove(all.items + position + 1, all.items + position,

@@ -44,10 +44,11 @@ struct FunctionElement {
   ListArena* arena = nullptr;        // where the element and its arrays live
 };
 
-// The arrays of a side are sized to their room, zero-filled: none until the
-// side's first arc, then 20 entries, enlarged to count + 20 whenever the
-// count reaches a multiple of 20, so the room always exceeds a count above 0.
-// An element of one arc thus costs one side's arrays, not four.
+// The arrays of a side are sized to their room, zero past the count: none
+// until the side's first arc, then 20 entries, enlarged to count + 20
+// whenever the count reaches a multiple of 20, so the room always exceeds a
+// count above 0. Only the arcs recorded take memory (see ArcArray), so an
+// element of one arc costs two entries of one side, not four arrays of 20.
 inline constexpr std::int32_t kArcRoomStep = 20;
 
 // A new unlinked element with no arrays yet, in an arena of its own. Memory

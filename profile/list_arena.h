@@ -33,21 +33,24 @@ class ListArena {
 };
 
 // An array of an element in its list's arena: indexing, data(), size() and
-// empty() as with a vector; only function_list.cpp changes it.
+// empty() as with a vector; only function_list.cpp changes it. Its memory
+// holds the first `capacity` entries. An arc array's room (its size) may
+// reach past them: entries there read as zero, as every entry of the room
+// past the count does, so the room costs no memory. Iterating walks the
+// entries held, at most size() of them.
 template <typename T>
 struct ArcArray {
-  T* items = nullptr;          // the entries
+  T* items = nullptr;          // the entries held
   std::uint32_t length = 0;    // entries in use (for the arc arrays: their room)
   std::uint32_t capacity = 0;  // entries the memory at `items` holds
 
-  T& operator[](std::size_t i) { return items[i]; }
-  const T& operator[](std::size_t i) const { return items[i]; }
+  static constexpr T kZero{};  // what an entry of the room past the memory reads
+
+  const T& operator[](std::size_t i) const { return i < capacity ? items[i] : kZero; }
   T* data() { return items; }
   const T* data() const { return items; }
   std::size_t size() const { return length; }
   bool empty() const { return length == 0; }
-  T* begin() { return items; }
-  T* end() { return items + length; }
   const T* begin() const { return items; }
-  const T* end() const { return items + length; }
+  const T* end() const { return items + (length < capacity ? length : capacity); }
 };
