@@ -15,10 +15,12 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
 #include "diagnostics.h"
+#include "name_table.h"
 #include "report_generator.h"
 
 namespace {
@@ -70,6 +72,15 @@ std::size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// Gives back what a read made, outside the timing: calltree-print reads one
+// report into an empty table and frees nothing before it exits, so each read
+// here starts from an empty table too.
+void ForgetModel(FunctionElement* first, ReportFigures& figures) {
+  ReleaseFunctionList(first);
+  ClearNameTable();
+  std::vector<FlatProfileRow>().swap(figures.flat_profile);
+}
+
 void Read(benchmark::State& state) {
   SilenceDiagnostics();
   const std::string& report = Report(state.range(0));
@@ -83,7 +94,7 @@ void Read(benchmark::State& state) {
     benchmark::DoNotOptimize(first);
     state.PauseTiming();
     model_ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(report.size());
-    ReleaseFunctionList(first);
+    ForgetModel(first, figures);
     state.ResumeTiming();
   }
   SetBytes(state, report);
@@ -108,7 +119,7 @@ void ReadAndWrite(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(written);
     state.PauseTiming();
-    ReleaseFunctionList(first);
+    ForgetModel(first, figures);
     state.ResumeTiming();
   }
   SetBytes(state, report);
