@@ -56,20 +56,13 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.cycle = CycleOfName(line.name, element.cycle_whole);
   element.spontaneous = state.spontaneous_above;
   state.spontaneous_above = false;
-  NameElement* entry = AddName(line.name, line.index, line.calls);
-  if (entry->total_source != TotalSource::kPrimary) {
-    entry->total_calls = line.calls;
-    entry->total_source = TotalSource::kPrimary;
-  }
+  LearnName(line.name, line.index, line.calls, TotalSource::kPrimary);
 }
 
 void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   const bool child_total = kind == LineKind::kChild && line.has_total;
-  NameElement* entry = AddName(line.name, line.index, child_total ? line.total : 0);
-  if (child_total && entry->total_source == TotalSource::kUnknown) {
-    entry->total_calls = line.total;
-    entry->total_source = TotalSource::kChildLine;
-  }
+  LearnName(line.name, line.index, child_total ? line.total : 0,
+            child_total ? TotalSource::kChildLine : TotalSource::kUnknown);
   const ArcFigures figures{line.self_seconds, line.children_seconds,
                            line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
