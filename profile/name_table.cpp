@@ -111,9 +111,20 @@ NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t tot
 
 void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source) {
   NameTable& table = Table();
-  const bool dense = index >= 0 && static_cast<std::size_t>(index) < table.known.size();
-  // Registered and knowing as much: the common case, one byte read.
-  if (dense && table.known[index] >= Known(source)) return;
+  if (index >= 0 && static_cast<std::size_t>(index) < table.known.size()) {
+    std::uint8_t& known = table.known[index];
+    // Registered and knowing as much: the common case, one byte read.
+    if (known >= Known(source)) return;
+    if (known != kNone) {
+      // The byte tells what the entry knows, so it is written without
+      // being read first.
+      NameElement* entry = table.dense[index];
+      entry->total_calls = total;
+      entry->total_source = source;
+      known = Known(source);
+      return;
+    }
+  }
   NameElement* entry = AddName(name, index, source == TotalSource::kUnknown ? 0 : total);
   if (entry->total_source < source) {
     entry->total_calls = total;
