@@ -26,12 +26,26 @@ struct ReadState {
   bool call_graph_seen = false;        // the header, or a line that took effect
   bool last_end_cr = false;            // the last line ended in "\r"
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
-  ReportFigures* figures = nullptr;    // filled when the caller asked for it
-  bool in_flat_rows = false;           // inside the flat profile's rows
-  int ms_exponent = 0;                 // its per-call columns are in 10^this milliseconds
+  ArcSide parents;                     // the arcs of `current`, set into it when it ends
+  ArcSide kids;
+  ReportFigures* figures = nullptr;  // filled when the caller asked for it
+  bool in_flat_rows = false;         // inside the flat profile's rows
+  int ms_exponent = 0;               // its per-call columns are in 10^this milliseconds
 };
 
+// Puts the arcs gathered for the current element into it.
+void SetGatheredArcs(ReadState& state) {
+  if (state.parents.indices.empty() && state.kids.indices.empty()) return;
+  SetArcs(*state.current, state.parents, state.kids);
+  for (ArcSide* side : {&state.parents, &state.kids}) {
+    side->indices.clear();
+    side->calls.clear();
+    side->figures.clear();
+  }
+}
+
 void OpenElement(ReadState& state) {
+  if (state.current) SetGatheredArcs(state);
   FunctionElement* element =
       state.current ? NewFunctionElementBeside(*state.current) : NewFunctionElement();
   if (state.current) {
@@ -66,9 +80,9 @@ void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   const ArcFigures figures{line.self_seconds, line.children_seconds,
                            line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
-    AddKid(*state.current, line.index, line.calls, figures);
+    GatherKid(state.kids, line.index, line.calls, figures);
   } else {
-    AddParent(*state.current, line.index, line.calls, figures);
+    GatherParent(state.parents, line.index, line.calls, figures);
   }
 }
 
@@ -96,9 +110,10 @@ bool IsCallGraphHeader(std::string_view line) {
          line.find(" name") != std::string_view::npos;
 }
 
-// Whether no line has taken effect in `element` yet.
-bool IsUntouched(const FunctionElement& element) {
-  return !element.primary_read && element.num_kids == 0 && element.num_parents == 0;
+// Whether no line has taken effect in the current element yet.
+bool IsUntouched(const ReadState& state) {
+  return !state.current->primary_read && state.kids.indices.empty() &&
+         state.parents.indices.empty();
 }
 
 // A flat-profile row into the figures; false when `line` is none, which
@@ -145,7 +160,7 @@ void ReadLine(ReadState& state, std::string_view raw_line) {
     // A run of separators with nothing between them opens one element, not
     // one each: such elements would hold nothing, yet a file of dashes would
     // cost hundreds of bytes of model per two-byte line.
-    if (!state.current || !IsUntouched(*state.current)) OpenElement(state);
+    if (!state.current || !IsUntouched(state)) OpenElement(state);
     state.status = LineKind::kEntryStart;
     if (separator) return;
   }
@@ -253,6 +268,10 @@ void FinishFeed(ByteFeed& feed) {
     ReadLines(feed.state, feed.decoded, feed.partial);
   }
   if (!feed.partial.empty() && !MemoryRanOut()) ReadLine(feed.state, feed.partial);
+  if (MemoryRanOut()) return;
+  if (feed.state.current) SetGatheredArcs(feed.state);
+  // The rows were gathered by doubling; the model keeps just what they take.
+  if (feed.state.figures) feed.state.figures->flat_profile.shrink_to_fit();
 }
 
 // Forgets what a failed read built, so nothing half-read is kept. The name

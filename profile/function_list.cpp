@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* kFirstArcFailure = "Error: Memeory Allocation Error for fun members\n";
+
 static_assert(std::is_trivially_copyable_v<ArcFigures>, "figures are moved with memmove");
 
 // Makes the memory of `array` hold at least `needed` entries, keeping its
@@ -30,6 +32,12 @@ void Reserve(ListArena& arena, ArcArray<T>& array, std::uint32_t kept, std::uint
   array.capacity = static_cast<std::uint32_t>(wanted);
 }
 
+// The room of a side of `count` arcs: none, then 20, then count + 20 from
+// each multiple of 20 on.
+std::uint32_t RoomFor(std::int32_t count) {
+  return count == 0 ? 0 : (static_cast<std::uint32_t>(count) / kArcRoomStep + 1) * kArcRoomStep;
+}
+
 // Most functions have a few callers and callees: memory for four arcs first.
 constexpr std::uint32_t kFirstRoom = 4;
 
@@ -43,20 +51,34 @@ void AddArc(FunctionElement& element, std::int32_t& count, ArcArray<std::int32_t
             const char* grow_failure) {
   const auto at = static_cast<std::uint32_t>(count);
   if (at == indices.capacity) {
-    const AllocationSite site(indices.empty() ? "Error: Memeory Allocation Error for fun members\n"
-                                              : grow_failure);
+    const AllocationSite site(indices.empty() ? kFirstArcFailure : grow_failure);
     Reserve(*element.arena, indices, at, at + 1, kFirstRoom);
     Reserve(*element.arena, calls, at, at + 1, kFirstRoom);
-  }
-  if (indices.empty()) {
-    indices.length = kArcRoomStep;
-    calls.length = kArcRoomStep;
   }
   indices.items[at] = index;
   calls.items[at] = call_count;
   ++count;
-  if (count % kArcRoomStep != 0) return;
-  indices.length = static_cast<std::uint32_t>(count) + kArcRoomStep;
+  indices.length = RoomFor(count);
+  calls.length = indices.length;
+}
+
+// `array` made to hold exactly the `count` entries at `items`.
+template <typename T>
+void CopyExactly(ListArena& arena, ArcArray<T>& array, const T* items, std::size_t count) {
+  if (count == 0) return;
+  if (count > 0x7FFFFFFFU / sizeof(T)) throw std::bad_alloc();
+  array.items = static_cast<T*>(arena.Allocate(count * sizeof(T)));
+  std::memcpy(array.items, items, count * sizeof(T));
+  array.capacity = static_cast<std::uint32_t>(count);
+  array.length = static_cast<std::uint32_t>(count);
+}
+
+void SetSide(ListArena& arena, const ArcSide& side, std::int32_t& count,
+             ArcArray<std::int32_t>& indices, ArcArray<std::int32_t>& calls) {
+  CopyExactly(arena, indices, side.indices.data(), side.indices.size());
+  CopyExactly(arena, calls, side.calls.data(), side.calls.size());
+  count = static_cast<std::int32_t>(side.indices.size());
+  indices.length = RoomFor(count);
   calls.length = indices.length;
 }
 
@@ -79,6 +101,14 @@ void AddFigures(FunctionElement& element, std::int32_t at, const ArcFigures& fig
 
 constexpr const char* kKidsGrowFailure = "Error: Memeory REAllocation Error for fun->kids\n";
 constexpr const char* kParentsGrowFailure = "Error: Memeory REAllocation Error for fun->parents\n";
+
+void GatherArc(ArcSide& side, std::int32_t index, std::int32_t calls, const ArcFigures& figures,
+               const char* grow_failure) {
+  const AllocationSite site(side.indices.empty() ? kFirstArcFailure : grow_failure);
+  side.indices.push_back(index);
+  side.calls.push_back(calls);
+  side.figures.push_back(figures);
+}
 
 FunctionElement* NewElementIn(ListArena& arena) {
   void* memory = arena.Allocate(sizeof(FunctionElement));
@@ -125,6 +155,31 @@ void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
   AddArc(element, element.num_parents, element.parents, element.parent_calls, index, calls,
          kParentsGrowFailure);
   AddFigures(element, element.num_parents - 1, figures, kParentsGrowFailure);
+}
+
+void GatherKid(ArcSide& kids, std::int32_t index, std::int32_t calls, const ArcFigures& figures) {
+  GatherArc(kids, index, calls, figures, kKidsGrowFailure);
+}
+
+void GatherParent(ArcSide& parents, std::int32_t index, std::int32_t calls,
+                  const ArcFigures& figures) {
+  GatherArc(parents, index, calls, figures, kParentsGrowFailure);
+}
+
+void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& kids) {
+  const AllocationSite site(kFirstArcFailure);
+  ListArena& arena = *element.arena;
+  SetSide(arena, parents, element.num_parents, element.parents, element.parent_calls);
+  SetSide(arena, kids, element.num_kids, element.kids, element.kid_calls);
+  const std::size_t arcs = parents.figures.size() + kids.figures.size();
+  if (arcs == 0) return;
+  if (arcs > 0x7FFFFFFFU / sizeof(ArcFigures)) throw std::bad_alloc();
+  ArcArray<ArcFigures>& figures = element.arc_figures;
+  figures.items = static_cast<ArcFigures*>(arena.Allocate(arcs * sizeof(ArcFigures)));
+  std::copy(parents.figures.begin(), parents.figures.end(), figures.items);
+  std::copy(kids.figures.begin(), kids.figures.end(), figures.items + parents.figures.size());
+  figures.capacity = static_cast<std::uint32_t>(arcs);
+  figures.length = figures.capacity;
 }
 
 void DropFunctionList(FunctionElement* first) {

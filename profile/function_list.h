@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "list_arena.h"
 #include "report_lines.h"
@@ -77,6 +78,26 @@ inline const ArcFigures& KidFigures(const FunctionElement& element, std::int32_t
   return element
       .arc_figures[static_cast<std::size_t>(element.num_parents) + static_cast<std::size_t>(i)];
 }
+
+// The arcs of one side of an entry, gathered in report order before they go
+// into its element (see SetArcs).
+struct ArcSide {
+  std::vector<std::int32_t> indices;
+  std::vector<std::int32_t> calls;
+  std::vector<ArcFigures> figures;
+};
+
+// Appends an arc to a gathered side, as AddKid and AddParent do to an
+// element (std::bad_alloc with the same messages).
+void GatherKid(ArcSide& kids, std::int32_t index, std::int32_t calls, const ArcFigures& figures);
+void GatherParent(ArcSide& parents, std::int32_t index, std::int32_t calls,
+                  const ArcFigures& figures);
+
+// Gives `element`, which has no arcs yet, the arcs of both sides at once,
+// with the rooms AddParent and AddKid would have given them; each array's
+// memory holds exactly its arcs. The reader gathers an entry's arcs and
+// sets them when the entry ends, so no memory is spent on room to grow.
+void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& kids);
 
 // Writes "Dropping %s\n" for each element from `first` on, in list order,
 // releasing each one. Does nothing for nullptr.
