@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -193,14 +194,42 @@ std::string CannotOpenMessage(const char* path) {
   return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
 }
 
-// The position of the first line end ("\n" or "\r") in `data` at or after
-// `from`, or npos. `lf` and `cr` cache the next of each, so the bytes are
-// searched once for each kind, not once per line.
-std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf, std::size_t& cr) {
-  if (lf != std::string_view::npos && lf < from) lf = data.find('\n', from);
-  if (cr != std::string_view::npos && cr < from) cr = data.find('\r', from);
-  return std::min(lf, cr);
-}
+// The line ends ("\n" or "\r") of `data`, found in order. The next "\n" is
+// searched line by line. A "\r" (in CRLF reports) is searched a window of
+// bytes ahead at a time, not through the whole of `data` at once, so the
+// bytes of a report without one come from memory once: the window is still
+// in the cache when its lines are read.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view data) : data_(data), lf_(data.find('\n')) {}
+
+  // The first line end at or after `from`, or npos.
+  std::size_t Next(std::size_t from) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    constexpr std::size_t kWindow = 64 << 10;
+    if (lf_ != kNone && lf_ < from) lf_ = data_.find('\n', from);
+    if (cr_ != kNone && cr_ >= from) return std::min(lf_, cr_);
+    // No "\r" in [from, checked_): look on, up to the "\n" at least.
+    const std::size_t limit = std::min(lf_, data_.size());
+    for (std::size_t at = std::max(from, checked_); at < limit; at = checked_) {
+      checked_ = std::min(data_.size(), at + kWindow);
+      const void* found = std::memchr(data_.data() + at, '\r', checked_ - at);
+      if (found) {
+        cr_ = static_cast<std::size_t>(static_cast<const char*>(found) - data_.data());
+        checked_ = cr_ + 1;
+        return std::min(lf_, cr_);
+      }
+    }
+    cr_ = kNone;
+    return lf_;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t lf_;                           // the next "\n", or npos
+  std::size_t cr_ = std::string_view::npos;  // the last "\r" found, or npos
+  std::size_t checked_ = 0;                  // no "\r" but cr_ stands before this
+};
 
 // Reads every whole line of `data`; a "\r\n" ends one line, with no empty
 // line between the two. `partial` carries the start of a line
@@ -209,10 +238,8 @@ std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf
 // when memory has run out.
 void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
   std::size_t start = 0;
-  std::size_t lf = data.find('\n');
-  std::size_t cr = data.find('\r');
-  for (std::size_t end = std::min(lf, cr); end != std::string_view::npos;
-       end = NextLineEnd(data, start, lf, cr)) {
+  LineEnds ends(data);
+  for (std::size_t end = ends.Next(0); end != std::string_view::npos; end = ends.Next(start)) {
     const std::string_view piece = data.substr(start, end - start);
     const bool cr_ends = data[end] == '\r';
     if (partial.empty() && piece.empty() && !cr_ends && state.last_end_cr) {
