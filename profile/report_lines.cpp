@@ -1,6 +1,8 @@
 #include "report_lines.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -12,7 +14,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view SkipBlanks(std::string_view text) {
+  // Columns are padded with runs of blanks: eight at a time first.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
   std::size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word != kEightBlanks) break;
+  }
   while (i < text.size() && IsBlank(text[i])) ++i;
   return text.substr(i);
 }
@@ -127,19 +135,30 @@ struct CalledColumn {
   std::int32_t recursive_calls = kNoCount;
 };
 
+// Reads the digits from `p` on as a count held at kMaxField; returns where
+// they end.
+const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
+  std::int64_t result = 0;
+  for (; p != end && IsDigit(*p); ++p) {
+    result = std::min<std::int64_t>(result * 10 + (*p - '0'), kMaxField);
+  }
+  value = static_cast<std::int32_t>(result);
+  return p;
+}
+
+// In one pass over the token: the first count, the mark, the second count.
 bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& out) {
-  const std::size_t split = token.find_first_of("/+");
-  if (split == std::string_view::npos) {
-    out = CalledColumn{};
-    return ParseCount(token, out.calls);
-  }
+  const char* const begin = token.data();
+  const char* const end = begin + token.size();
+  out = CalledColumn{};
+  const char* const mark = ReadCount(begin, end, out.calls);
+  if (mark == begin) return false;
+  if (mark == end) return true;
+  if (*mark != '+' && (*mark != '/' || !allow_slash)) return false;
   std::int32_t second = 0;
-  if (!ParseCount(token.substr(0, split), out.calls) ||
-      !ParseCount(token.substr(split + 1), second)) {
-    return false;
-  }
-  out.has_total = token[split] == '/';
-  if (out.has_total && !allow_slash) return false;
+  const char* const stop = ReadCount(mark + 1, end, second);
+  if (stop == mark + 1 || stop != end) return false;
+  out.has_total = *mark == '/';
   out.total = out.has_total ? second : 0;
   out.recursive_calls = out.has_total ? kNoCount : second;
   return true;
