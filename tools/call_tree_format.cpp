@@ -366,7 +366,7 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
     out.append("{\"index\":");
     AppendNumber(out, entry->index);
     out.append(",\"name\":");
-    AppendJsonString(out, entry->name);
+    names.Append(out, entry->index);  // the entry's own name, escaped already
     out.append(",\"total_calls\":");
     AppendNumber(out, entry->total_calls);
     out.push_back('}');
