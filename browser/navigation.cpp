@@ -55,7 +55,7 @@ bool GoForward(DialogHandle dialog) {
 }
 
 // The gprof indices that the items of Parents or Children carry.
-const std::vector<std::int32_t>* ArcIndices(int list_id) {
+const ArcArray<std::int32_t>* ArcIndices(int list_id) {
   const FunctionElement* function = CurrentFunction();
   if (!function) return nullptr;
   if (list_id == IDC_CHILDREN) return &function->kids;
@@ -156,7 +156,7 @@ void ChooseListedFunction(DialogHandle dialog, int position) {
 }
 
 void FollowSelectedArc(DialogHandle dialog, int list_id) {
-  const std::vector<std::int32_t>* indices = ArcIndices(list_id);
+  const auto* indices = ArcIndices(list_id);
   const ListSelection selection = GetListSelection(dialog, list_id);
   if (!indices || !selection.selected || selection.position < 0 ||
       selection.position >= ItemCount(list_id)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -26,13 +27,28 @@ struct ReadState {
   bool call_graph_seen = false;        // the header, or a line that took effect
   bool last_end_cr = false;            // the last line ended in "\r"
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
-  ReportFigures* figures = nullptr;    // filled when the caller asked for it
-  bool in_flat_rows = false;           // inside the flat profile's rows
-  int ms_exponent = 0;                 // its per-call columns are in 10^this milliseconds
+  ArcSide parents;                     // the arcs of `current`, set into it when it ends
+  ArcSide kids;
+  ReportFigures* figures = nullptr;  // filled when the caller asked for it
+  bool in_flat_rows = false;         // inside the flat profile's rows
+  int ms_exponent = 0;               // its per-call columns are in 10^this milliseconds
 };
 
+// Puts the arcs gathered for the current element into it.
+void SetGatheredArcs(ReadState& state) {
+  if (state.parents.indices.empty() && state.kids.indices.empty()) return;
+  SetArcs(*state.current, state.parents, state.kids);
+  for (ArcSide* side : {&state.parents, &state.kids}) {
+    side->indices.clear();
+    side->calls.clear();
+    side->figures.clear();
+  }
+}
+
 void OpenElement(ReadState& state) {
-  FunctionElement* element = NewFunctionElement();
+  if (state.current) SetGatheredArcs(state);
+  FunctionElement* element =
+      state.current ? NewFunctionElementBeside(*state.current) : NewFunctionElement();
   if (state.current) {
     state.current->next = element;
     element->prev = state.current;
@@ -55,26 +71,19 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.cycle = CycleOfName(line.name, element.cycle_whole);
   element.spontaneous = state.spontaneous_above;
   state.spontaneous_above = false;
-  NameElement* entry = AddName(line.name, line.index, line.calls);
-  if (entry->total_source != TotalSource::kPrimary) {
-    entry->total_calls = line.calls;
-    entry->total_source = TotalSource::kPrimary;
-  }
+  LearnName(line.name, line.index, line.calls, TotalSource::kPrimary);
 }
 
 void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   const bool child_total = kind == LineKind::kChild && line.has_total;
-  NameElement* entry = AddName(line.name, line.index, child_total ? line.total : 0);
-  if (child_total && entry->total_source == TotalSource::kUnknown) {
-    entry->total_calls = line.total;
-    entry->total_source = TotalSource::kChildLine;
-  }
+  LearnName(line.name, line.index, child_total ? line.total : 0,
+            child_total ? TotalSource::kChildLine : TotalSource::kUnknown);
   const ArcFigures figures{line.self_seconds, line.children_seconds,
                            line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
-    AddKid(*state.current, line.index, line.calls, figures);
+    GatherKid(state.kids, line.index, line.calls, figures);
   } else {
-    AddParent(*state.current, line.index, line.calls, figures);
+    GatherParent(state.parents, line.index, line.calls, figures);
   }
 }
 
@@ -102,9 +111,10 @@ bool IsCallGraphHeader(std::string_view line) {
          line.find(" name") != std::string_view::npos;
 }
 
-// Whether no line has taken effect in `element` yet.
-bool IsUntouched(const FunctionElement& element) {
-  return !element.primary_read && element.num_kids == 0 && element.num_parents == 0;
+// Whether no line has taken effect in the current element yet.
+bool IsUntouched(const ReadState& state) {
+  return !state.current->primary_read && state.kids.indices.empty() &&
+         state.parents.indices.empty();
 }
 
 // A flat-profile row into the figures; false when `line` is none, which
@@ -151,7 +161,7 @@ void ReadLine(ReadState& state, std::string_view raw_line) {
     // A run of separators with nothing between them opens one element, not
     // one each: such elements would hold nothing, yet a file of dashes would
     // cost hundreds of bytes of model per two-byte line.
-    if (!state.current || !IsUntouched(*state.current)) OpenElement(state);
+    if (!state.current || !IsUntouched(state)) OpenElement(state);
     state.status = LineKind::kEntryStart;
     if (separator) return;
   }
@@ -184,14 +194,42 @@ std::string CannotOpenMessage(const char* path) {
   return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
 }
 
-// The position of the first line end ("\n" or "\r") in `data` at or after
-// `from`, or npos. `lf` and `cr` cache the next of each, so the bytes are
-// searched once for each kind, not once per line.
-std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf, std::size_t& cr) {
-  if (lf != std::string_view::npos && lf < from) lf = data.find('\n', from);
-  if (cr != std::string_view::npos && cr < from) cr = data.find('\r', from);
-  return std::min(lf, cr);
-}
+// The line ends ("\n" or "\r") of `data`, found in order. The next "\n" is
+// searched line by line. A "\r" (in CRLF reports) is searched a window of
+// bytes ahead at a time, not through the whole of `data` at once, so the
+// bytes of a report without one come from memory once: the window is still
+// in the cache when its lines are read.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view data) : data_(data), lf_(data.find('\n')) {}
+
+  // The first line end at or after `from`, or npos.
+  std::size_t Next(std::size_t from) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    constexpr std::size_t kWindow = 64 << 10;
+    if (lf_ != kNone && lf_ < from) lf_ = data_.find('\n', from);
+    if (cr_ != kNone && cr_ >= from) return std::min(lf_, cr_);
+    // No "\r" in [from, checked_): look on, up to the "\n" at least.
+    const std::size_t limit = std::min(lf_, data_.size());
+    for (std::size_t at = std::max(from, checked_); at < limit; at = checked_) {
+      checked_ = std::min(data_.size(), at + kWindow);
+      const void* found = std::memchr(data_.data() + at, '\r', checked_ - at);
+      if (found) {
+        cr_ = static_cast<std::size_t>(static_cast<const char*>(found) - data_.data());
+        checked_ = cr_ + 1;
+        return std::min(lf_, cr_);
+      }
+    }
+    cr_ = kNone;
+    return lf_;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t lf_;                           // the next "\n", or npos
+  std::size_t cr_ = std::string_view::npos;  // the last "\r" found, or npos
+  std::size_t checked_ = 0;                  // no "\r" but cr_ stands before this
+};
 
 // Reads every whole line of `data`; a "\r\n" ends one line, with no empty
 // line between the two. `partial` carries the start of a line
@@ -200,10 +238,8 @@ std::size_t NextLineEnd(std::string_view data, std::size_t from, std::size_t& lf
 // when memory has run out.
 void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
   std::size_t start = 0;
-  std::size_t lf = data.find('\n');
-  std::size_t cr = data.find('\r');
-  for (std::size_t end = std::min(lf, cr); end != std::string_view::npos;
-       end = NextLineEnd(data, start, lf, cr)) {
+  LineEnds ends(data);
+  for (std::size_t end = ends.Next(0); end != std::string_view::npos; end = ends.Next(start)) {
     const std::string_view piece = data.substr(start, end - start);
     const bool cr_ends = data[end] == '\r';
     if (partial.empty() && piece.empty() && !cr_ends && state.last_end_cr) {
@@ -259,6 +295,10 @@ void FinishFeed(ByteFeed& feed) {
     ReadLines(feed.state, feed.decoded, feed.partial);
   }
   if (!feed.partial.empty() && !MemoryRanOut()) ReadLine(feed.state, feed.partial);
+  if (MemoryRanOut()) return;
+  if (feed.state.current) SetGatheredArcs(feed.state);
+  // The rows were gathered by doubling; the model keeps just what they take.
+  if (feed.state.figures) feed.state.figures->flat_profile.shrink_to_fit();
 }
 
 // Forgets what a failed read built, so nothing half-read is kept. The name

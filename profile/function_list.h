@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "list_arena.h"
 #include "report_lines.h"
 
 // What gprof propagates along one arc, as its parent or child line printed it.
@@ -20,38 +21,45 @@ struct ArcFigures {
 };
 
 struct FunctionElement {
-  std::int32_t index;                      // gprof index from the primary line; 0 until read
-  std::string name;                        // the function's name, kept whole; "" until read
-  std::int32_t num_kids;                   // children recorded
-  std::vector<std::int32_t> kids;          // gprof index of each child, in report order
-  std::vector<std::int32_t> kid_calls;     // calls this function made to each child
-  std::int32_t num_parents;                // parents recorded
-  std::vector<std::int32_t> parents;       // gprof index of each parent, in report order
-  std::vector<std::int32_t> parent_calls;  // calls each parent made to this function
-  FunctionElement* prev;                   // previous element, nullptr for the first
-  FunctionElement* next;                   // next element, nullptr for the last
-  bool primary_read;                       // whether a primary line named this element
+  std::int32_t index;                   // gprof index from the primary line; 0 until read
+  std::string name;                     // the function's name, kept whole; "" until read
+  std::int32_t num_kids;                // children recorded
+  ArcArray<std::int32_t> kids;          // gprof index of each child, in report order
+  ArcArray<std::int32_t> kid_calls;     // calls this function made to each child
+  std::int32_t num_parents;             // parents recorded
+  ArcArray<std::int32_t> parents;       // gprof index of each parent, in report order
+  ArcArray<std::int32_t> parent_calls;  // calls each parent made to this function
+  FunctionElement* prev;                // previous element, nullptr for the first
+  FunctionElement* next;                // next element, nullptr for the last
+  bool primary_read;                    // whether a primary line named this element
   // The figures of the primary line (absent until one is read) and of each arc.
   double percent = kAbsent;                 // % time, (self + children) / total; absent for "nan"
   double self_seconds = kAbsent;            // time spent in the function itself
   double children_seconds = kAbsent;        // time propagated to it from its children
   std::int32_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
   std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
-  std::int32_t cycle = 0;               // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
-  bool cycle_whole = false;             // whether this is the "<cycle N as a whole>" entry
-  bool spontaneous = false;             // whether "<spontaneous>" stands above the entry
-  std::vector<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
+  std::int32_t cycle = 0;            // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
+  bool cycle_whole = false;          // whether this is the "<cycle N as a whole>" entry
+  bool spontaneous = false;          // whether "<spontaneous>" stands above the entry
+  ArcArray<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
+  ListArena* arena = nullptr;        // where the element and its arrays live
 };
 
-// The arrays of a side are sized to their room, zero-filled: none until the
-// side's first arc, then 20 entries, enlarged to count + 20 whenever the
-// count reaches a multiple of 20, so the room always exceeds a count above 0.
-// An element of one arc thus costs one side's arrays, not four.
+// The arrays of a side are sized to their room, zero past the count: none
+// until the side's first arc, then 20 entries, enlarged to count + 20
+// whenever the count reaches a multiple of 20, so the room always exceeds a
+// count above 0. Only the arcs recorded take memory (see ArcArray), so an
+// element of one arc costs two entries of one side, not four arrays of 20.
 inline constexpr std::int32_t kArcRoomStep = 20;
 
-// A new unlinked element with no arrays yet. Memory failures throw
-// std::bad_alloc, which the reader turns into its out-of-memory result.
+// A new unlinked element with no arrays yet, in an arena of its own. Memory
+// failures throw std::bad_alloc, which the reader turns into its
+// out-of-memory result.
 FunctionElement* NewFunctionElement();
+
+// The same in the arena of `neighbour`, so the elements of one list and
+// their arrays lie together; the reader makes each element beside the last.
+FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour);
 
 // Appends a child (or a parent) with its call count, growing both arrays of
 // that side as described above, and its figures to arc_figures, which holds
@@ -61,7 +69,7 @@ void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
 void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
                const ArcFigures& figures = ArcFigures{});
 
-// The figures of parent `i` and of child `i` of `element`. One vector holds
+// The figures of parent `i` and of child `i` of `element`. One array holds
 // both sides, so an element costs one allocation for them, not two.
 inline const ArcFigures& ParentFigures(const FunctionElement& element, std::int32_t i) {
   return element.arc_figures[static_cast<std::size_t>(i)];
@@ -70,6 +78,26 @@ inline const ArcFigures& KidFigures(const FunctionElement& element, std::int32_t
   return element
       .arc_figures[static_cast<std::size_t>(element.num_parents) + static_cast<std::size_t>(i)];
 }
+
+// The arcs of one side of an entry, gathered in report order before they go
+// into its element (see SetArcs).
+struct ArcSide {
+  std::vector<std::int32_t> indices;
+  std::vector<std::int32_t> calls;
+  std::vector<ArcFigures> figures;
+};
+
+// Appends an arc to a gathered side, as AddKid and AddParent do to an
+// element (std::bad_alloc with the same messages).
+void GatherKid(ArcSide& kids, std::int32_t index, std::int32_t calls, const ArcFigures& figures);
+void GatherParent(ArcSide& parents, std::int32_t index, std::int32_t calls,
+                  const ArcFigures& figures);
+
+// Gives `element`, which has no arcs yet, the arcs of both sides at once,
+// with the rooms AddParent and AddKid would have given them; each array's
+// memory holds exactly its arcs. The reader gathers an entry's arcs and
+// sets them when the entry ends, so no memory is spent on room to grow.
+void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& kids);
 
 // Writes "Dropping %s\n" for each element from `first` on, in list order,
 // releasing each one. Does nothing for nullptr.

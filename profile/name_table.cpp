@@ -9,6 +9,10 @@
 
 namespace {
 
+constexpr std::uint8_t kNone = 0;  // in `known`: no entry
+
+std::uint8_t Known(TotalSource source) { return static_cast<std::uint8_t>(source) + 1; }
+
 // The entries live in a deque so their addresses stay fixed while it grows;
 // `next` keeps the chain of registration order. gprof numbers its entries
 // 1, 2, 3, ... with few gaps, so indices are looked up in `dense`, one
@@ -16,10 +20,13 @@ namespace {
 // forward reference early in a report, or a malformed report) waits in
 // `sparse`, so no single index can make `dense` huge; it moves to `dense`
 // when `dense` grows past it. Every registered index below dense.size() is
-// in `dense`.
+// in `dense`. `known` holds, beside `dense`, what each index's entry knows
+// (kNone or 1 + its total_source), so that LearnName answers most arcs
+// from a small array without reaching the entry.
 struct NameTable {
   std::deque<NameElement> entries;
   std::vector<NameElement*> dense;                        // by index, nullptr where none
+  std::vector<std::uint8_t> known;                        // by index, as `dense`
   std::unordered_map<std::int32_t, NameElement*> sparse;  // indices at or past dense.size()
 };
 
@@ -43,9 +50,11 @@ NameElement* Lookup(const NameTable& table, std::int32_t index) {
 void GrowDense(NameTable& table, std::int32_t index) {
   const std::size_t size = std::max(static_cast<std::size_t>(index) + 1, 2 * table.dense.size());
   table.dense.resize(size, nullptr);
+  table.known.resize(size, kNone);
   for (auto it = table.sparse.begin(); it != table.sparse.end();) {
     if (it->first >= 0 && static_cast<std::size_t>(it->first) < size) {
       table.dense[it->first] = it->second;
+      table.known[it->first] = Known(it->second->total_source);
       it = table.sparse.erase(it);
     } else {
       ++it;
@@ -94,7 +103,36 @@ NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t tot
   NameElement& entry = table.entries.back();
   if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
   slot = &entry;
+  if (index >= 0 && static_cast<std::size_t>(index) < table.known.size()) {
+    table.known[index] = Known(TotalSource::kUnknown);
+  }
   return &entry;
+}
+
+void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source) {
+  NameTable& table = Table();
+  if (index >= 0 && static_cast<std::size_t>(index) < table.known.size()) {
+    std::uint8_t& known = table.known[index];
+    // Registered and knowing as much: the common case, one byte read.
+    if (known >= Known(source)) return;
+    if (known != kNone) {
+      // The byte tells what the entry knows, so it is written without
+      // being read first.
+      NameElement* entry = table.dense[index];
+      entry->total_calls = total;
+      entry->total_source = source;
+      known = Known(source);
+      return;
+    }
+  }
+  NameElement* entry = AddName(name, index, source == TotalSource::kUnknown ? 0 : total);
+  if (entry->total_source < source) {
+    entry->total_calls = total;
+    entry->total_source = source;
+  }
+  if (index >= 0 && static_cast<std::size_t>(index) < table.known.size()) {
+    table.known[index] = Known(entry->total_source);
+  }
 }
 
 NameElement* FindName(std::int32_t index) { return Lookup(Table(), index); }
@@ -117,6 +155,7 @@ const NameElement* FirstName() {
 void ClearNameTable() {
   NameTable& table = Table();
   table.dense.clear();
+  table.known.clear();
   table.sparse.clear();
   table.entries.clear();
 }
@@ -134,8 +173,10 @@ void RestoreStashedNameTable() {
 void DropStashedNameTable() {
   NameTable& stash = Stash();
   stash.dense.clear();
+  stash.known.clear();
   stash.sparse.clear();
   stash.entries.clear();
   stash.dense.shrink_to_fit();
+  stash.known.shrink_to_fit();
   stash.entries.shrink_to_fit();
 }

@@ -27,6 +27,13 @@ struct NameElement {
 // Memory failures throw std::bad_alloc, which the reader reports.
 NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total);
 
+// Registers `index` as AddName does and gives it `total`, learned from
+// `source`, when what its entry knows comes from a lesser source (kUnknown,
+// then kChildLine, then kPrimary); a total learned from kUnknown is 0. What
+// each entry knows is also kept apart in one byte per index, so an arc to a
+// function registered already reaches no entry. Throws as AddName does.
+void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source);
+
 // The entry for `index`, or nullptr. Constant time on average.
 NameElement* FindName(std::int32_t index);
 

@@ -1,6 +1,8 @@
 #include "report_lines.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,17 +13,61 @@ constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Lines are scanned eight bytes at a time, as one 64-bit word each.
+constexpr std::uint64_t kEach = 0x0101010101010101ULL;  // one in every byte
+constexpr std::uint64_t kEightBlanks = 0x20 * kEach;
+constexpr std::uint64_t kEightTabs = 0x09 * kEach;
+
+std::uint64_t WordAt(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each zero byte of `word`, and perhaps of bytes after the
+// first zero one; the first flagged byte is always the first zero byte.
+std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kEach) & ~word & (0x80 * kEach); }
+
+// The place in its word of the first byte of `flags` (not 0) with a bit set.
+std::size_t FirstFlagged(std::uint64_t flags) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<std::size_t>(__builtin_clzll(flags)) / 8;
+#else
+  return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
+#endif
+}
+
 std::string_view SkipBlanks(std::string_view text) {
+  // Columns are padded with runs of blanks: words find the first byte that
+  // is no space; bytes go on past tabs and through the last few.
   std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t others = WordAt(text.data() + i) ^ kEightBlanks;
+    if (others != 0) {
+      i += FirstFlagged(others);
+      break;
+    }
+  }
   while (i < text.size() && IsBlank(text[i])) ++i;
   return text.substr(i);
+}
+
+// The length of the run of bytes without a blank at the start of `text`.
+std::size_t TokenLength(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = WordAt(text.data() + i);
+    const std::uint64_t blanks = ZeroBytes(word ^ kEightBlanks) | ZeroBytes(word ^ kEightTabs);
+    if (blanks != 0) return i + FirstFlagged(blanks);
+  }
+  while (i < text.size() && !IsBlank(text[i])) ++i;
+  return i;
 }
 
 // Takes the next blank-separated token off the front of `text`.
 std::string_view NextToken(std::string_view& text) {
   text = SkipBlanks(text);
-  std::size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
+  const std::size_t end = TokenLength(text);
   std::string_view token = text.substr(0, end);
   text = text.substr(end);
   return token;
@@ -127,19 +173,30 @@ struct CalledColumn {
   std::int32_t recursive_calls = kNoCount;
 };
 
+// Reads the digits from `p` on as a count held at kMaxField; returns where
+// they end.
+const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
+  std::int64_t result = 0;
+  for (; p != end && IsDigit(*p); ++p) {
+    result = std::min<std::int64_t>(result * 10 + (*p - '0'), kMaxField);
+  }
+  value = static_cast<std::int32_t>(result);
+  return p;
+}
+
+// In one pass over the token: the first count, the mark, the second count.
 bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& out) {
-  const std::size_t split = token.find_first_of("/+");
-  if (split == std::string_view::npos) {
-    out = CalledColumn{};
-    return ParseCount(token, out.calls);
-  }
+  const char* const begin = token.data();
+  const char* const end = begin + token.size();
+  out = CalledColumn{};
+  const char* const mark = ReadCount(begin, end, out.calls);
+  if (mark == begin) return false;
+  if (mark == end) return true;
+  if (*mark != '+' && (*mark != '/' || !allow_slash)) return false;
   std::int32_t second = 0;
-  if (!ParseCount(token.substr(0, split), out.calls) ||
-      !ParseCount(token.substr(split + 1), second)) {
-    return false;
-  }
-  out.has_total = token[split] == '/';
-  if (out.has_total && !allow_slash) return false;
+  const char* const stop = ReadCount(mark + 1, end, second);
+  if (stop == mark + 1 || stop != end) return false;
+  out.has_total = *mark == '/';
   out.total = out.has_total ? second : 0;
   out.recursive_calls = out.has_total ? kNoCount : second;
   return true;

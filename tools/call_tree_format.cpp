@@ -34,10 +34,12 @@ void AppendFixed(std::string& out, double value, int decimals, std::size_t width
 }
 
 // A count with its "+recursive" part when there is one.
-std::string CallsText(std::int32_t calls, std::int32_t recursive_calls) {
-  std::string text = std::to_string(calls);
-  if (recursive_calls != kNoCount) text += "+" + std::to_string(recursive_calls);
-  return text;
+void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_calls) {
+  AppendNumber(out, calls);
+  if (recursive_calls != kNoCount) {
+    out.push_back('+');
+    AppendNumber(out, recursive_calls);
+  }
 }
 
 // The called column as the report printed it, "calls/total" or a lone
@@ -47,10 +49,18 @@ constexpr std::size_t kCalledWidth = 21;  // 10 for the calls, 11 for "/total"
 
 void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& figures) {
   constexpr std::size_t kWidth = kCalledWidth / 2;
-  AppendPadded(out, CallsText(calls, figures.recursive_calls), kWidth);
-  std::string rest = figures.total != kNoCount ? "/" + std::to_string(figures.total) : "";
-  if (rest.size() < kWidth + 1) rest.append(kWidth + 1 - rest.size(), ' ');
-  out.append(rest);
+  // The calls, right-aligned: written, then moved behind their padding.
+  const std::size_t start = out.size();
+  AppendCalls(out, calls, figures.recursive_calls);
+  const std::size_t length = out.size() - start;
+  if (length < kWidth) out.insert(start, kWidth - length, ' ');
+  const std::size_t rest = out.size();
+  if (figures.total != kNoCount) {
+    out.push_back('/');
+    AppendNumber(out, figures.total);
+  }
+  const std::size_t rest_length = out.size() - rest;
+  if (rest_length < kWidth + 1) out.append(kWidth + 1 - rest_length, ' ');
 }
 
 // The figures of parent (or child) `i`.
@@ -66,8 +76,8 @@ constexpr std::size_t kChildrenWidth = 10;
 // or " none". A spontaneous entry's callers are "<spontaneous>", as in gprof.
 void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
-  const std::vector<std::int32_t>& indices = callers ? entry.parents : entry.kids;
-  const std::vector<std::int32_t>& calls = callers ? entry.parent_calls : entry.kid_calls;
+  const auto& indices = callers ? entry.parents : entry.kids;
+  const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
   const bool spontaneous = callers && entry.spontaneous;
   out.append(callers ? "  called by:" : "  calls:");
   out.append(count == 0 && !spontaneous ? " none\n" : "\n");
@@ -101,7 +111,11 @@ void AppendEntryFigures(std::string& out, const FunctionElement& entry) {
   figure("  self ", entry.self_seconds, 2);
   figure("  children ", entry.children_seconds, 2);
   out.append("  called ");
-  out.append(entry.calls == kNoCount ? "-" : CallsText(entry.calls, entry.recursive_calls));
+  if (entry.calls == kNoCount) {
+    out.push_back('-');
+  } else {
+    AppendCalls(out, entry.calls, entry.recursive_calls);
+  }
   out.push_back('\n');
 }
 
@@ -186,10 +200,59 @@ void AppendCountField(std::string& out, const char* key, std::int32_t count) {
   AppendJsonCount(out, count);
 }
 
-void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents) {
+// Every name of the name table as a JSON string literal, escaped once for
+// all the arcs that name it, in one block read from one table by index: an
+// arc's name costs two independent loads instead of a chain through the
+// name table and its strings.
+class JsonNames {
+ public:
+  JsonNames() {
+    std::size_t entries = 0;
+    std::size_t bytes = 0;
+    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+      ++entries;
+      bytes += entry->name.size() + 2;
+    }
+    // Dense for the indices gprof gives (1, 2, 3, ...); the few far beyond
+    // the number of entries are escaped when written.
+    const std::size_t limit = 4 * entries + 4096;
+    text_.reserve(bytes + bytes / 8);
+    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+      const auto index = static_cast<std::size_t>(entry->index);
+      if (entry->index < 0 || index >= limit) continue;
+      if (index >= spans_.size()) spans_.resize(std::max(index + 1, 2 * spans_.size()));
+      const std::size_t begin = text_.size();
+      AppendJsonString(text_, entry->name);
+      spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size())};
+    }
+    // Offsets past 4 GiB would not fit: those names are escaped when written.
+    if (text_.size() > 0xFFFFFFFFu) spans_.clear();
+  }
+
+  // Appends the name of `index` as a JSON string.
+  void Append(std::string& out, std::int32_t index) const {
+    const auto slot = static_cast<std::size_t>(index);
+    if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) {
+      out.append(text_.data() + spans_[slot].begin, spans_[slot].end - spans_[slot].begin);
+    } else {
+      AppendJsonString(out, NameOf(index));
+    }
+  }
+
+ private:
+  struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;  // 0 where no name is registered
+  };
+  std::string text_;
+  std::vector<Span> spans_;
+};
+
+void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents,
+                    const JsonNames& names) {
   const std::int32_t count = parents ? element.num_parents : element.num_kids;
-  const std::vector<std::int32_t>& indices = parents ? element.parents : element.kids;
-  const std::vector<std::int32_t>& calls = parents ? element.parent_calls : element.kid_calls;
+  const auto& indices = parents ? element.parents : element.kids;
+  const auto& calls = parents ? element.parent_calls : element.kid_calls;
   out.push_back('[');
   for (std::int32_t i = 0; i < count; ++i) {
     const ArcFigures& arc = FiguresOf(element, parents, i);
@@ -197,7 +260,7 @@ void AppendJsonArcs(std::string& out, const FunctionElement& element, bool paren
     out.append("{\"index\":");
     AppendNumber(out, indices[i]);
     out.append(",\"name\":");
-    AppendJsonString(out, NameOf(indices[i]));
+    names.Append(out, indices[i]);
     out.append(",\"calls\":");
     AppendNumber(out, calls[i]);
     AppendDecimalField(out, ",\"self_seconds\":", arc.self_seconds);
@@ -208,7 +271,7 @@ void AppendJsonArcs(std::string& out, const FunctionElement& element, bool paren
   out.push_back(']');
 }
 
-void AppendJsonFunction(std::string& out, const FunctionElement& element) {
+void AppendJsonFunction(std::string& out, const FunctionElement& element, const JsonNames& names) {
   out.append("{\"index\":");
   AppendNumber(out, element.index);
   out.append(",\"name\":");
@@ -223,9 +286,9 @@ void AppendJsonFunction(std::string& out, const FunctionElement& element) {
   out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
   out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
   out.append(",\"parents\":");
-  AppendJsonArcs(out, element, true);
+  AppendJsonArcs(out, element, true, names);
   out.append(",\"children\":");
-  AppendJsonArcs(out, element, false);
+  AppendJsonArcs(out, element, false, names);
   out.push_back('}');
 }
 
@@ -267,9 +330,10 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
                        const ReportFigures* figures) {
   ChunkedOutput chunks{sink, "{\"functions\":["};
   std::string& out = chunks.buffer;
+  const JsonNames names;
   for (const FunctionElement* element = first; element; element = element->next) {
     if (element != first) out.push_back(',');
-    AppendJsonFunction(out, *element);
+    AppendJsonFunction(out, *element, names);
     FlushIfFull(chunks);
   }
   out.append("],\"names\":[");
@@ -278,7 +342,7 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
     out.append("{\"index\":");
     AppendNumber(out, entry->index);
     out.append(",\"name\":");
-    AppendJsonString(out, entry->name);
+    names.Append(out, entry->index);  // the entry's own name, escaped already
     out.append(",\"total_calls\":");
     AppendNumber(out, entry->total_calls);
     out.push_back('}');

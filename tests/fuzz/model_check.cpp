@@ -6,9 +6,8 @@
 
 namespace {
 
-std::string CheckSide(const char* side, std::int32_t count,
-                      const std::vector<std::int32_t>& indices,
-                      const std::vector<std::int32_t>& calls) {
+std::string CheckSide(const char* side, std::int32_t count, const ArcArray<std::int32_t>& indices,
+                      const ArcArray<std::int32_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
   if (count > 0 && static_cast<std::size_t>(count) >= indices.size()) {

@@ -95,4 +95,43 @@ TEST(FunctionList, ArcFiguresStayWithTheirArcs) {
   EXPECT_EQ(KidFigures(*e, 25).total, kNoCount);
 }
 
+// Arcs gathered and set at once make the same element as arcs added one by
+// one: the same counts, rooms, entries (zero past the count) and figures.
+TEST(FunctionList, GatheredArcsMatchArcsAddedOneByOne) {
+  const auto figures = [](int n) { return ArcFigures{n + 0.25, n + 0.5, n, kNoCount}; };
+  for (const int kids : {0, 1, 19, 20, 45}) {
+    for (const int parents : {0, 3, 40}) {
+      SCOPED_TRACE(std::to_string(kids) + " children, " + std::to_string(parents) + " parents");
+      ListPtr added(NewFunctionElement());
+      ListPtr set(NewFunctionElement());
+      ArcSide kid_side;
+      ArcSide parent_side;
+      for (int i = 0; i < kids; ++i) {
+        AddKid(*added, 100 + i, i, figures(100 + i));
+        GatherKid(kid_side, 100 + i, i, figures(100 + i));
+      }
+      for (int i = 0; i < parents; ++i) {
+        AddParent(*added, 300 + i, 2 * i, figures(300 + i));
+        GatherParent(parent_side, 300 + i, 2 * i, figures(300 + i));
+      }
+      SetArcs(*set, parent_side, kid_side);
+      EXPECT_EQ(set->num_kids, added->num_kids);
+      EXPECT_EQ(set->num_parents, added->num_parents);
+      ASSERT_EQ(set->kids.size(), added->kids.size());
+      ASSERT_EQ(set->parent_calls.size(), added->parent_calls.size());
+      for (std::size_t i = 0; i < set->kids.size(); ++i) {
+        EXPECT_EQ(set->kids[i], added->kids[i]);
+        EXPECT_EQ(set->kid_calls[i], added->kid_calls[i]);
+      }
+      for (std::size_t i = 0; i < set->parents.size(); ++i) {
+        EXPECT_EQ(set->parents[i], added->parents[i]);
+        EXPECT_EQ(set->parent_calls[i], added->parent_calls[i]);
+      }
+      ASSERT_EQ(set->arc_figures.size(), added->arc_figures.size());
+      for (int i = 0; i < kids; ++i) EXPECT_EQ(KidFigures(*set, i).total, 100 + i);
+      for (int i = 0; i < parents; ++i) EXPECT_EQ(ParentFigures(*set, i).total, 300 + i);
+    }
+  }
+}
+
 }  // namespace

@@ -463,6 +463,10 @@ TEST(ReaderLines, LineEndsAndEncodingsReadAlike) {
       {"lf", std::string(kWorkedReport)},
       {"cr_lf", WithCrLf(kWorkedReport)},
       {"cr_only", WithCrOnly(kWorkedReport)},
+      // Line ends far apart: a "\r" found windows of bytes after the last.
+      {"cr_after_long_prose", std::string(200000, 'x') + "\n" + WithCrOnly(kWorkedReport)},
+      {"cr_lf_after_long_line",
+       "x\r\n" + std::string(200000, 'y') + "\r\n" + WithCrLf(kWorkedReport)},
       {"utf8_mark", "\xEF\xBB\xBF" + std::string(kWorkedReport)},
       {"utf16le", Utf16Bytes(Widened(kWorkedReport), false)},
       {"utf16be", Utf16Bytes(Widened(kWorkedReport), true)},

@@ -88,6 +88,10 @@ const ArcCase kArcCases[] = {
      2, "get_name[abi:cxx11]()"},
     {"                0.00    0.00 3000000000/4000000000 big [5]", true, 5, kMax, true, kMax,
      "big"},
+    // Tabs among the blanks, before and after a word's first eight bytes.
+    {"       \t        0.00  \t  0.00\t\t     12345678/123456789\t  tabbed name [9]", true, 9,
+     12345678, true, 123456789, "tabbed name"},
+    {"\t0.00 0.00 1234567\tx [4]", true, 4, 1234567, false, 0, "x"},
     // Not parent or child lines.
     {" 66.8       0.02     0.02 13119405     0.00     0.00  next_collatz [2]", false, 0, 0, false,
      0, ""},
