@@ -171,12 +171,6 @@ void RestoreStashedNameTable() {
 }
 
 void DropStashedNameTable() {
-  NameTable& stash = Stash();
-  stash.dense.clear();
-  stash.known.clear();
-  stash.sparse.clear();
-  stash.entries.clear();
-  stash.dense.shrink_to_fit();
-  stash.known.shrink_to_fit();
-  stash.entries.shrink_to_fit();
+  // A new table, not a cleared one: the stash's memory goes back too.
+  Stash() = NameTable{};
 }

@@ -1,4 +1,4 @@
-// The callgrind output (Callgrind Format Specification, version 1), which
+// The callgrind output (the format's version 1), which
 // KCachegrind, QCachegrind and callgrind_annotate read. One event, Time, in
 // whole microseconds: each function's self time on its own cost line, and
 // under each of its calls the time that flows along the arc (the arc's self
