@@ -37,19 +37,25 @@ std::size_t FirstFlagged(std::uint64_t flags) {
 #endif
 }
 
-std::string_view SkipBlanks(std::string_view text) {
+// The place of the first byte at or after `p` that is no blank, or `end`.
+const char* SkipBlanksFrom(const char* p, const char* const end) {
   // Columns are padded with runs of blanks: words find the first byte that
   // is no space; bytes go on past tabs and through the last few.
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t others = WordAt(text.data() + i) ^ kEightBlanks;
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t others = WordAt(p) ^ kEightBlanks;
     if (others != 0) {
-      i += FirstFlagged(others);
+      p += FirstFlagged(others);
       break;
     }
   }
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  return text.substr(i);
+  while (p != end && IsBlank(*p)) ++p;
+  return p;
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  const char* const p = SkipBlanksFrom(text.data(), end);
+  return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 // The length of the run of bytes without a blank at the start of `text`.
@@ -72,6 +78,23 @@ std::string_view NextToken(std::string_view& text) {
   text = text.substr(end);
   return token;
 }
+
+// The fields of a line are read from the front, one after the other. A
+// cursor stands at the next field's first byte; each field is checked and
+// converted in one pass over its bytes, and the cursor moves past it only
+// when it has the field's shape. A field ends at a blank or at the line's
+// end, as a token of NextToken does.
+struct Cursor {
+  const char* p;
+  const char* end;
+};
+
+Cursor CursorOver(std::string_view text) { return Cursor{text.data(), text.data() + text.size()}; }
+std::string_view RestOf(const Cursor& cursor) {
+  return std::string_view(cursor.p, static_cast<std::size_t>(cursor.end - cursor.p));
+}
+void SkipBlanks(Cursor& cursor) { cursor.p = SkipBlanksFrom(cursor.p, cursor.end); }
+bool EndsField(const Cursor& cursor, const char* p) { return p == cursor.end || IsBlank(*p); }
 
 // Parses a run of decimal digits, holding the value at kMaxField.
 // `overflowed` tells whether it had to.
@@ -109,24 +132,28 @@ constexpr int kMaxPower = 22;
 
 // Reads the digits from `p` on into `mantissa`; returns where they end.
 const char* ReadDigits(const char* p, const char* end, std::uint64_t& mantissa) {
-  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+  }
   return p;
 }
 
-bool ParseDecimal(std::string_view token, double& value, int shift = 0) {
-  const char* const begin = token.data();
-  const char* const end = begin + token.size();
+// Takes a decimal field off the cursor into `value`.
+bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
+  const char* const begin = cursor.p;
   std::uint64_t mantissa = 0;
-  const char* point = ReadDigits(begin, end, mantissa);
-  if (point == end || *point != '.') return false;
-  const char* const stop = ReadDigits(point + 1, end, mantissa);
-  if (stop != end || token.size() == 1) return false;
+  const char* point = ReadDigits(begin, cursor.end, mantissa);
+  if (point == cursor.end || *point != '.') return false;
+  const char* const stop = ReadDigits(point + 1, cursor.end, mantissa);
+  if (!EndsField(cursor, stop) || stop - begin == 1) return false;
   int exponent = shift - static_cast<int>(stop - point - 1);
-  if (token.size() > 20) {
+  if (stop - begin > 20) {
     // More digits than 64 bits hold: gather them in a double instead (such
     // a time is out of all proportion anyway, so one more rounding is fine).
     double wide = 0;
-    for (const char* p = begin; p != end; ++p) {
+    for (const char* p = begin; p != stop; ++p) {
       if (p != point) wide = wide * 10 + (*p - '0');
     }
     value = wide;
@@ -136,15 +163,26 @@ bool ParseDecimal(std::string_view token, double& value, int shift = 0) {
   for (; exponent < -kMaxPower; exponent += kMaxPower) value /= kPowersOfTen[kMaxPower];
   for (; exponent > kMaxPower; exponent -= kMaxPower) value *= kPowersOfTen[kMaxPower];
   value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+  cursor.p = stop;
   return true;
 }
 
+// The same after the blanks before the field.
+bool TakeNextDecimal(Cursor& cursor, double& value, int shift = 0) {
+  SkipBlanks(cursor);
+  return TakeDecimal(cursor, value, shift);
+}
+
 // A percentage column (rule 7): a decimal, or "nan"/"inf" read as absent.
-bool ParsePercent(std::string_view token, double& value) {
-  if (ParseDecimal(token, value)) return true;
+bool TakeNextPercent(Cursor& cursor, double& value) {
+  if (TakeNextDecimal(cursor, value)) return true;
+  std::string_view token = RestOf(cursor);
+  token = token.substr(0, TokenLength(token));
+  const std::size_t size = token.size();
   if (!token.empty() && (token.front() == '-' || token.front() == '+')) token.remove_prefix(1);
   if (token == "nan" || token == "inf") {
     value = kAbsent;
+    cursor.p += size;
     return true;
   }
   return false;
@@ -177,28 +215,42 @@ struct CalledColumn {
 // they end.
 const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
   std::int64_t result = 0;
-  for (; p != end && IsDigit(*p); ++p) {
-    result = std::min<std::int64_t>(result * 10 + (*p - '0'), kMaxField);
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    result = std::min<std::int64_t>(result * 10 + digit, kMaxField);
   }
   value = static_cast<std::int32_t>(result);
   return p;
 }
 
-// In one pass over the token: the first count, the mark, the second count.
-bool ParseCalledColumn(std::string_view token, bool allow_slash, CalledColumn& out) {
-  const char* const begin = token.data();
-  const char* const end = begin + token.size();
+// Takes a count field (digits only) off the cursor.
+bool TakeCount(Cursor& cursor, std::int32_t& value) {
+  const char* const stop = ReadCount(cursor.p, cursor.end, value);
+  if (stop == cursor.p || !EndsField(cursor, stop)) return false;
+  cursor.p = stop;
+  return true;
+}
+
+// Takes a called column off the cursor in one pass over it: the first count,
+// the mark, the second count.
+bool TakeCalledColumn(Cursor& cursor, bool allow_slash, CalledColumn& out) {
+  const char* const begin = cursor.p;
   out = CalledColumn{};
-  const char* const mark = ReadCount(begin, end, out.calls);
+  const char* const mark = ReadCount(begin, cursor.end, out.calls);
   if (mark == begin) return false;
-  if (mark == end) return true;
+  if (EndsField(cursor, mark)) {
+    cursor.p = mark;
+    return true;
+  }
   if (*mark != '+' && (*mark != '/' || !allow_slash)) return false;
   std::int32_t second = 0;
-  const char* const stop = ReadCount(mark + 1, end, second);
-  if (stop == mark + 1 || stop != end) return false;
+  const char* const stop = ReadCount(mark + 1, cursor.end, second);
+  if (stop == mark + 1 || !EndsField(cursor, stop)) return false;
   out.has_total = *mark == '/';
   out.total = out.has_total ? second : 0;
   out.recursive_calls = out.has_total ? kNoCount : second;
+  cursor.p = stop;
   return true;
 }
 
@@ -232,39 +284,40 @@ bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   if (!lead.empty() && lead.back() == ']') lead.remove_suffix(1);
   std::int32_t leading_index = 0;
   if (!ParseCount(lead, leading_index)) return false;
-  if (!ParsePercent(NextToken(head), out.percent) ||
-      !ParseDecimal(NextToken(head), out.self_seconds) ||
-      !ParseDecimal(NextToken(head), out.children_seconds)) {
+  Cursor cursor = CursorOver(head);
+  if (!TakeNextPercent(cursor, out.percent) || !TakeNextDecimal(cursor, out.self_seconds) ||
+      !TakeNextDecimal(cursor, out.children_seconds)) {
     return false;
   }
-  std::string_view rest = SkipBlanks(head);
-  std::string_view after_called = rest;
+  SkipBlanks(cursor);
   CalledColumn called;
-  out.has_calls = ParseCalledColumn(NextToken(after_called), false, called);
-  if (out.has_calls) rest = SkipBlanks(after_called);
+  out.has_calls = TakeCalledColumn(cursor, false, called);
+  if (out.has_calls) SkipBlanks(cursor);
   out.calls = called.calls;
   out.recursive_calls = called.recursive_calls;
-  out.name = rest;
+  out.name = RestOf(cursor);
   return !out.name.empty();
 }
 
 bool ParseArcLine(std::string_view trimmed, ArcLine& out) {
   std::string_view head;
   if (!SplitTrailingIndex(trimmed, head, out.index)) return false;
-  std::string_view token = NextToken(head);
+  Cursor cursor = CursorOver(head);
   out.self_seconds = kAbsent;
   out.children_seconds = kAbsent;
-  if (ParseDecimal(token, out.self_seconds)) {  // self and children stand together or not at all
-    if (!ParseDecimal(NextToken(head), out.children_seconds)) return false;
-    token = NextToken(head);
+  // self and children stand together or not at all
+  if (TakeNextDecimal(cursor, out.self_seconds)) {
+    if (!TakeNextDecimal(cursor, out.children_seconds)) return false;
+    SkipBlanks(cursor);
   }
   CalledColumn called;
-  if (!ParseCalledColumn(token, true, called)) return false;
+  if (!TakeCalledColumn(cursor, true, called)) return false;
   out.calls = called.calls;
   out.has_total = called.has_total;
   out.total = called.total;
   out.recursive_calls = called.recursive_calls;
-  out.name = SkipBlanks(head);
+  SkipBlanks(cursor);
+  out.name = RestOf(cursor);
   return !out.name.empty();
 }
 
@@ -322,27 +375,27 @@ bool ParseFlatHeader(std::string_view trimmed, int& ms_exponent) {
 }
 
 bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out) {
-  std::string_view rest = trimmed;
-  if (!ParsePercent(NextToken(rest), out.percent) ||
-      !ParseDecimal(NextToken(rest), out.cumulative_seconds) ||
-      !ParseDecimal(NextToken(rest), out.self_seconds)) {
+  Cursor cursor = CursorOver(trimmed);
+  if (!TakeNextPercent(cursor, out.percent) || !TakeNextDecimal(cursor, out.cumulative_seconds) ||
+      !TakeNextDecimal(cursor, out.self_seconds)) {
     return false;
   }
   // calls, self and total per call stand together or not at all.
-  std::string_view after = rest;
+  Cursor after = cursor;
   std::int32_t calls = 0;
   out.calls = kNoCount;
   out.self_ms_per_call = kAbsent;
   out.total_ms_per_call = kAbsent;
-  if (ParseCount(NextToken(after), calls) &&
-      ParseDecimal(NextToken(after), out.self_ms_per_call, ms_exponent) &&
-      ParseDecimal(NextToken(after), out.total_ms_per_call, ms_exponent)) {
+  SkipBlanks(after);
+  if (TakeCount(after, calls) && TakeNextDecimal(after, out.self_ms_per_call, ms_exponent) &&
+      TakeNextDecimal(after, out.total_ms_per_call, ms_exponent)) {
     out.calls = calls;
-    rest = after;
+    cursor = after;
   } else {
     out.self_ms_per_call = kAbsent;
     out.total_ms_per_call = kAbsent;
   }
+  std::string_view rest = RestOf(cursor);
   rest = SkipBlanks(rest);
   std::string_view head;
   out.index = 0;

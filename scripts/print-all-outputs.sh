@@ -1,14 +1,18 @@
 #!/bin/bash
-# print-all-outputs.sh BUILD_DIR OUT_DIR: writes what calltree-print of
-# BUILD_DIR prints (text, --json, the sorted text, the exit status and the
-# diagnostics) for every report of the repository and for generated ones, one
-# file per report and mode under OUT_DIR. Run it before and after a change to
+# print-all-outputs.sh BUILD_DIR OUT_DIR [DIR...]: writes what calltree-print of
+# BUILD_DIR prints (text, --json, the sorted text, callgrind, dot, the exit
+# status and the diagnostics) for every report of the repository and for
+# generated ones, and for every file in each DIR (a fuzzer's corpus, say),
+# one file per report and mode under OUT_DIR. Run it before and after a change to
 # the reader or the writers and compare the two directories with diff -r:
 # they must be the same, byte for byte.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "$1" && pwd)"
-out="$2"
+mkdir -p "$2"
+out="$(cd "$2" && pwd)"
+shift 2
+more=("$@")
 print="$build/tools/calltree-print"
 generate="$build/tools/generate_report/generate-report"
 mkdir -p "$out/generated"
@@ -25,22 +29,32 @@ fi
 reports=()
 while IFS= read -r -d '' file; do reports+=("$file"); done < <(
   find "$root/examples" "$root/tests/fixtures" "$build/examples/real" "$out/generated" \
-    -type f -name '*.txt' -print0 2>/dev/null | sort -z)
+    -type f \( -name '*.txt' -o -name '*.log' \) -print0 2>/dev/null | sort -z)
+for dir in "${more[@]}"; do
+  while IFS= read -r -d '' file; do reports+=("$file"); done < <(
+    find "$dir" -type f -print0 | sort -z)
+done
 
 for report in "${reports[@]}"; do
   name="${report#"$root"/}"
   name="${name#"$build"/}"
   name="${name#"$out"/}"
+  name="${name#/}"
   key="$(tr '/' '_' <<<"$name")"
-  for mode in text json sort-calls sort-name; do
+  for mode in text json sort-calls sort-name callgrind dot; do
     case "$mode" in
       text) args=() ;;
       json) args=(--json) ;;
       sort-calls) args=(--sort calls) ;;
       sort-name) args=(--sort name --top 50) ;;
+      callgrind) args=(--format callgrind) ;;
+      dot) args=(--format dot --node-threshold 0 --edge-threshold 0) ;;
     esac
     status=0
-    "$print" "${args[@]}" "$report" >"$out/$key.$mode.out" 2>"$out/$key.$mode.err" || status=$?
+    # From the root, by a relative name where there is one, so that two
+    # checkouts print the same messages.
+    (cd "$root" && "$print" "${args[@]}" "${report#"$root"/}") \
+      >"$out/$key.$mode.out" 2>"$out/$key.$mode.err" || status=$?
     echo "$status" >"$out/$key.$mode.status"
   done
 done
