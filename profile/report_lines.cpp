@@ -37,6 +37,33 @@ std::size_t FirstFlagged(std::uint64_t flags) {
 #endif
 }
 
+// Digits are read eight bytes at a time on little-endian machines, where
+// the first byte of a field is the lowest byte of its word.
+constexpr bool kWordDigits =
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    true;
+#else
+    false;
+#endif
+
+// The high bit of each byte of `word` that is no ASCII digit, and perhaps of
+// bytes after the first such one; the first flagged byte is always the first
+// non-digit. (Adding 0x46 sets the high bit of a byte above '9', subtracting
+// 0x30 that of a byte below '0' or above 0x7f; a digit passes neither carry
+// nor borrow on to the next byte.)
+std::uint64_t NonDigits(std::uint64_t word) {
+  return ((word + 0x46 * kEach) | (word - 0x30 * kEach)) & (0x80 * kEach);
+}
+
+// The value of the first `count` bytes of `word`, 1 to 8 ASCII digits.
+std::uint64_t DigitsValue(std::uint64_t word, std::size_t count) {
+  // The digits move to the top bytes; the bytes below read as leading zeros.
+  std::uint64_t value = (word & (0x0F * kEach)) << (8 * (8 - count));
+  value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFULL;     // pairs
+  value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFULL;   // fours
+  return (value * 10000 + (value >> 32)) & 0x00000000FFFFFFFFULL;  // eight
+}
+
 // The place of the first byte at or after `p` that is no blank, or `end`.
 const char* SkipBlanksFrom(const char* p, const char* const end) {
   // Columns are padded with runs of blanks: words find the first byte that
@@ -140,15 +167,63 @@ const char* ReadDigits(const char* p, const char* end, std::uint64_t& mantissa) 
   return p;
 }
 
+// `value` times ten to the power `exponent`, rounded once (see above).
+double ScaledDecimal(double value, int exponent) {
+  for (; exponent < -kMaxPower; exponent += kMaxPower) value /= kPowersOfTen[kMaxPower];
+  for (; exponent > kMaxPower; exponent -= kMaxPower) value *= kPowersOfTen[kMaxPower];
+  return exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+}
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1,     10,     100,     1000,
+                                                 10000, 100000, 1000000, 10000000};
+
+// A decimal field of fewer than eight digits each side of the point, at the
+// cursor with sixteen bytes readable: its whole part and its fraction come
+// from one word each, with no branch per digit. False when the field is
+// longer or has not that shape; `no_decimal` then tells whether it surely
+// is no decimal field at all.
+bool TakeShortDecimal(Cursor& cursor, double& value, int shift, bool& no_decimal) {
+  const char* const begin = cursor.p;
+  const std::uint64_t whole_word = WordAt(begin);
+  const std::uint64_t whole_flags = NonDigits(whole_word);
+  if (whole_flags == 0) return false;
+  const std::size_t whole = FirstFlagged(whole_flags);
+  if (begin[whole] != '.') {
+    no_decimal = true;
+    return false;
+  }
+  const char* const fraction = begin + whole + 1;
+  const std::uint64_t fraction_word = WordAt(fraction);
+  const std::uint64_t fraction_flags = NonDigits(fraction_word);
+  if (fraction_flags == 0) return false;
+  const std::size_t places = FirstFlagged(fraction_flags);
+  const char* const stop = fraction + places;
+  if (!EndsField(cursor, stop) || stop - begin == 1) {
+    no_decimal = true;
+    return false;
+  }
+  const std::uint64_t mantissa =
+      (whole ? DigitsValue(whole_word, whole) * kIntegerPowersOfTen[places] : 0) +
+      (places ? DigitsValue(fraction_word, places) : 0);
+  value = ScaledDecimal(static_cast<double>(mantissa), shift - static_cast<int>(places));
+  cursor.p = stop;
+  return true;
+}
+
 // Takes a decimal field off the cursor into `value`.
 bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
   const char* const begin = cursor.p;
+  if (kWordDigits && cursor.end - begin >= 16) {
+    bool no_decimal = false;
+    if (TakeShortDecimal(cursor, value, shift, no_decimal)) return true;
+    if (no_decimal) return false;
+  }
   std::uint64_t mantissa = 0;
   const char* point = ReadDigits(begin, cursor.end, mantissa);
   if (point == cursor.end || *point != '.') return false;
   const char* const stop = ReadDigits(point + 1, cursor.end, mantissa);
   if (!EndsField(cursor, stop) || stop - begin == 1) return false;
-  int exponent = shift - static_cast<int>(stop - point - 1);
+  const int exponent = shift - static_cast<int>(stop - point - 1);
   if (stop - begin > 20) {
     // More digits than 64 bits hold: gather them in a double instead (such
     // a time is out of all proportion anyway, so one more rounding is fine).
@@ -156,13 +231,10 @@ bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
     for (const char* p = begin; p != stop; ++p) {
       if (p != point) wide = wide * 10 + (*p - '0');
     }
-    value = wide;
+    value = ScaledDecimal(wide, exponent);
   } else {
-    value = static_cast<double>(mantissa);
+    value = ScaledDecimal(static_cast<double>(mantissa), exponent);
   }
-  for (; exponent < -kMaxPower; exponent += kMaxPower) value /= kPowersOfTen[kMaxPower];
-  for (; exponent > kMaxPower; exponent -= kMaxPower) value *= kPowersOfTen[kMaxPower];
-  value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
   cursor.p = stop;
   return true;
 }
@@ -214,6 +286,16 @@ struct CalledColumn {
 // Reads the digits from `p` on as a count held at kMaxField; returns where
 // they end.
 const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
+  if (kWordDigits && end - p >= 8) {
+    // Fewer than eight digits: one word, and far below kMaxField.
+    const std::uint64_t word = WordAt(p);
+    const std::uint64_t flags = NonDigits(word);
+    if (flags != 0) {
+      const std::size_t count = FirstFlagged(flags);
+      value = count ? static_cast<std::int32_t>(DigitsValue(word, count)) : 0;
+      return p + count;
+    }
+  }
   std::int64_t result = 0;
   for (; p != end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};

@@ -2,7 +2,9 @@
 // fields they give, and lines that do not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "report_lines.h"
@@ -122,6 +124,55 @@ TEST(ReportLines, ParentAndChildLines) {
     EXPECT_EQ(out.has_total, c.has_total);
     EXPECT_EQ(out.total, c.total);
     EXPECT_EQ(out.name, c.name);
+  }
+}
+
+// Fields are read up to eight bytes at a time where the line goes on far
+// enough, else byte by byte: every length of each side of the point, and
+// every length of a count, reads the same exact value both ways.
+TEST(ReportLines, FieldsOfEveryLengthReadTheSameValue) {
+  const std::string digits = "987654321098765432";
+  for (std::size_t whole = 0; whole <= 9; ++whole) {
+    for (std::size_t places = 0; places <= 9; ++places) {
+      if (whole + places == 0) continue;
+      const std::string field = digits.substr(0, whole) + "." + digits.substr(whole, places);
+      std::uint64_t mantissa = 0;
+      for (char c : digits.substr(0, whole + places)) mantissa = mantissa * 10 + (c - '0');
+      double scale = 1;
+      for (std::size_t i = 0; i < places; ++i) scale *= 10;
+      const double expected = static_cast<double>(mantissa) / scale;
+      for (const std::string& line :
+           {field + " " + field + "  3/4   a_function_with_a_long_name [12]",
+            "\t" + field + "\t" + field + "\t3 f [1]", field + " " + field + " 3 f [1]"}) {
+        SCOPED_TRACE(line);
+        ArcLine out{};
+        ASSERT_TRUE(ParseArcLine(line, out));
+        EXPECT_EQ(out.self_seconds, expected);
+        EXPECT_EQ(out.children_seconds, expected);
+        EXPECT_EQ(out.calls, 3);
+      }
+      // A field runs to a blank: anything else stuck to it spoils it.
+      for (const char* tail : {"x", ".", "/", "\xc3\xa9"}) {
+        const std::string line = field + tail + " 0.00  3/4   a_function_with_a_long_name [12]";
+        SCOPED_TRACE(line);
+        ArcLine out{};
+        EXPECT_FALSE(ParseArcLine(line, out));
+      }
+    }
+  }
+  for (std::size_t length = 1; length <= 11; ++length) {
+    const std::string count = digits.substr(0, length);
+    const std::int32_t expected =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::stoll(count), kMax));
+    for (const std::string& line :
+         {"  0.01 0.02 " + count + "/" + count + "   long_enough_name [3]",
+          count + "+" + count + " f [3]"}) {
+      SCOPED_TRACE(line);
+      ArcLine out{};
+      ASSERT_TRUE(ParseArcLine(line, out));
+      EXPECT_EQ(out.calls, expected);
+      EXPECT_EQ(out.has_total ? out.total : out.recursive_calls, expected);
+    }
   }
 }
 
