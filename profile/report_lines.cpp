@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "byte_words.h"
+
 namespace {
 
 constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();
@@ -14,28 +16,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Lines are scanned eight bytes at a time, as one 64-bit word each.
-constexpr std::uint64_t kEach = 0x0101010101010101ULL;  // one in every byte
+constexpr std::uint64_t kEach = kEachByte;
 constexpr std::uint64_t kEightBlanks = 0x20 * kEach;
 constexpr std::uint64_t kEightTabs = 0x09 * kEach;
-
-std::uint64_t WordAt(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The high bit of each zero byte of `word`, and perhaps of bytes after the
-// first zero one; the first flagged byte is always the first zero byte.
-std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kEach) & ~word & (0x80 * kEach); }
-
-// The place in its word of the first byte of `flags` (not 0) with a bit set.
-std::size_t FirstFlagged(std::uint64_t flags) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  return static_cast<std::size_t>(__builtin_clzll(flags)) / 8;
-#else
-  return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
-#endif
-}
 
 // Digits are read eight bytes at a time on little-endian machines, where
 // the first byte of a field is the lowest byte of its word.

@@ -170,40 +170,22 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
   return entries;
 }
 
-// A JSON number in its shortest exact form, or null when absent.
-void AppendJsonNumber(std::string& out, double value) {
-  if (IsAbsent(value)) {
-    out.append("null");
-    return;
-  }
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+// A JSON number in its shortest exact form, or null when absent: at most
+// kJsonNumberMost bytes.
+constexpr std::size_t kJsonNumberMost = 32;
+char* PutJsonNumber(char* p, double value) {
+  if (IsAbsent(value)) return Put(p, "null");
+  return std::to_chars(p, p + kJsonNumberMost, value).ptr;
 }
 
-void AppendJsonCount(std::string& out, std::int32_t count) {
-  if (count == kNoCount) {
-    out.append("null");
-  } else {
-    AppendNumber(out, count);
-  }
-}
-
-// `key` (with its leading comma and colon), then the value.
-void AppendDecimalField(std::string& out, const char* key, double value) {
-  out.append(key);
-  AppendJsonNumber(out, value);
-}
-
-void AppendCountField(std::string& out, const char* key, std::int32_t count) {
-  out.append(key);
-  AppendJsonCount(out, count);
+char* PutJsonCount(char* p, std::int32_t count) {
+  return count == kNoCount ? Put(p, "null") : PutNumber(p, count);
 }
 
 // Every name of the name table as a JSON string literal, escaped once for
-// all the arcs that name it, in one block read from one table by index: an
-// arc's name costs two independent loads instead of a chain through the
-// name table and its strings.
+// all the arcs that name it, in one block read from one table by index, with
+// the total beside it: an arc's name costs two independent loads instead of
+// a chain through the name table and its strings.
 class JsonNames {
  public:
   JsonNames() {
@@ -223,85 +205,137 @@ class JsonNames {
       if (index >= spans_.size()) spans_.resize(std::max(index + 1, 2 * spans_.size()));
       const std::size_t begin = text_.size();
       AppendJsonString(text_, entry->name);
-      spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size())};
+      spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size()),
+                       entry->total_calls};
     }
     // Offsets past 4 GiB would not fit: those names are escaped when written.
     if (text_.size() > 0xFFFFFFFFu) spans_.clear();
   }
 
-  // Appends the name of `index` as a JSON string.
-  void Append(std::string& out, std::int32_t index) const {
+  // The name of `index` as a JSON string; valid until the next call.
+  std::string_view Escaped(std::int32_t index) {
     const auto slot = static_cast<std::size_t>(index);
     if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) {
-      out.append(text_.data() + spans_[slot].begin, spans_[slot].end - spans_[slot].begin);
-    } else {
-      AppendJsonString(out, NameOf(index));
+      return std::string_view(text_.data() + spans_[slot].begin,
+                              spans_[slot].end - spans_[slot].begin);
     }
+    scratch_.clear();
+    AppendJsonString(scratch_, NameOf(index));
+    return scratch_;
+  }
+
+  // The total registered for `index`, as TotalCallsOf.
+  std::int32_t TotalCalls(std::int32_t index) const {
+    const auto slot = static_cast<std::size_t>(index);
+    if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) return spans_[slot].total;
+    return TotalCallsOf(index);
   }
 
  private:
   struct Span {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;  // 0 where no name is registered
+    std::int32_t total = 0;
   };
   std::string text_;
   std::vector<Span> spans_;
+  std::string scratch_;  // a name escaped when written
 };
 
-void AppendJsonArcs(std::string& out, const FunctionElement& element, bool parents,
-                    const JsonNames& names) {
+// The most an arc's object takes besides its name: the keys and five numbers.
+constexpr std::size_t kJsonArcMost = 96 + 3 * kNumberMost + 3 * kJsonNumberMost;
+
+void PutJsonArcs(OutputBlock& out, const FunctionElement& element, bool parents, JsonNames& names) {
   const std::int32_t count = parents ? element.num_parents : element.num_kids;
   const auto& indices = parents ? element.parents : element.kids;
   const auto& calls = parents ? element.parent_calls : element.kid_calls;
-  out.push_back('[');
+  char* p = out.Room(1);
+  *p++ = '[';
+  out.Commit(p);
   for (std::int32_t i = 0; i < count; ++i) {
     const ArcFigures& arc = FiguresOf(element, parents, i);
-    if (i > 0) out.push_back(',');
-    out.append("{\"index\":");
-    AppendNumber(out, indices[i]);
-    out.append(",\"name\":");
-    names.Append(out, indices[i]);
-    out.append(",\"calls\":");
-    AppendNumber(out, calls[i]);
-    AppendDecimalField(out, ",\"self_seconds\":", arc.self_seconds);
-    AppendDecimalField(out, ",\"children_seconds\":", arc.children_seconds);
-    AppendCountField(out, ",\"total\":", arc.total);
-    out.push_back('}');
+    const std::string_view name = names.Escaped(indices[i]);
+    p = out.Room(kJsonArcMost + name.size());
+    if (i > 0) *p++ = ',';
+    p = Put(p, "{\"index\":");
+    p = PutNumber(p, indices[i]);
+    p = Put(p, ",\"name\":");
+    p = Put(p, name);
+    p = Put(p, ",\"calls\":");
+    p = PutNumber(p, calls[i]);
+    p = Put(p, ",\"self_seconds\":");
+    p = PutJsonNumber(p, arc.self_seconds);
+    p = Put(p, ",\"children_seconds\":");
+    p = PutJsonNumber(p, arc.children_seconds);
+    p = Put(p, ",\"total\":");
+    p = PutJsonCount(p, arc.total);
+    *p++ = '}';
+    out.Commit(p);
   }
-  out.push_back(']');
+  p = out.Room(1);
+  *p++ = ']';
+  out.Commit(p);
 }
 
-void AppendJsonFunction(std::string& out, const FunctionElement& element, const JsonNames& names) {
-  out.append("{\"index\":");
-  AppendNumber(out, element.index);
-  out.append(",\"name\":");
-  AppendJsonString(out, element.name);
-  out.append(",\"total_calls\":");
-  AppendNumber(out, TotalCallsOf(element.index));
-  AppendDecimalField(out, ",\"percent\":", element.percent);
-  AppendDecimalField(out, ",\"self_seconds\":", element.self_seconds);
-  AppendDecimalField(out, ",\"children_seconds\":", element.children_seconds);
-  AppendCountField(out, ",\"recursive_calls\":", element.recursive_calls);
-  AppendCountField(out, ",\"cycle\":", element.cycle == 0 ? kNoCount : element.cycle);
-  out.append(element.cycle_whole ? ",\"cycle_whole\":true" : ",\"cycle_whole\":false");
-  out.append(element.spontaneous ? ",\"spontaneous\":true" : ",\"spontaneous\":false");
-  out.append(",\"parents\":");
-  AppendJsonArcs(out, element, true, names);
-  out.append(",\"children\":");
-  AppendJsonArcs(out, element, false, names);
-  out.push_back('}');
+// The most a function's object takes besides its name and arcs.
+constexpr std::size_t kJsonFunctionMost = 256 + 4 * kNumberMost + 3 * kJsonNumberMost;
+
+void PutJsonFunction(OutputBlock& out, const FunctionElement& element, bool first,
+                     JsonNames& names) {
+  char* p = out.Room(kJsonFunctionMost + JsonStringMost(element.name.size()));
+  if (!first) *p++ = ',';
+  p = Put(p, "{\"index\":");
+  p = PutNumber(p, element.index);
+  p = Put(p, ",\"name\":");
+  p = PutJsonString(p, element.name);
+  p = Put(p, ",\"total_calls\":");
+  p = PutNumber(p, names.TotalCalls(element.index));
+  p = Put(p, ",\"percent\":");
+  p = PutJsonNumber(p, element.percent);
+  p = Put(p, ",\"self_seconds\":");
+  p = PutJsonNumber(p, element.self_seconds);
+  p = Put(p, ",\"children_seconds\":");
+  p = PutJsonNumber(p, element.children_seconds);
+  p = Put(p, ",\"recursive_calls\":");
+  p = PutJsonCount(p, element.recursive_calls);
+  p = Put(p, ",\"cycle\":");
+  p = PutJsonCount(p, element.cycle == 0 ? kNoCount : element.cycle);
+  p = element.cycle_whole ? Put(p, ",\"cycle_whole\":true") : Put(p, ",\"cycle_whole\":false");
+  p = element.spontaneous ? Put(p, ",\"spontaneous\":true") : Put(p, ",\"spontaneous\":false");
+  p = Put(p, ",\"parents\":");
+  out.Commit(p);
+  PutJsonArcs(out, element, true, names);
+  p = out.Room(16);
+  p = Put(p, ",\"children\":");
+  out.Commit(p);
+  PutJsonArcs(out, element, false, names);
+  p = out.Room(1);
+  *p++ = '}';
+  out.Commit(p);
 }
 
-void AppendJsonFlatRow(std::string& out, const FlatProfileRow& row) {
-  out.append("{\"name\":");
-  AppendJsonString(out, row.name);
-  AppendDecimalField(out, ",\"percent\":", row.percent);
-  AppendDecimalField(out, ",\"cumulative_seconds\":", row.cumulative_seconds);
-  AppendDecimalField(out, ",\"self_seconds\":", row.self_seconds);
-  AppendCountField(out, ",\"calls\":", row.calls);
-  AppendDecimalField(out, ",\"self_ms_per_call\":", row.self_ms_per_call);
-  AppendDecimalField(out, ",\"total_ms_per_call\":", row.total_ms_per_call);
-  out.push_back('}');
+// The most a flat-profile row takes besides its name.
+constexpr std::size_t kJsonFlatRowMost = 160 + kNumberMost + 5 * kJsonNumberMost;
+
+void PutJsonFlatRow(OutputBlock& out, const FlatProfileRow& row, bool first) {
+  char* p = out.Room(kJsonFlatRowMost + JsonStringMost(row.name.size()));
+  if (!first) *p++ = ',';
+  p = Put(p, "{\"name\":");
+  p = PutJsonString(p, row.name);
+  p = Put(p, ",\"percent\":");
+  p = PutJsonNumber(p, row.percent);
+  p = Put(p, ",\"cumulative_seconds\":");
+  p = PutJsonNumber(p, row.cumulative_seconds);
+  p = Put(p, ",\"self_seconds\":");
+  p = PutJsonNumber(p, row.self_seconds);
+  p = Put(p, ",\"calls\":");
+  p = PutJsonCount(p, row.calls);
+  p = Put(p, ",\"self_ms_per_call\":");
+  p = PutJsonNumber(p, row.self_ms_per_call);
+  p = Put(p, ",\"total_ms_per_call\":");
+  p = PutJsonNumber(p, row.total_ms_per_call);
+  *p++ = '}';
+  out.Commit(p);
 }
 
 }  // namespace
@@ -328,38 +362,38 @@ void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
 
 void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
                        const ReportFigures* figures) {
-  ChunkedOutput chunks{sink, "{\"functions\":["};
-  std::string& out = chunks.buffer;
-  const JsonNames names;
+  OutputBlock out(sink);
+  out.Commit(Put(out.Room(16), "{\"functions\":["));
+  JsonNames names;
   for (const FunctionElement* element = first; element; element = element->next) {
-    if (element != first) out.push_back(',');
-    AppendJsonFunction(out, *element, names);
-    FlushIfFull(chunks);
+    PutJsonFunction(out, *element, element == first, names);
   }
-  out.append("],\"names\":[");
+  out.Commit(Put(out.Room(16), "],\"names\":["));
   for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
-    if (entry != FirstName()) out.push_back(',');
-    out.append("{\"index\":");
-    AppendNumber(out, entry->index);
-    out.append(",\"name\":");
-    names.Append(out, entry->index);  // the entry's own name, escaped already
-    out.append(",\"total_calls\":");
-    AppendNumber(out, entry->total_calls);
-    out.push_back('}');
-    FlushIfFull(chunks);
+    const std::string_view name = names.Escaped(entry->index);  // the entry's own
+    char* p = out.Room(64 + 2 * kNumberMost + name.size());
+    if (entry != FirstName()) *p++ = ',';
+    p = Put(p, "{\"index\":");
+    p = PutNumber(p, entry->index);
+    p = Put(p, ",\"name\":");
+    p = Put(p, name);
+    p = Put(p, ",\"total_calls\":");
+    p = PutNumber(p, entry->total_calls);
+    *p++ = '}';
+    out.Commit(p);
   }
-  out.append("],\"sample_seconds\":");
-  AppendJsonNumber(out, figures ? figures->sample_seconds : kAbsent);
-  out.append(",\"flat_profile\":[");
+  char* p = out.Room(64 + kJsonNumberMost);
+  p = Put(p, "],\"sample_seconds\":");
+  p = PutJsonNumber(p, figures ? figures->sample_seconds : kAbsent);
+  p = Put(p, ",\"flat_profile\":[");
+  out.Commit(p);
   if (figures) {
     for (const FlatProfileRow& row : figures->flat_profile) {
-      if (&row != &figures->flat_profile.front()) out.push_back(',');
-      AppendJsonFlatRow(out, row);
-      FlushIfFull(chunks);
+      PutJsonFlatRow(out, row, &row == &figures->flat_profile.front());
     }
   }
-  out.append("]}\n");
-  Finish(chunks);
+  out.Commit(Put(out.Room(8), "]}\n"));
+  out.Finish();
 }
 
 std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options) {

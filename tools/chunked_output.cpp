@@ -2,8 +2,12 @@
 
 #include <charconv>
 
+namespace {
+constexpr std::size_t kPiece = 1u << 16;  // the size of a piece handed over, at least
+}  // namespace
+
 void FlushIfFull(ChunkedOutput& out) {
-  if (out.buffer.size() < (1u << 16)) return;
+  if (out.buffer.size() < kPiece) return;
   out.sink(out.buffer);
   out.buffer.clear();
 }
@@ -14,7 +18,29 @@ void Finish(ChunkedOutput& out) {
 }
 
 void AppendNumber(std::string& out, long long value) {
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char text[kNumberMost];
+  out.append(text, PutNumber(text, value));
+}
+
+OutputBlock::OutputBlock(const OutputSink& sink)
+    : sink_(sink), block_(new char[2 * kPiece]), capacity_(2 * kPiece) {}
+
+char* OutputBlock::Room(std::size_t most) {
+  if (used_ >= kPiece) {
+    sink_(std::string_view(block_.get(), used_));
+    used_ = 0;
+  }
+  if (capacity_ - used_ < most) {
+    const std::size_t capacity = used_ + most;
+    std::unique_ptr<char[]> block(new char[capacity]);
+    std::memcpy(block.get(), block_.get(), used_);
+    block_ = std::move(block);
+    capacity_ = capacity;
+  }
+  return block_.get() + used_;
+}
+
+void OutputBlock::Finish() {
+  if (used_ != 0) sink_(std::string_view(block_.get(), used_));
+  used_ = 0;
 }

@@ -2,7 +2,11 @@
 // buffer that feeds it in pieces.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,3 +28,52 @@ void Finish(ChunkedOutput& out);
 
 // Appends a whole number in decimal.
 void AppendNumber(std::string& out, long long value);
+
+// The same for writers that put out many small records: each record is
+// written through a pointer into one block, with room made once for the most
+// it can take, so a piece of text costs a copy of known size rather than a
+// call that checks a string's capacity.
+//
+//   char* p = block.Room(kMost + name.size());
+//   p = Put(p, "{\"index\":");
+//   p = PutNumber(p, index);
+//   block.Commit(p);
+class OutputBlock {
+ public:
+  explicit OutputBlock(const OutputSink& sink);
+
+  // Where the next `most` bytes may be written. Hands the text so far over
+  // first when it holds 64 KiB or more; grows the block for a record larger
+  // than its rest.
+  char* Room(std::size_t most);
+
+  // Ends the record begun at the last Room at `end`.
+  void Commit(char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
+
+  // Hands over whatever is left.
+  void Finish();
+
+ private:
+  const OutputSink& sink_;
+  std::unique_ptr<char[]> block_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+};
+
+// The bytes of a literal, without its terminating zero.
+template <std::size_t N>
+char* Put(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+
+inline char* Put(char* p, std::string_view text) {
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// A whole number in decimal: at most kNumberMost bytes.
+inline constexpr std::size_t kNumberMost = 20;
+inline char* PutNumber(char* p, long long value) {
+  return std::to_chars(p, p + kNumberMost, value).ptr;
+}

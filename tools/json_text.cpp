@@ -1,6 +1,10 @@
 #include "json_text.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
+
+#include "byte_words.h"
+#include "chunked_output.h"
 
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -35,48 +39,72 @@ namespace {
 // Whether the byte `c` stands for itself inside a JSON string.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
+// The length of the run of plain bytes at the start of `text`, found eight
+// bytes at a time: a word is plain unless a byte is below 0x20, at or above
+// 0x7f, a quote or a backslash.
+std::size_t PlainLength(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = WordAt(text.data() + i);
+    const std::uint64_t special =
+        (((word - 0x20 * kEachByte) | word | (word + kEachByte)) & (0x80 * kEachByte)) |
+        ZeroBytes(word ^ ('"' * kEachByte)) | ZeroBytes(word ^ ('\\' * kEachByte));
+    if (special != 0) return i + FirstFlagged(special);
+  }
+  while (i < text.size() && IsPlain(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
+char* PutJsonString(char* p, std::string_view text) {
+  *p++ = '"';
   std::size_t i = 0;
   while (i < text.size()) {
-    // Plain bytes, most names whole, in one append.
-    std::size_t plain = i;
-    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
-    out.append(text.data() + i, plain - i);
+    // Plain bytes, most names whole, in one copy.
+    const std::size_t plain = i + PlainLength(text.substr(i));
+    std::memcpy(p, text.data() + i, plain - i);
+    p += plain - i;
     i = plain;
     if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       const std::size_t length = Utf8SequenceLength(text.substr(i));
       if (length == 0) {
-        out.append("\\ufffd");
+        p = Put(p, "\\ufffd");
         ++i;
       } else {
-        out.append(text.substr(i, length));
+        std::memcpy(p, text.data() + i, length);
+        p += length;
         i += length;
       }
       continue;
     }
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out.append(escaped);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+      case '"': p = Put(p, "\\\""); break;
+      case '\\': p = Put(p, "\\\\"); break;
+      case '\b': p = Put(p, "\\b"); break;
+      case '\f': p = Put(p, "\\f"); break;
+      case '\n': p = Put(p, "\\n"); break;
+      case '\r': p = Put(p, "\\r"); break;
+      case '\t': p = Put(p, "\\t"); break;
+      default: {
+        // A control character or DEL: "\u00XX", in lower case.
+        constexpr char kHex[] = "0123456789abcdef";
+        p = Put(p, "\\u00");
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 0xF];
+      }
     }
     ++i;
   }
-  out.push_back('"');
+  *p++ = '"';
+  return p;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + JsonStringMost(text.size()));
+  char* const end = PutJsonString(out.data() + start, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }

@@ -10,6 +10,11 @@
 // U+FFFD, so the result is always valid JSON in UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The same written from `p` on; returns where it ends. It takes at most
+// JsonStringMost(text.size()) bytes.
+char* PutJsonString(char* p, std::string_view text);
+inline constexpr std::size_t JsonStringMost(std::size_t bytes) { return 6 * bytes + 2; }
+
 // Length of the well-formed UTF-8 sequence of two to four bytes at the start
 // of `text`, or 0 when it does not start with one. Follows the table of
 // well-formed sequences of the Unicode standard (no overlong forms, no

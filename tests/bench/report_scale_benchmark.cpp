@@ -1,7 +1,8 @@
-// Reading and writing generated reports of real-program shapes (entry count
-// growing with the size, arcs reaching across the whole table) at 10 MB and
-// 100 MB, each beside a memchr line counter over the same bytes: compare
-// every figure with the counter of its size, and each size with the other.
+// Reading and writing (text, JSON, callgrind) generated reports of
+// real-program shapes (entry count growing with the size, arcs reaching
+// across the whole table) at 10 MB and 100 MB, each beside a memchr line
+// counter over the same bytes: compare every figure with the counter of its
+// size, and each size with the other.
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build-bench/tests/bench/report_scale_benchmark
@@ -103,7 +104,9 @@ void Read(benchmark::State& state) {
 
 // The read and one output, as calltree-print makes them; the output's bytes
 // are counted, not kept.
-template <bool kJson>
+enum class Output { kText, kJson, kCallgrind };
+
+template <Output kOutput>
 void ReadAndWrite(benchmark::State& state) {
   SilenceDiagnostics();
   const std::string& report = Report(state.range(0));
@@ -112,10 +115,10 @@ void ReadAndWrite(benchmark::State& state) {
   for (auto _ : state) {
     ReportFigures figures;
     FunctionElement* first = ReadCallGraphText(report, &figures);
-    if (kJson) {
-      WriteCallTreeJson(first, sink, &figures);
-    } else {
-      WriteCallTreeText(first, sink);
+    switch (kOutput) {
+      case Output::kText: WriteCallTreeText(first, sink); break;
+      case Output::kJson: WriteCallTreeJson(first, sink, &figures); break;
+      case Output::kCallgrind: WriteCallgrind(first, sink); break;
     }
     benchmark::DoNotOptimize(written);
     state.PauseTiming();
@@ -125,12 +128,14 @@ void ReadAndWrite(benchmark::State& state) {
   SetBytes(state, report);
 }
 
-void ReadAndWriteJson(benchmark::State& state) { ReadAndWrite<true>(state); }
-void ReadAndWriteText(benchmark::State& state) { ReadAndWrite<false>(state); }
+void ReadAndWriteJson(benchmark::State& state) { ReadAndWrite<Output::kJson>(state); }
+void ReadAndWriteText(benchmark::State& state) { ReadAndWrite<Output::kText>(state); }
+void ReadAndWriteCallgrind(benchmark::State& state) { ReadAndWrite<Output::kCallgrind>(state); }
 
 BENCHMARK(LineCount)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteJson)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndWriteCallgrind)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -223,11 +223,52 @@ TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
       {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
       {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
   };
+  // Plain bytes are found eight at a time: the same bytes after plain runs
+  // of every length within a word, and before one.
+  const std::string plain = "abcdefghijklmnop";
   for (const Case& c : cases) {
-    std::string out;
-    AppendJsonString(out, c.bytes);
-    EXPECT_EQ(out, c.json);
+    for (std::size_t lead = 0; lead <= 9; ++lead) {
+      const std::string bytes = plain.substr(0, lead) + std::string(c.bytes) + plain;
+      const std::string_view inner(c.json + 1, std::char_traits<char>::length(c.json) - 2);
+      const std::string json = "\"" + plain.substr(0, lead) + std::string(inner) + plain + "\"";
+      std::string out;
+      AppendJsonString(out, bytes);
+      EXPECT_EQ(out, json) << "after " << lead << " plain bytes";
+    }
   }
+}
+
+// The JSON goes out in pieces through one block: a name far larger than the
+// block, and enough functions for many pieces, come out whole and in order.
+TEST(CallTreeFormat, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
+  const std::string huge(300000, 'n');
+  std::string report = "[1]    100.0    0.00    0.01                 " + huge + " [1]\n" +
+                       "-----------------------------------------------\n";
+  for (int i = 2; i <= 3000; ++i) {
+    report += "                0.00    0.00       1/1           " + huge.substr(0, 5) + " [1]\n";
+    report += "[" + std::to_string(i) + "]      0.0    0.00    0.00       1         f" +
+              std::to_string(i) + " [" + std::to_string(i) + "]\n";
+    report += "-----------------------------------------------\n";
+  }
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(report));
+  std::string json;
+  std::size_t pieces = 0;
+  WriteCallTreeJson(list.get(), [&](std::string_view piece) {
+    json.append(piece);
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 2u);
+  EXPECT_EQ(json.substr(0, 40), R"({"functions":[{"index":1,"name":"nnnnnnn)");
+  // The huge name: in its entry, for 2,999 arcs from it and in the name table.
+  std::size_t whole_names = 0;
+  for (std::size_t at = json.find(huge); at != std::string::npos; at = json.find(huge, at + 1)) {
+    ++whole_names;
+    at += huge.size();
+  }
+  EXPECT_EQ(whole_names, 3001u);
+  EXPECT_NE(json.find(R"({"index":3000,"name":"f3000","total_calls":1,)"), std::string::npos);
+  EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
 }
 
 }  // namespace
