@@ -147,6 +147,8 @@ std::int32_t TotalCallsOf(std::int32_t index) {
   return entry ? entry->total_calls : 0;
 }
 
+std::size_t NameCount() { return Table().entries.size(); }
+
 const NameElement* FirstName() {
   const NameTable& table = Table();
   return table.entries.empty() ? nullptr : &table.entries.front();

@@ -2,6 +2,7 @@
 // function's name and call total, kept in order of first registration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ const std::string& NameOf(std::int32_t index);
 
 // The total registered for `index`, or 0 when none is.
 std::int32_t TotalCallsOf(std::int32_t index);
+
+// The number of entries.
+std::size_t NameCount();
 
 // The first entry in registration order, or nullptr; follow `next` for the rest.
 const NameElement* FirstName();

@@ -77,6 +77,14 @@ double ArcSeconds(const GraphArc& arc) {
 CallGraphView BuildCallGraphView(const FunctionElement* first) {
   Builder b{{}, NodeIndex(first)};
   constexpr std::int32_t kCycleWhole = -2;  // marks the index of a cycle as a whole
+  // Every node's index is in the name table, and each child line is an arc
+  // at most: room for them all is made once.
+  std::size_t child_lines = 0;
+  for (const FunctionElement* e = first; e; e = e->next) {
+    child_lines += static_cast<std::size_t>(e->num_kids);
+  }
+  b.view.nodes.reserve(NameCount());
+  b.view.arcs.reserve(child_lines);
   // The entries first, so that their nodes come in report order; the first
   // entry of an index wins, as in the name table.
   std::vector<const FunctionElement*> entries;
@@ -124,6 +132,7 @@ CallGraphView BuildCallGraphView(const FunctionElement* first) {
   // grouped by caller, follow those of the entries.
   std::stable_sort(orphans.begin(), orphans.end(),
                    [](const GraphArc& a, const GraphArc& c) { return a.caller < c.caller; });
+  b.view.arcs.reserve(b.view.arcs.size() + orphans.size());
   for (std::size_t i = 0; i < orphans.size(); ++i) {
     GraphNode& caller = b.view.nodes[orphans[i].caller];
     if (i == 0 || orphans[i - 1].caller != orphans[i].caller) {

@@ -172,10 +172,10 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
 
 // A JSON number in its shortest exact form, or null when absent: at most
 // kJsonNumberMost bytes.
-constexpr std::size_t kJsonNumberMost = 32;
+constexpr std::size_t kJsonNumberMost = kShortestMost;
 char* PutJsonNumber(char* p, double value) {
   if (IsAbsent(value)) return Put(p, "null");
-  return std::to_chars(p, p + kJsonNumberMost, value).ptr;
+  return PutShortest(p, value);
 }
 
 char* PutJsonCount(char* p, std::int32_t count) {

@@ -8,11 +8,13 @@
 // that the clients, which know functions by name, keep them apart.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "byte_words.h"
 #include "call_graph_view.h"
 #include "call_tree_format.h"
 #include "chunked_output.h"
@@ -79,34 +81,81 @@ std::vector<long long> ArcMicroseconds(const CallGraphView& view) {
   return cost;
 }
 
+// A hash of a name, eight bytes at a time.
+std::uint64_t NameHash(std::string_view name) {
+  std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    hash = (hash ^ WordAt(name.data() + i)) * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 31;
+  }
+  if (i < name.size()) {
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, name.data() + i, name.size() - i);
+    hash = (hash ^ rest) * 0x94D049BB133111EBULL;
+    hash ^= hash >> 29;
+  }
+  return hash ^ (hash >> 32);
+}
+
+// By node position: whether another node has the same name. One open-
+// addressing table of node positions, twice as large as there are nodes, so
+// a name costs one hash and, nearly always, one probe.
+std::vector<bool> SharedNames(const CallGraphView& view) {
+  const std::size_t count = view.nodes.size();
+  std::vector<bool> shared(count, false);
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t position = -1;  // -1 for an empty slot
+  };
+  std::vector<Slot> slots(size);
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::string_view name = view.nodes[n].name;
+    const std::uint64_t hash = NameHash(name);
+    for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
+      Slot& slot = slots[at];
+      if (slot.position < 0) {
+        slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::int32_t>(n)};
+        break;
+      }
+      const auto first = static_cast<std::size_t>(slot.position);
+      if (slot.hash == static_cast<std::uint32_t>(hash) && view.nodes[first].name == name) {
+        shared[first] = true;
+        shared[n] = true;
+        break;
+      }
+    }
+  }
+  return shared;
+}
+
 // Writes "fn=" names once in full and then by number alone.
 class NameCompression {
  public:
-  explicit NameCompression(const CallGraphView& view) : named_(view.nodes.size(), false) {
-    std::unordered_map<std::string_view, std::int32_t> uses;
-    uses.reserve(view.nodes.size());
-    for (const GraphNode& node : view.nodes) ++uses[node.name];
-    shared_.resize(view.nodes.size());
-    for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-      shared_[n] = uses[view.nodes[n].name] > 1;
-    }
-  }
+  explicit NameCompression(const CallGraphView& view)
+      : named_(view.nodes.size(), false), shared_(SharedNames(view)) {}
 
-  void Append(std::string& out, const GraphNode& node, std::int32_t position) {
-    out.push_back('(');
-    AppendNumber(out, node.index);
-    out.push_back(')');
-    if (named_[static_cast<std::size_t>(position)]) return;
+  // The most Put writes for `node`.
+  static std::size_t Most(const GraphNode& node) { return node.name.size() + 16 + 2 * kNumberMost; }
+
+  char* Put(char* p, const GraphNode& node, std::int32_t position) {
+    *p++ = '(';
+    p = PutNumber(p, node.index);
+    *p++ = ')';
+    if (named_[static_cast<std::size_t>(position)]) return p;
     named_[static_cast<std::size_t>(position)] = true;
-    out.push_back(' ');
+    *p++ = ' ';
     // A name never holds a line end (the reader splits lines on them); an
     // empty one would read as no name at all.
-    out.append(node.name.empty() ? std::string_view("(no name)") : node.name);
+    p = ::Put(p, node.name.empty() ? std::string_view("(no name)") : node.name);
     if (shared_[static_cast<std::size_t>(position)]) {
-      out.append(" [");
-      AppendNumber(out, node.index);
-      out.push_back(']');
+      p = ::Put(p, " [");
+      p = PutNumber(p, node.index);
+      *p++ = ']';
     }
+    return p;
   }
 
  private:
@@ -119,41 +168,46 @@ class NameCompression {
 void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
                     std::string_view creator) {
   const CallGraphView view = BuildCallGraphView(first);
-  ChunkedOutput chunks{sink, {}};
-  std::string& out = chunks.buffer;
-  out.append("# callgrind format\nversion: 1\ncreator: ");
-  out.append(creator);
-  out.append(
-      " from a gprof report\n"
-      "positions: line\n"
-      "event: Time : Time (microseconds)\n"
-      "events: Time\n"
-      "summary: ");
-  AppendNumber(out, Microseconds(view.total_seconds));
+  OutputBlock out(sink);
+  char* p = out.Room(256 + creator.size() + kNumberMost);
+  p = Put(p, "# callgrind format\nversion: 1\ncreator: ");
+  p = Put(p, creator);
+  p = Put(p,
+          " from a gprof report\n"
+          "positions: line\n"
+          "event: Time : Time (microseconds)\n"
+          "events: Time\n"
+          "summary: ");
+  p = PutNumber(p, Microseconds(view.total_seconds));
   // gprof knows no source positions: every cost is on line 0 of one unknown file.
-  out.append("\n\nfl=(1) ???\n");
+  p = Put(p, "\n\nfl=(1) ???\n");
+  out.Commit(p);
   NameCompression names(view);
   const std::vector<long long> arc_cost = ArcMicroseconds(view);
   for (std::size_t n = 0; n < view.nodes.size(); ++n) {
     const GraphNode& node = view.nodes[n];
-    out.append("fn=");
-    names.Append(out, node, static_cast<std::int32_t>(n));
-    out.append("\n0 ");
-    AppendNumber(out, Microseconds(node.self_seconds));
-    out.push_back('\n');
+    p = out.Room(16 + NameCompression::Most(node) + kNumberMost);
+    p = Put(p, "fn=");
+    p = names.Put(p, node, static_cast<std::int32_t>(n));
+    p = Put(p, "\n0 ");
+    p = PutNumber(p, Microseconds(node.self_seconds));
+    *p++ = '\n';
+    out.Commit(p);
     for (std::int32_t a = node.first_arc; a < node.first_arc + node.arc_count; ++a) {
       const GraphArc& arc = view.arcs[static_cast<std::size_t>(a)];
-      out.append("cfn=");
-      names.Append(out, view.nodes[static_cast<std::size_t>(arc.callee)], arc.callee);
-      out.append("\ncalls=");
-      AppendNumber(out, arc.calls);
+      const GraphNode& callee = view.nodes[static_cast<std::size_t>(arc.callee)];
+      p = out.Room(32 + NameCompression::Most(callee) + 2 * kNumberMost);
+      p = Put(p, "cfn=");
+      p = names.Put(p, callee, arc.callee);
+      p = Put(p, "\ncalls=");
+      p = PutNumber(p, arc.calls);
       // Calls inside a cycle and to the function itself carry no time: gprof
       // gives none.
-      out.append(" 0\n0 ");
-      AppendNumber(out, arc_cost[static_cast<std::size_t>(a)]);
-      out.push_back('\n');
+      p = Put(p, " 0\n0 ");
+      p = PutNumber(p, arc_cost[static_cast<std::size_t>(a)]);
+      *p++ = '\n';
+      out.Commit(p);
     }
-    FlushIfFull(chunks);
   }
-  Finish(chunks);
+  out.Finish();
 }

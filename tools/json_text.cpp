@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -107,4 +109,60 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.resize(start + JsonStringMost(text.size()));
   char* const end = PutJsonString(out.data() + start, text);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+namespace {
+
+constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+
+// The number of decimal digits of `m` (above 0).
+int DigitCount(std::uint64_t m) {
+  int digits = 1;
+  for (; m >= 10; m /= 10) ++digits;
+  return digits;
+}
+
+}  // namespace
+
+char* PutShortest(char* p, double value) {
+  // A value that is m / 10^k for a whole m below 10^15 and a small k: the
+  // division is rounded correctly, so the decimal m / 10^k reads back as
+  // `value`, and no other decimal of 15 digits or fewer does (they lie
+  // further apart than doubles do), so with the least k it is the shortest.
+  if (value > 0 && value < 1e14) {
+    for (int k = 0; k < 5; ++k) {
+      const double scaled = value * kScales[k];
+      if (scaled >= 1e15) break;
+      const auto m = static_cast<std::uint64_t>(std::llround(scaled));
+      if (m == 0 || static_cast<double>(m) / kScales[k] != value) continue;
+      const int digits = DigitCount(m);
+      int significant = digits;
+      for (std::uint64_t rest = m; rest % 10 == 0; rest /= 10) --significant;
+      // Fixed: the digits with a point before the last k, "0." first when
+      // all are after it. Scientific: "d.ddde+XX".
+      const int fixed = digits > k ? digits + (k > 0 ? 1 : 0) : k + 2;
+      const int scientific = significant + (significant > 1 ? 1 : 0) + 4;
+      if (fixed > scientific) break;
+      char text[24];
+      char* const end = std::to_chars(text, text + sizeof text, m).ptr;
+      if (digits > k) {
+        const std::size_t whole = static_cast<std::size_t>(digits - k);
+        std::memcpy(p, text, whole);
+        p += whole;
+        if (k > 0) {
+          *p++ = '.';
+          std::memcpy(p, text + whole, static_cast<std::size_t>(k));
+          p += k;
+        }
+      } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int zeros = k - digits; zeros > 0; --zeros) *p++ = '0';
+        std::memcpy(p, text, static_cast<std::size_t>(end - text));
+        p += end - text;
+      }
+      return p;
+    }
+  }
+  return std::to_chars(p, p + kShortestMost, value).ptr;
 }

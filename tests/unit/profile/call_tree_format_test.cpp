@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "call_graph_reader.h"
 #include "json_text.h"
@@ -235,6 +240,55 @@ TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
       AppendJsonString(out, bytes);
       EXPECT_EQ(out, json) << "after " << lead << " plain bytes";
     }
+  }
+}
+
+// Times are written in their shortest form without the general algorithm
+// where they are a few decimals: the same text as std::to_chars for such
+// values, for round numbers that to_chars writes in scientific form, and for
+// doubles of any bits.
+TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
+  std::vector<double> values = {0.0,
+                                0.01,
+                                0.05,
+                                0.1,
+                                0.5,
+                                1,
+                                10,
+                                100000,
+                                123456,
+                                1e-05,
+                                1e13,
+                                3e13,
+                                99999999999999.0,
+                                1e14,
+                                1e15,
+                                1.5e300,
+                                5e-324,
+                                0.3,
+                                2.675,
+                                301.3};
+  const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  std::uint64_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t m = next() >> (i % 60 + 4);
+    values.push_back(static_cast<double>(m) / scales[i % 7]);
+    const std::uint64_t bits = next();
+    double any = 0;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(std::fabs(any));
+  }
+  for (double value : values) {
+    char expected[64];
+    char got[64];
+    const std::string_view want(
+        expected, std::to_chars(expected, expected + sizeof expected, value).ptr - expected);
+    const std::string_view have(got, PutShortest(got, value) - got);
+    ASSERT_EQ(have, want) << "for the double of bits " << std::hexfloat << value;
   }
 }
 
