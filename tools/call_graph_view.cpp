@@ -12,13 +12,8 @@ namespace {
 // entries (hand-made or cut) falls back to a hash map.
 class NodeIndex {
  public:
-  explicit NodeIndex(const FunctionElement* first) {
-    std::int64_t count = 0;
-    std::int32_t largest = 0;
-    for (const FunctionElement* e = first; e; e = e->next) {
-      ++count;
-      largest = std::max(largest, e->index);
-    }
+  // For `count` elements whose largest index is `largest`.
+  NodeIndex(std::int64_t count, std::int32_t largest) {
     // Names met only on arcs can have larger indices; they fall to the map.
     if (largest <= 16 * count + 1024) dense_.assign(static_cast<std::size_t>(largest) + 1, -1);
   }
@@ -75,20 +70,26 @@ double ArcSeconds(const GraphArc& arc) {
 }
 
 CallGraphView BuildCallGraphView(const FunctionElement* first) {
-  Builder b{{}, NodeIndex(first)};
-  constexpr std::int32_t kCycleWhole = -2;  // marks the index of a cycle as a whole
-  // Every node's index is in the name table, and each child line is an arc
-  // at most: room for them all is made once.
+  // The list is walked once: its elements lie far apart, and each step waits
+  // for the last. Each child line is an arc at most, and every node's index
+  // is in the name table, so room for them all is made once.
+  std::vector<const FunctionElement*> list;
+  std::int32_t largest = 0;
   std::size_t child_lines = 0;
   for (const FunctionElement* e = first; e; e = e->next) {
+    list.push_back(e);
+    largest = std::max(largest, e->index);
     child_lines += static_cast<std::size_t>(e->num_kids);
   }
+  Builder b{{}, NodeIndex(static_cast<std::int64_t>(list.size()), largest)};
   b.view.nodes.reserve(NameCount());
   b.view.arcs.reserve(child_lines);
+  constexpr std::int32_t kCycleWhole = -2;  // marks the index of a cycle as a whole
   // The entries first, so that their nodes come in report order; the first
   // entry of an index wins, as in the name table.
   std::vector<const FunctionElement*> entries;
-  for (const FunctionElement* e = first; e; e = e->next) {
+  entries.reserve(list.size());
+  for (const FunctionElement* e : list) {
     if (b.positions.Find(e->index) != -1 || !e->primary_read) continue;
     if (e->cycle_whole) {
       b.positions.Set(e->index, kCycleWhole);
@@ -124,7 +125,8 @@ CallGraphView BuildCallGraphView(const FunctionElement* first) {
         static_cast<std::int32_t>(b.view.arcs.size()) - b.view.nodes[n].first_arc;
     for (std::int32_t i = 0; i < e.num_parents; ++i) {
       const std::int32_t parent = b.NodeOf(e.parents[i]);
-      if (parent == kCycleWhole || b.view.nodes[parent].has_entry) continue;
+      // The nodes with an entry are the first ones.
+      if (parent == kCycleWhole || static_cast<std::size_t>(parent) < entries.size()) continue;
       orphans.push_back(MakeArc(parent, caller, e.parent_calls[i], ParentFigures(e, i)));
     }
   }

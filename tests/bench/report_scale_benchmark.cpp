@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -52,19 +53,31 @@ void SetBytes(benchmark::State& state, const std::string& report) {
                           static_cast<std::int64_t>(report.size()));
 }
 
+std::size_t CountLines(const std::string& report) {
+  std::size_t lines = 0;
+  const char* p = report.data();
+  const char* const end = p + report.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p)))) {
+    ++lines;
+    ++p;
+  }
+  return lines;
+}
+
 void LineCount(benchmark::State& state) {
   const std::string& report = Report(state.range(0));
-  for (auto _ : state) {
-    std::size_t lines = 0;
-    const char* p = report.data();
-    const char* const end = p + report.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p)))) {
-      ++lines;
-      ++p;
-    }
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(CountLines(report));
   SetBytes(state, report);
+}
+
+// The seconds `work` takes. The ratios below time two pieces of work in the
+// same iterations, so that the load of a shared machine, which drifts from
+// one benchmark to the next, weighs on both alike.
+template <typename Work>
+double SecondsOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Heap in use, mapped blocks included.
@@ -82,16 +95,22 @@ void ForgetModel(FunctionElement* first, ReportFigures& figures) {
   std::vector<FlatProfileRow>().swap(figures.flat_profile);
 }
 
+// "over_line_count": the read's time over the line counter's, both timed in
+// each iteration.
 void Read(benchmark::State& state) {
   SilenceDiagnostics();
   const std::string& report = Report(state.range(0));
   double model_ratio = 0;
+  double read_seconds = 0;
+  double count_seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::size_t before = HeapInUse();
+    count_seconds += SecondsOf([&] { benchmark::DoNotOptimize(CountLines(report)); });
     state.ResumeTiming();
     ReportFigures figures;
-    FunctionElement* first = ReadCallGraphText(report, &figures);
+    FunctionElement* first = nullptr;
+    read_seconds += SecondsOf([&] { first = ReadCallGraphText(report, &figures); });
     benchmark::DoNotOptimize(first);
     state.PauseTiming();
     model_ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(report.size());
@@ -100,10 +119,36 @@ void Read(benchmark::State& state) {
   }
   SetBytes(state, report);
   state.counters["model_ratio"] = model_ratio;
+  state.counters["over_line_count"] = read_seconds / count_seconds;
+}
+
+// The 100 MB report and the 10 MB one read in turn: "ten_times_the_bytes"
+// is the time of the first over that of the second.
+void ReadTenTimesTheBytes(benchmark::State& state) {
+  SilenceDiagnostics();
+  const std::string& small = Report(10);
+  const std::string& large = Report(100);
+  double small_seconds = 0;
+  double large_seconds = 0;
+  for (auto _ : state) {
+    for (const std::string* report : {&small, &large}) {
+      ReportFigures figures;
+      FunctionElement* first = nullptr;
+      (report == &small ? small_seconds : large_seconds) +=
+          SecondsOf([&] { first = ReadCallGraphText(*report, &figures); });
+      state.PauseTiming();
+      ForgetModel(first, figures);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["ten_times_the_bytes"] = large_seconds / small_seconds;
+  state.counters["bytes_ratio"] =
+      static_cast<double>(large.size()) / static_cast<double>(small.size());
 }
 
 // The read and one output, as calltree-print makes them; the output's bytes
-// are counted, not kept.
+// are counted, not kept. "over_read": the read and the output's time over
+// the read's, both timed in each iteration.
 enum class Output { kText, kJson, kCallgrind };
 
 template <Output kOutput>
@@ -112,20 +157,26 @@ void ReadAndWrite(benchmark::State& state) {
   const std::string& report = Report(state.range(0));
   std::size_t written = 0;
   const OutputSink sink = [&written](std::string_view chunk) { written += chunk.size(); };
+  double read_seconds = 0;
+  double write_seconds = 0;
   for (auto _ : state) {
     ReportFigures figures;
-    FunctionElement* first = ReadCallGraphText(report, &figures);
-    switch (kOutput) {
-      case Output::kText: WriteCallTreeText(first, sink); break;
-      case Output::kJson: WriteCallTreeJson(first, sink, &figures); break;
-      case Output::kCallgrind: WriteCallgrind(first, sink); break;
-    }
+    FunctionElement* first = nullptr;
+    read_seconds += SecondsOf([&] { first = ReadCallGraphText(report, &figures); });
+    write_seconds += SecondsOf([&] {
+      switch (kOutput) {
+        case Output::kText: WriteCallTreeText(first, sink); break;
+        case Output::kJson: WriteCallTreeJson(first, sink, &figures); break;
+        case Output::kCallgrind: WriteCallgrind(first, sink); break;
+      }
+    });
     benchmark::DoNotOptimize(written);
     state.PauseTiming();
     ForgetModel(first, figures);
     state.ResumeTiming();
   }
   SetBytes(state, report);
+  state.counters["over_read"] = (read_seconds + write_seconds) / read_seconds;
 }
 
 void ReadAndWriteJson(benchmark::State& state) { ReadAndWrite<Output::kJson>(state); }
@@ -134,6 +185,7 @@ void ReadAndWriteCallgrind(benchmark::State& state) { ReadAndWrite<Output::kCall
 
 BENCHMARK(LineCount)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTenTimesTheBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteJson)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWriteCallgrind)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
