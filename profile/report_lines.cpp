@@ -50,11 +50,12 @@ std::uint64_t DigitsValue(std::uint64_t word, std::size_t count) {
 // The place of the first byte at or after `p` that is no blank, or `end`.
 const char* SkipBlanksFrom(const char* p, const char* const end) {
   // Columns are padded with runs of blanks: words find the first byte that
-  // is no space; bytes go on past tabs and through the last few.
+  // is no space; bytes go on past a tab and through the last few.
   for (; end - p >= 8; p += 8) {
     const std::uint64_t others = WordAt(p) ^ kEightBlanks;
     if (others != 0) {
       p += FirstFlagged(others);
+      if (*p != '\t') return p;
       break;
     }
   }
@@ -249,11 +250,17 @@ bool SplitTrailingIndex(std::string_view line, std::string_view& head, std::int3
   if (line.empty() || line.back() != ']') return false;
   const std::size_t open = line.rfind('[');
   if (open == std::string_view::npos || open == 0 || !IsBlank(line[open - 1])) return false;
-  bool overflowed = false;
-  if (!ParseDigits(line.substr(open + 1, line.size() - open - 2), index, overflowed) ||
-      overflowed) {
-    return false;
+  // Digits only, and a value up to kMaxField.
+  const std::string_view digits = line.substr(open + 1, line.size() - open - 2);
+  if (digits.empty()) return false;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+    if (value > kMaxField) return false;
   }
+  index = static_cast<std::int32_t>(value);
   head = line.substr(0, open - 1);
   return true;
 }
@@ -320,24 +327,6 @@ bool TakeCalledColumn(Cursor& cursor, bool allow_slash, CalledColumn& out) {
 }
 
 }  // namespace
-
-std::string_view TrimLineEnd(std::string_view line) {
-  std::size_t end = line.size();
-  while (end > 0) {
-    const char c = line[end - 1];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') break;
-    --end;
-  }
-  return line.substr(0, end);
-}
-
-bool IsSeparatorLine(std::string_view trimmed) {
-  return !trimmed.empty() && trimmed.find_first_not_of('-') == std::string_view::npos;
-}
-
-bool IsCountingLine(std::string_view trimmed) {
-  return IsSeparatorLine(trimmed) || (!trimmed.empty() && trimmed.back() == ']');
-}
 
 bool ParsePrimaryLine(std::string_view trimmed, PrimaryLine& out) {
   std::string_view head;

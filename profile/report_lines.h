@@ -35,6 +35,7 @@
 //     feed) ends the rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -82,11 +83,27 @@ struct FlatLine {
 };
 
 // `line` without its trailing white space (blanks, tabs, CR, form feeds).
-std::string_view TrimLineEnd(std::string_view line);
+inline std::string_view TrimLineEnd(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0) {
+    const char c = line[end - 1];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') break;
+    --end;
+  }
+  return line.substr(0, end);
+}
 
-// Rule 1, on a line already trimmed by TrimLineEnd.
-bool IsSeparatorLine(std::string_view trimmed);
-bool IsCountingLine(std::string_view trimmed);
+// Rule 1, on a line already trimmed by TrimLineEnd. Called on every line, so
+// defined here, where the reader's compiler sees them.
+inline bool IsSeparatorLine(std::string_view trimmed) {
+  // Most lines start with a blank or "[", and are told at their first byte.
+  return !trimmed.empty() && trimmed.front() == '-' &&
+         trimmed.find_first_not_of('-') == std::string_view::npos;
+}
+
+inline bool IsCountingLine(std::string_view trimmed) {
+  return (!trimmed.empty() && trimmed.back() == ']') || IsSeparatorLine(trimmed);
+}
 
 // Rules 2 to 6, on a trimmed line; false when the line has not that shape,
 // and then `out` may hold anything.
