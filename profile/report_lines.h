@@ -40,6 +40,8 @@
 #include <limits>
 #include <string_view>
 
+#include "byte_words.h"
+
 // The value of a time or percentage column that gprof left blank or printed
 // as "nan"/"inf". Test for it with IsAbsent, never with ==.
 inline constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
@@ -96,9 +98,17 @@ inline std::string_view TrimLineEnd(std::string_view line) {
 // Rule 1, on a line already trimmed by TrimLineEnd. Called on every line, so
 // defined here, where the reader's compiler sees them.
 inline bool IsSeparatorLine(std::string_view trimmed) {
-  // Most lines start with a blank or "[", and are told at their first byte.
-  return !trimmed.empty() && trimmed.front() == '-' &&
-         trimmed.find_first_not_of('-') == std::string_view::npos;
+  // Most lines start with a blank or "[", and are told at their first byte;
+  // the dashes of a separator are looked at eight at a time.
+  if (trimmed.empty() || trimmed.front() != '-') return false;
+  std::size_t i = 0;
+  for (; i + 8 <= trimmed.size(); i += 8) {
+    if (WordAt(trimmed.data() + i) != '-' * kEachByte) return false;
+  }
+  for (; i < trimmed.size(); ++i) {
+    if (trimmed[i] != '-') return false;
+  }
+  return true;
 }
 
 inline bool IsCountingLine(std::string_view trimmed) {
