@@ -115,51 +115,62 @@ namespace {
 
 constexpr double kScales[] = {1, 10, 100, 1000, 10000};
 
-// The number of decimal digits of `m` (above 0).
-int DigitCount(std::uint64_t m) {
-  int digits = 1;
-  for (; m >= 10; m /= 10) ++digits;
-  return digits;
+// The whole m, the one below 10^15 near value * 10^k if any, for which the
+// correctly rounded m / 10^k is `value`; 0 when there is none.
+std::uint64_t ScaledMantissa(double value, int k) {
+  const double scaled = value * kScales[k];
+  if (!(scaled < 1e15)) return 0;
+  // scaled is within a small part of a unit of m, so m is its floor or the
+  // next whole number.
+  const auto below = static_cast<std::uint64_t>(scaled);
+  for (const std::uint64_t m : {below, below + 1}) {
+    if (m != 0 && static_cast<double>(m) / kScales[k] == value) return m;
+  }
+  return 0;
 }
 
 }  // namespace
 
 char* PutShortest(char* p, double value) {
-  // A value that is m / 10^k for a whole m below 10^15 and a small k: the
+  // A value that is m / 10^k for a whole m below 10^15 and k at most 4: the
   // division is rounded correctly, so the decimal m / 10^k reads back as
   // `value`, and no other decimal of 15 digits or fewer does (they lie
   // further apart than doubles do), so with the least k it is the shortest.
-  if (value > 0 && value < 1e14) {
-    for (int k = 0; k < 5; ++k) {
-      const double scaled = value * kScales[k];
-      if (scaled >= 1e15) break;
-      const auto m = static_cast<std::uint64_t>(std::llround(scaled));
-      if (m == 0 || static_cast<double>(m) / kScales[k] != value) continue;
-      const int digits = DigitCount(m);
+  // A value that is such a decimal with k places is one with more places
+  // too, so k = 2 (a report's times), then 3 and 4 are tried, and the
+  // trailing zeros of m give the least k.
+  if (value == 0 && !std::signbit(value)) return Put(p, "0");
+  if (value > 0 && value < 1e15) {
+    for (int k = 2; k <= 4; ++k) {
+      std::uint64_t m = ScaledMantissa(value, k);
+      if (m == 0) continue;
+      int places = k;
+      for (; places > 0 && m % 10 == 0; --places) m /= 10;
+      char text[24];
+      const int digits = static_cast<int>(std::to_chars(text, text + sizeof text, m).ptr - text);
       int significant = digits;
-      for (std::uint64_t rest = m; rest % 10 == 0; rest /= 10) --significant;
-      // Fixed: the digits with a point before the last k, "0." first when
-      // all are after it. Scientific: "d.ddde+XX".
-      const int fixed = digits > k ? digits + (k > 0 ? 1 : 0) : k + 2;
+      while (significant > 1 && text[significant - 1] == '0') --significant;
+      // Fixed: the digits with a point before the last `places`, "0." first
+      // when all are after it. Scientific: "d.ddde+XX". std::to_chars takes
+      // the shorter, fixed when they are as long.
+      const int fixed = digits > places ? digits + (places > 0 ? 1 : 0) : places + 2;
       const int scientific = significant + (significant > 1 ? 1 : 0) + 4;
       if (fixed > scientific) break;
-      char text[24];
-      char* const end = std::to_chars(text, text + sizeof text, m).ptr;
-      if (digits > k) {
-        const std::size_t whole = static_cast<std::size_t>(digits - k);
+      if (digits > places) {
+        const auto whole = static_cast<std::size_t>(digits - places);
         std::memcpy(p, text, whole);
         p += whole;
-        if (k > 0) {
+        if (places > 0) {
           *p++ = '.';
-          std::memcpy(p, text + whole, static_cast<std::size_t>(k));
-          p += k;
+          std::memcpy(p, text + whole, static_cast<std::size_t>(places));
+          p += places;
         }
       } else {
         *p++ = '0';
         *p++ = '.';
-        for (int zeros = k - digits; zeros > 0; --zeros) *p++ = '0';
-        std::memcpy(p, text, static_cast<std::size_t>(end - text));
-        p += end - text;
+        for (int zeros = places - digits; zeros > 0; --zeros) *p++ = '0';
+        std::memcpy(p, text, static_cast<std::size_t>(digits));
+        p += digits;
       }
       return p;
     }

@@ -267,7 +267,9 @@ TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
                                 5e-324,
                                 0.3,
                                 2.675,
-                                301.3};
+                                301.3,
+                                -0.0,
+                                -1.5};
   const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   std::uint64_t seed = 7;
   const auto next = [&seed] {
