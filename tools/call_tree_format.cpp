@@ -212,6 +212,15 @@ class JsonNames {
     if (text_.size() > 0xFFFFFFFFu) spans_.clear();
   }
 
+  // Starts bringing the name of `index` into the cache: the names lie all
+  // over the block, and an arc's is wanted a little later.
+  void Prefetch(std::int32_t index) const {
+    const auto slot = static_cast<std::size_t>(index);
+    if (index >= 0 && slot < spans_.size()) {
+      __builtin_prefetch(text_.data() + spans_[slot].begin);
+    }
+  }
+
   // The name of `index` as a JSON string; valid until the next call.
   std::string_view Escaped(std::int32_t index) {
     const auto slot = static_cast<std::size_t>(index);
@@ -252,7 +261,10 @@ void PutJsonArcs(OutputBlock& out, const FunctionElement& element, bool parents,
   char* p = out.Room(1);
   *p++ = '[';
   out.Commit(p);
+  constexpr std::int32_t kAhead = 4;  // arcs whose names are on their way
+  for (std::int32_t i = 0; i < count && i < kAhead; ++i) names.Prefetch(indices[i]);
   for (std::int32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) names.Prefetch(indices[i + kAhead]);
     const ArcFigures& arc = FiguresOf(element, parents, i);
     const std::string_view name = names.Escaped(indices[i]);
     p = out.Room(kJsonArcMost + name.size());
