@@ -176,19 +176,31 @@ bool TakeShortDecimal(Cursor& cursor, double& value, int shift, bool& no_decimal
     no_decimal = true;
     return false;
   }
-  const char* const fraction = begin + whole + 1;
-  const std::uint64_t fraction_word = WordAt(fraction);
-  const std::uint64_t fraction_flags = NonDigits(fraction_word);
-  if (fraction_flags == 0) return false;
-  const std::size_t places = FirstFlagged(fraction_flags);
-  const char* const stop = fraction + places;
+  // Most fields end within their first word: with the point read as a '0'
+  // (so that it passes on no borrow), the word's next non-digit ends the
+  // fraction, and the digits without the point make the mantissa at once.
+  const std::uint64_t point = std::uint64_t{'.' ^ '0'} << (8 * whole);
+  const std::uint64_t end_flags = NonDigits(whole_word ^ point);
+  std::size_t places = 0;
+  std::uint64_t mantissa = 0;
+  if (end_flags != 0) {
+    places = FirstFlagged(end_flags) - whole - 1;
+    const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;  // the whole part's bytes
+    const std::uint64_t digits = (whole_word & below) | ((whole_word >> 8) & ~below);
+    if (whole + places > 0) mantissa = DigitsValue(digits, whole + places);
+  } else {
+    const std::uint64_t fraction_word = WordAt(begin + whole + 1);
+    const std::uint64_t fraction_flags = NonDigits(fraction_word);
+    if (fraction_flags == 0) return false;
+    places = FirstFlagged(fraction_flags);
+    mantissa = (whole ? DigitsValue(whole_word, whole) * kIntegerPowersOfTen[places] : 0) +
+               (places ? DigitsValue(fraction_word, places) : 0);
+  }
+  const char* const stop = begin + whole + 1 + places;
   if (!EndsField(cursor, stop) || stop - begin == 1) {
     no_decimal = true;
     return false;
   }
-  const std::uint64_t mantissa =
-      (whole ? DigitsValue(whole_word, whole) * kIntegerPowersOfTen[places] : 0) +
-      (places ? DigitsValue(fraction_word, places) : 0);
   value = ScaledDecimal(static_cast<double>(mantissa), shift - static_cast<int>(places));
   cursor.p = stop;
   return true;

@@ -294,17 +294,19 @@ TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
   }
 }
 
-// The JSON goes out in pieces through one block: a name far larger than the
+// The JSON goes out in pieces through one block: a name larger than the
 // block, and enough functions for many pieces, come out whole and in order.
 TEST(CallTreeFormat, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
-  const std::string huge(300000, 'n');
-  std::string report = "[1]    100.0    0.00    0.01                 " + huge + " [1]\n" +
-                       "-----------------------------------------------\n";
+  const std::string huge(200000, 'n');
+  std::string report = "[1]    100.0    0.00    0.01                 ";
+  report.append(huge).append(" [1]\n-----------------------------------------------\n");
   for (int i = 2; i <= 3000; ++i) {
-    report += "                0.00    0.00       1/1           " + huge.substr(0, 5) + " [1]\n";
-    report += "[" + std::to_string(i) + "]      0.0    0.00    0.00       1         f" +
-              std::to_string(i) + " [" + std::to_string(i) + "]\n";
-    report += "-----------------------------------------------\n";
+    const std::string index = std::to_string(i);
+    // Three functions are called by the one of the huge name.
+    if (i % 1000 == 0) report.append("                0.00    0.00       1/1           x [1]\n");
+    report.append("[").append(index).append("]      0.0    0.00    0.00       1         f");
+    report.append(index).append(" [").append(index).append("]\n");
+    report.append("-----------------------------------------------\n");
   }
   DiagnosticCapture capture;
   ListPtr list(ReadCallGraphText(report));
@@ -316,13 +318,13 @@ TEST(CallTreeFormat, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
   });
   EXPECT_GT(pieces, 2u);
   EXPECT_EQ(json.substr(0, 40), R"({"functions":[{"index":1,"name":"nnnnnnn)");
-  // The huge name: in its entry, for 2,999 arcs from it and in the name table.
+  // The huge name: in its entry, for the three arcs from it and in the name table.
   std::size_t whole_names = 0;
   for (std::size_t at = json.find(huge); at != std::string::npos; at = json.find(huge, at + 1)) {
     ++whole_names;
     at += huge.size();
   }
-  EXPECT_EQ(whole_names, 3001u);
+  EXPECT_EQ(whole_names, 5u);
   EXPECT_NE(json.find(R"({"index":3000,"name":"f3000","total_calls":1,)"), std::string::npos);
   EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
 }

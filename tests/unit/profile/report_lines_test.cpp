@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,13 @@ TEST(ReportLines, ParentAndChildLines) {
   }
 }
 
+// The pieces one after the other.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 // Fields are read up to eight bytes at a time where the line goes on far
 // enough, else byte by byte: every length of each side of the point, and
 // every length of a count, reads the same exact value both ways.
@@ -142,8 +150,9 @@ TEST(ReportLines, FieldsOfEveryLengthReadTheSameValue) {
       for (std::size_t i = 0; i < places; ++i) scale *= 10;
       const double expected = static_cast<double>(mantissa) / scale;
       for (const std::string& line :
-           {field + " " + field + "  3/4   a_function_with_a_long_name [12]",
-            "\t" + field + "\t" + field + "\t3 f [1]", field + " " + field + " 3 f [1]"}) {
+           {Joined({field, " ", field, "  3/4   a_function_with_a_long_name [12]"}),
+            Joined({"\t", field, "\t", field, "\t3 f [1]"}),
+            Joined({field, " ", field, " 3 f [1]"})}) {
         SCOPED_TRACE(line);
         ArcLine out{};
         ASSERT_TRUE(ParseArcLine(line, out));
@@ -153,7 +162,8 @@ TEST(ReportLines, FieldsOfEveryLengthReadTheSameValue) {
       }
       // A field runs to a blank: anything else stuck to it spoils it.
       for (const char* tail : {"x", ".", "/", "\xc3\xa9"}) {
-        const std::string line = field + tail + " 0.00  3/4   a_function_with_a_long_name [12]";
+        const std::string line =
+            Joined({field, tail, " 0.00  3/4   a_function_with_a_long_name [12]"});
         SCOPED_TRACE(line);
         ArcLine out{};
         EXPECT_FALSE(ParseArcLine(line, out));
@@ -165,8 +175,8 @@ TEST(ReportLines, FieldsOfEveryLengthReadTheSameValue) {
     const std::int32_t expected =
         static_cast<std::int32_t>(std::min<std::int64_t>(std::stoll(count), kMax));
     for (const std::string& line :
-         {"  0.01 0.02 " + count + "/" + count + "   long_enough_name [3]",
-          count + "+" + count + " f [3]"}) {
+         {Joined({"  0.01 0.02 ", count, "/", count, "   long_enough_name [3]"}),
+          Joined({count, "+", count, " f [3]"})}) {
       SCOPED_TRACE(line);
       ArcLine out{};
       ASSERT_TRUE(ParseArcLine(line, out));
