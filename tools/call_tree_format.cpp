@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "decimal_text.h"
 #include "json_text.h"
 #include "name_table.h"
 
@@ -28,9 +29,9 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
 // A time or percentage with `decimals` places, as gprof prints it, right
 // aligned in `width`; blanks when absent.
 void AppendFixed(std::string& out, double value, int decimals, std::size_t width) {
-  char text[64] = "";
-  if (!IsAbsent(value)) std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  AppendPadded(out, text, width);
+  char text[kFixedMost];
+  const char* const end = IsAbsent(value) ? text : PutFixed(text, value, decimals);
+  AppendPadded(out, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
 // A count with its "+recursive" part when there is one.

@@ -20,11 +20,3 @@ inline constexpr std::size_t JsonStringMost(std::size_t bytes) { return 6 * byte
 // well-formed sequences of the Unicode standard (no overlong forms, no
 // surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
-
-// `value` as std::to_chars writes it with no format given (the shortest form
-// that reads back as the same double, fixed or scientific, whichever is
-// shorter), from `p` on; returns where it ends. It takes at most
-// kShortestMost bytes. The times of a report, a few decimals each, are
-// written without the general algorithm.
-inline constexpr std::size_t kShortestMost = 32;
-char* PutShortest(char* p, double value);

@@ -7,11 +7,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "call_graph_reader.h"
+#include "decimal_text.h"
 #include "json_text.h"
 #include "tree_dump.h"
 
@@ -243,11 +245,11 @@ TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
   }
 }
 
-// Times are written in their shortest form without the general algorithm
-// where they are a few decimals: the same text as std::to_chars for such
-// values, for round numbers that to_chars writes in scientific form, and for
-// doubles of any bits.
-TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
+// Times are written without the general algorithms where they are a few
+// decimals: the same text as std::to_chars (shortest, for JSON) and as
+// printf's "%.*f" (for the text), for such values, for round numbers that
+// to_chars writes in scientific form, and for doubles of any bits.
+TEST(CallTreeFormat, QuickNumbersAreThoseOfTheLibrary) {
   std::vector<double> values = {0.0,
                                 0.01,
                                 0.05,
@@ -269,7 +271,10 @@ TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
                                 2.675,
                                 301.3,
                                 -0.0,
-                                -1.5};
+                                -1.5,
+                                0.125,
+                                2.5,
+                                0.00005};
   const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   std::uint64_t seed = 7;
   const auto next = [&seed] {
@@ -291,6 +296,16 @@ TEST(CallTreeFormat, ShortestNumbersAreThoseOfToChars) {
         expected, std::to_chars(expected, expected + sizeof expected, value).ptr - expected);
     const std::string_view have(got, PutShortest(got, value) - got);
     ASSERT_EQ(have, want) << "for the double of bits " << std::hexfloat << value;
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      std::string printed(kFixedMost, '\0');
+      printed.resize(static_cast<std::size_t>(
+          std::snprintf(printed.data(), printed.size(), "%.*f", decimals, value)));
+      std::string fixed(kFixedMost, '\0');
+      fixed.resize(
+          static_cast<std::size_t>(PutFixed(fixed.data(), value, decimals) - fixed.data()));
+      ASSERT_EQ(fixed, printed) << decimals << " places of the double of bits " << std::hexfloat
+                                << value;
+    }
   }
 }
 
