@@ -183,6 +183,20 @@ char* PutJsonCount(char* p, std::int32_t count) {
   return count == kNoCount ? Put(p, "null") : PutNumber(p, count);
 }
 
+// `key` (with its comma and colon), then the value.
+template <std::size_t N>
+char* PutDecimalField(char* p, const char (&key)[N], double value) {
+  return PutJsonNumber(Put(p, key), value);
+}
+template <std::size_t N>
+char* PutCountField(char* p, const char (&key)[N], std::int32_t count) {
+  return PutJsonCount(Put(p, key), count);
+}
+template <std::size_t N>
+char* PutNumberField(char* p, const char (&key)[N], long long value) {
+  return PutNumber(Put(p, key), value);
+}
+
 // Every name of the name table as a JSON string literal, escaped once for
 // all the arcs that name it, in one block read from one table by index, with
 // the total beside it: an arc's name costs two independent loads instead of
@@ -270,18 +284,13 @@ void PutJsonArcs(OutputBlock& out, const FunctionElement& element, bool parents,
     const std::string_view name = names.Escaped(indices[i]);
     p = out.Room(kJsonArcMost + name.size());
     if (i > 0) *p++ = ',';
-    p = Put(p, "{\"index\":");
-    p = PutNumber(p, indices[i]);
+    p = PutNumberField(p, "{\"index\":", indices[i]);
     p = Put(p, ",\"name\":");
     p = Put(p, name);
-    p = Put(p, ",\"calls\":");
-    p = PutNumber(p, calls[i]);
-    p = Put(p, ",\"self_seconds\":");
-    p = PutJsonNumber(p, arc.self_seconds);
-    p = Put(p, ",\"children_seconds\":");
-    p = PutJsonNumber(p, arc.children_seconds);
-    p = Put(p, ",\"total\":");
-    p = PutJsonCount(p, arc.total);
+    p = PutNumberField(p, ",\"calls\":", calls[i]);
+    p = PutDecimalField(p, ",\"self_seconds\":", arc.self_seconds);
+    p = PutDecimalField(p, ",\"children_seconds\":", arc.children_seconds);
+    p = PutCountField(p, ",\"total\":", arc.total);
     *p++ = '}';
     out.Commit(p);
   }
@@ -297,22 +306,15 @@ void PutJsonFunction(OutputBlock& out, const FunctionElement& element, bool firs
                      JsonNames& names) {
   char* p = out.Room(kJsonFunctionMost + JsonStringMost(element.name.size()));
   if (!first) *p++ = ',';
-  p = Put(p, "{\"index\":");
-  p = PutNumber(p, element.index);
+  p = PutNumberField(p, "{\"index\":", element.index);
   p = Put(p, ",\"name\":");
   p = PutJsonString(p, element.name);
-  p = Put(p, ",\"total_calls\":");
-  p = PutNumber(p, names.TotalCalls(element.index));
-  p = Put(p, ",\"percent\":");
-  p = PutJsonNumber(p, element.percent);
-  p = Put(p, ",\"self_seconds\":");
-  p = PutJsonNumber(p, element.self_seconds);
-  p = Put(p, ",\"children_seconds\":");
-  p = PutJsonNumber(p, element.children_seconds);
-  p = Put(p, ",\"recursive_calls\":");
-  p = PutJsonCount(p, element.recursive_calls);
-  p = Put(p, ",\"cycle\":");
-  p = PutJsonCount(p, element.cycle == 0 ? kNoCount : element.cycle);
+  p = PutNumberField(p, ",\"total_calls\":", names.TotalCalls(element.index));
+  p = PutDecimalField(p, ",\"percent\":", element.percent);
+  p = PutDecimalField(p, ",\"self_seconds\":", element.self_seconds);
+  p = PutDecimalField(p, ",\"children_seconds\":", element.children_seconds);
+  p = PutCountField(p, ",\"recursive_calls\":", element.recursive_calls);
+  p = PutCountField(p, ",\"cycle\":", element.cycle == 0 ? kNoCount : element.cycle);
   p = element.cycle_whole ? Put(p, ",\"cycle_whole\":true") : Put(p, ",\"cycle_whole\":false");
   p = element.spontaneous ? Put(p, ",\"spontaneous\":true") : Put(p, ",\"spontaneous\":false");
   p = Put(p, ",\"parents\":");
@@ -335,18 +337,12 @@ void PutJsonFlatRow(OutputBlock& out, const FlatProfileRow& row, bool first) {
   if (!first) *p++ = ',';
   p = Put(p, "{\"name\":");
   p = PutJsonString(p, row.name);
-  p = Put(p, ",\"percent\":");
-  p = PutJsonNumber(p, row.percent);
-  p = Put(p, ",\"cumulative_seconds\":");
-  p = PutJsonNumber(p, row.cumulative_seconds);
-  p = Put(p, ",\"self_seconds\":");
-  p = PutJsonNumber(p, row.self_seconds);
-  p = Put(p, ",\"calls\":");
-  p = PutJsonCount(p, row.calls);
-  p = Put(p, ",\"self_ms_per_call\":");
-  p = PutJsonNumber(p, row.self_ms_per_call);
-  p = Put(p, ",\"total_ms_per_call\":");
-  p = PutJsonNumber(p, row.total_ms_per_call);
+  p = PutDecimalField(p, ",\"percent\":", row.percent);
+  p = PutDecimalField(p, ",\"cumulative_seconds\":", row.cumulative_seconds);
+  p = PutDecimalField(p, ",\"self_seconds\":", row.self_seconds);
+  p = PutCountField(p, ",\"calls\":", row.calls);
+  p = PutDecimalField(p, ",\"self_ms_per_call\":", row.self_ms_per_call);
+  p = PutDecimalField(p, ",\"total_ms_per_call\":", row.total_ms_per_call);
   *p++ = '}';
   out.Commit(p);
 }
@@ -386,12 +382,10 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
     const std::string_view name = names.Escaped(entry->index);  // the entry's own
     char* p = out.Room(64 + 2 * kNumberMost + name.size());
     if (entry != FirstName()) *p++ = ',';
-    p = Put(p, "{\"index\":");
-    p = PutNumber(p, entry->index);
+    p = PutNumberField(p, "{\"index\":", entry->index);
     p = Put(p, ",\"name\":");
     p = Put(p, name);
-    p = Put(p, ",\"total_calls\":");
-    p = PutNumber(p, entry->total_calls);
+    p = PutNumberField(p, ",\"total_calls\":", entry->total_calls);
     *p++ = '}';
     out.Commit(p);
   }
