@@ -276,7 +276,7 @@ void PutJsonArcs(OutputBlock& out, const FunctionElement& element, bool parents,
   char* p = out.Room(1);
   *p++ = '[';
   out.Commit(p);
-  constexpr std::int32_t kAhead = 4;  // arcs whose names are on their way
+  constexpr std::int32_t kAhead = 16;  // arcs whose names are on their way
   for (std::int32_t i = 0; i < count && i < kAhead; ++i) names.Prefetch(indices[i]);
   for (std::int32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) names.Prefetch(indices[i + kAhead]);
