@@ -122,9 +122,13 @@ bool IsUntouched(const ReadState& state) {
 bool ReadFlatRow(ReadState& state, std::string_view line) {
   FlatLine row;
   if (!ParseFlatLine(line, state.ms_exponent, row)) return false;
-  state.figures->flat_profile.push_back(
-      FlatProfileRow{std::string(row.name), row.index, row.percent, row.cumulative_seconds,
-                     row.self_seconds, row.calls, row.self_ms_per_call, row.total_ms_per_call});
+  ReportFigures& figures = *state.figures;
+  if (!figures.flat_names) figures.flat_names = std::make_unique<ListArena>();
+  char* const name = static_cast<char*>(figures.flat_names->Allocate(row.name.size()));
+  std::memcpy(name, row.name.data(), row.name.size());
+  figures.flat_profile.push_back(FlatProfileRow{
+      std::string_view(name, row.name.size()), row.index, row.percent, row.cumulative_seconds,
+      row.self_seconds, row.calls, row.self_ms_per_call, row.total_ms_per_call});
   return true;
 }
 

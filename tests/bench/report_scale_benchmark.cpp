@@ -92,7 +92,7 @@ std::size_t HeapInUse() {
 void ForgetModel(FunctionElement* first, ReportFigures& figures) {
   ReleaseFunctionList(first);
   ClearNameTable();
-  std::vector<FlatProfileRow>().swap(figures.flat_profile);
+  figures = ReportFigures{};
 }
 
 // "over_line_count": the read's time over the line counter's, both timed in

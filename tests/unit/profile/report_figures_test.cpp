@@ -98,7 +98,7 @@ TEST(ReportFigures, FlatProfileAndCallGraphAgree) {
     std::map<int, const FlatProfileRow*> by_index;
     for (const FlatProfileRow& row : report.figures.flat_profile) {
       if (row.index != 0) by_index[row.index] = &row;
-      by_name[row.name] = &row;
+      by_name[std::string(row.name)] = &row;
     }
     int matched = 0;
     for (const FunctionElement* e = report.list.get(); e; e = e->next) {
