@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// How a NameElement's total_calls was learned. A later, better source may
+// How the call total of an index was learned. A later, better source may
 // replace the total; the name always stays as first registered.
 enum class TotalSource : std::uint8_t {
   kUnknown,    // registered from a parent line or a self/cycle arc: total 0
@@ -15,12 +15,13 @@ enum class TotalSource : std::uint8_t {
   kPrimary,    // the call count on the function's own primary line
 };
 
+// An entry of the table. Its call total is kept apart, by index (see
+// TotalCallsOf): learning a better total then reaches a small array, not the
+// entry, which lies wherever the table put it.
 struct NameElement {
-  std::int32_t index;        // the gprof call-graph index, the key
-  std::string name;          // the function's name, kept whole
-  std::int32_t total_calls;  // the function's call total, 0 when unknown
-  NameElement* next;         // next entry in registration order, or nullptr
-  TotalSource total_source;  // where total_calls came from
+  std::int32_t index;  // the gprof call-graph index, the key
+  std::string name;    // the function's name, kept whole
+  NameElement* next;   // next entry in registration order, or nullptr
 };
 
 // Registers `index` with `name` and `total` unless it is registered already;

@@ -221,7 +221,7 @@ class JsonNames {
       const std::size_t begin = text_.size();
       AppendJsonString(text_, entry->name);
       spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size()),
-                       entry->total_calls};
+                       TotalCallsOf(entry->index)};
     }
     // Offsets past 4 GiB would not fit: those names are escaped when written.
     if (text_.size() > 0xFFFFFFFFu) spans_.clear();
@@ -385,7 +385,7 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
     p = PutNumberField(p, "{\"index\":", entry->index);
     p = Put(p, ",\"name\":");
     p = Put(p, name);
-    p = PutNumberField(p, ",\"total_calls\":", entry->total_calls);
+    p = PutNumberField(p, ",\"total_calls\":", names.TotalCalls(entry->index));
     *p++ = '}';
     out.Commit(p);
   }

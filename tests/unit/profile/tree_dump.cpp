@@ -54,7 +54,7 @@ std::string DumpTree(const FunctionElement* first) {
   }
   for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
     out += "name " + entry->name + " [" + std::to_string(entry->index) + "] total " +
-           std::to_string(entry->total_calls) + "\n";
+           std::to_string(TotalCallsOf(entry->index)) + "\n";
   }
   return out;
 }
