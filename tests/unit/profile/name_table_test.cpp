@@ -70,6 +70,40 @@ TEST_F(NameTable, ClearForgetsEverything) {
   EXPECT_EQ(TotalCallsOf(5), 9);
 }
 
+// A total learned from a better source replaces the one before, never from
+// the same or a lesser one: for an index in the dense store, for one far
+// beyond the entries so far (kept apart), and for that one again once the
+// dense store has grown past it and taken it in.
+TEST_F(NameTable, TotalsComeFromTheBestSourceInEitherStore) {
+  struct Step {
+    std::int32_t total;
+    TotalSource source;
+    std::int32_t expected;
+  };
+  const Step steps[] = {
+      {0, TotalSource::kUnknown, 0}, {5, TotalSource::kChildLine, 5},
+      {0, TotalSource::kUnknown, 5}, {9, TotalSource::kChildLine, 5},
+      {7, TotalSource::kPrimary, 7}, {3, TotalSource::kChildLine, 7},
+      {8, TotalSource::kPrimary, 7},
+  };
+  constexpr std::int32_t kFar = 10000;  // past 4 * entries + 4096 while the table is small
+  for (const std::int32_t index : {2, kFar}) {
+    for (const Step& step : steps) {
+      LearnName("f", index, step.total, step.source);
+      EXPECT_EQ(TotalCallsOf(index), step.expected) << "index " << index;
+    }
+  }
+  for (std::int32_t i = 3; i < 3000; ++i) LearnName("g", i, 1, TotalSource::kChildLine);
+  LearnName("h", kFar + 1, 4, TotalSource::kPrimary);  // grows the dense store past kFar
+  EXPECT_EQ(TotalCallsOf(kFar), 7);
+  LearnName("f", kFar, 1, TotalSource::kChildLine);
+  EXPECT_EQ(TotalCallsOf(kFar), 7);
+  EXPECT_EQ(TotalCallsOf(kFar + 1), 4);
+  EXPECT_EQ(TotalCallsOf(2999), 1);
+  EXPECT_EQ(TotalCallsOf(kFar + 2), 0);
+  EXPECT_EQ(NameOf(kFar), "f");
+}
+
 TEST_F(NameTable, EachReadDescribesOnlyItsOwnReport) {
   ListPtr first(
       ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n"
