@@ -166,6 +166,19 @@ is_odd <cycle 1> [5]  total calls 22500
 )");
 }
 
+// A time of any size is written whole, as printf writes it, not cut at a
+// buffer's end.
+TEST(CallTreeFormat, TextWritesHugeTimesWhole) {
+  const std::string digits(70, '7');
+  std::string report = "[1]    100.0 ";
+  report.append(digits).append(".25    0.00                 main [1]\n");
+  report.append("                0.00    0.00       1/1           foo [2]\n");
+  const std::string text = Format(report).text;
+  char expected[400];
+  std::snprintf(expected, sizeof expected, "self %.2f", std::stod(digits + ".25"));
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
 TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
   constexpr const char* kTimes = R"([1]     50.0    0.10    0.40       1         b_middle [1]
                 0.30    0.00       1/1           c_most_self [2]
