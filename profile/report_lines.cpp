@@ -31,9 +31,9 @@ constexpr bool kWordDigits =
 
 // The high bit of each byte of `word` that is no ASCII digit, and perhaps of
 // bytes after the first such one; the first flagged byte is always the first
-// non-digit. (Adding 0x46 sets the high bit of a byte above '9', subtracting
-// 0x30 that of a byte below '0' or above 0x7f; a digit passes neither carry
-// nor borrow on to the next byte.)
+// non-digit. (Adding 0x46 sets the high bit of a byte from ':' to 0xb9,
+// subtracting 0x30 that of a byte below '0' or from 0xb0 on; a digit passes
+// neither carry nor borrow on to the next byte.)
 std::uint64_t NonDigits(std::uint64_t word) {
   return ((word + 0x46 * kEach) | (word - 0x30 * kEach)) & (0x80 * kEach);
 }
@@ -162,8 +162,8 @@ constexpr std::uint64_t kIntegerPowersOfTen[] = {1,     10,     100,     1000,
                                                  10000, 100000, 1000000, 10000000};
 
 // A decimal field of fewer than eight digits each side of the point, at the
-// cursor with sixteen bytes readable: its whole part and its fraction come
-// from one word each, with no branch per digit. False when the field is
+// cursor with sixteen bytes readable: its digits come from one word, or its
+// whole part and its fraction from one word each, with no branch per digit. False when the field is
 // longer or has not that shape; `no_decimal` then tells whether it surely
 // is no decimal field at all.
 bool TakeShortDecimal(Cursor& cursor, double& value, int shift, bool& no_decimal) {
