@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "decimal_text.h"
+
 // Receives an output piece by piece, in order.
 using OutputSink = std::function<void(std::string_view chunk)>;
 
@@ -75,5 +77,6 @@ inline char* Put(char* p, std::string_view text) {
 // A whole number in decimal: at most kNumberMost bytes.
 inline constexpr std::size_t kNumberMost = 20;
 inline char* PutNumber(char* p, long long value) {
-  return std::to_chars(p, p + kNumberMost, value).ptr;
+  if (value < 0) return std::to_chars(p, p + kNumberMost, value).ptr;
+  return PutUnsigned(p, static_cast<std::uint64_t>(value));
 }

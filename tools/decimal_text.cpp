@@ -49,7 +49,7 @@ char* PutPlaces(char* p, const char* text, int digits, int places) {
 // The same from m itself.
 char* PutPlaces(char* p, std::uint64_t m, int places) {
   char text[24];
-  const int digits = static_cast<int>(std::to_chars(text, text + sizeof text, m).ptr - text);
+  const int digits = static_cast<int>(PutUnsigned(text, m) - text);
   return PutPlaces(p, text, digits, places);
 }
 
@@ -74,7 +74,10 @@ char* PutShortest(char* p, double value) {
       int places = k;
       for (; places > 0 && m % 10 == 0; --places) m /= 10;
       char text[24];
-      const int digits = static_cast<int>(std::to_chars(text, text + sizeof text, m).ptr - text);
+      const int digits = static_cast<int>(PutUnsigned(text, m) - text);
+      // A value of 1 or more with places has no trailing zero: fixed is the
+      // shorter form.
+      if (places > 0 && digits > places) return PutPlaces(p, text, digits, places);
       int significant = digits;
       while (significant > 1 && text[significant - 1] == '0') --significant;
       // Fixed: the digits with a point before the last `places`, "0." first

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "call_graph_reader.h"
+#include "chunked_output.h"
 #include "decimal_text.h"
 #include "json_text.h"
 #include "tree_dump.h"
@@ -319,6 +321,28 @@ TEST(CallTreeFormat, QuickNumbersAreThoseOfTheLibrary) {
       ASSERT_EQ(fixed, printed) << decimals << " places of the double of bits " << std::hexfloat
                                 << value;
     }
+  }
+}
+
+// Whole numbers too: every digit count, each side of each power of ten,
+// and the extremes.
+TEST(CallTreeFormat, QuickWholeNumbersAreThoseOfTheLibrary) {
+  std::vector<long long> values = {0, -1, LLONG_MIN, LLONG_MAX, 2147483647};
+  long long power = 1;  // 10^exponent
+  for (int exponent = 0; exponent <= 18; ++exponent) {
+    for (long long near : {power - 1, power, power + 1, power / 2 * 3 + 7}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+    if (exponent < 18) power *= 10;
+  }
+  for (long long i = 0; i < 200000; i += 7) values.push_back(i);
+  for (long long value : values) {
+    char expected[32];
+    char got[32];
+    const std::string_view want(
+        expected, std::to_chars(expected, expected + sizeof expected, value).ptr - expected);
+    ASSERT_EQ(std::string_view(got, PutNumber(got, value) - got), want);
   }
 }
 
