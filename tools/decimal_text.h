@@ -41,10 +41,10 @@ inline char* PutUnsigned(char* p, std::uint64_t value) {
   char* q = end;
   for (; rest >= 100; rest /= 100) {
     q -= 2;
-    std::memcpy(q, kPairs + 2 * (rest % 100), 2);
+    std::memcpy(q, kPairs + std::size_t{2} * (rest % 100), 2);
   }
   if (rest >= 10) {
-    std::memcpy(q - 2, kPairs + 2 * rest, 2);
+    std::memcpy(q - 2, kPairs + std::size_t{2} * rest, 2);
   } else {
     q[-1] = static_cast<char>('0' + rest);
   }
