@@ -87,6 +87,8 @@ TEST_P(StartUp, OpensTheBrowserOnWhatWasLoaded) {
   if (test.functions.empty()) {
     EXPECT_EQ(gui::ListCount(browser, IDC_PARENTS), 0);
     EXPECT_EQ(gui::ListCount(browser, IDC_CHILDREN), 0);
+    // After an error box the browser may still be setting its panels.
+    gui::WaitUntil([&] { return ReadPanels(browser) == kUnchosenPanels; });
     EXPECT_EQ(ReadPanels(browser), kUnchosenPanels);
   } else {
     // Described as after Open File: lex, called by parse twice and by report.
