@@ -110,11 +110,10 @@ NameTable& Stash() {
 
 const std::string kNoName;
 
-}  // namespace
-
-NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
-  NameTable& table = Table();
-  if (NameElement* found = Lookup(table, index)) return found;
+// Registers `index` with `name` and `total` unless it is registered
+// already; its slot either way.
+Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::int32_t total) {
+  if (Lookup(table, index)) return SlotOf(table, index);
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   const Slot slot = SlotOf(table, index);
   table.entries.push_back(NameElement{index, std::string(name), nullptr});
@@ -123,7 +122,13 @@ NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t tot
   slot.entry = &entry;
   slot.total = total;
   slot.known = Known(TotalSource::kUnknown);
-  return &entry;
+  return slot;
+}
+
+}  // namespace
+
+NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
+  return Register(Table(), name, index, total).entry;
 }
 
 void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source) {
@@ -138,8 +143,7 @@ void LearnName(std::string_view name, std::int32_t index, std::int32_t total, To
       return;
     }
   }
-  AddName(name, index, source == TotalSource::kUnknown ? 0 : total);
-  const Slot slot = SlotOf(table, index);
+  const Slot slot = Register(table, name, index, source == TotalSource::kUnknown ? 0 : total);
   if (slot.known < Known(source)) {
     slot.total = total;
     slot.known = Known(source);

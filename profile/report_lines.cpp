@@ -13,12 +13,10 @@ namespace {
 constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Lines are scanned eight bytes at a time, as one 64-bit word each.
-constexpr std::uint64_t kEach = kEachByte;
-constexpr std::uint64_t kEightBlanks = 0x20 * kEach;
-constexpr std::uint64_t kEightTabs = 0x09 * kEach;
+constexpr std::uint64_t kEightBlanks = 0x20 * kEachByte;
+constexpr std::uint64_t kEightTabs = 0x09 * kEachByte;
 
 // Digits are read eight bytes at a time on little-endian machines, where
 // the first byte of a field is the lowest byte of its word.
@@ -35,13 +33,13 @@ constexpr bool kWordDigits =
 // subtracting 0x30 that of a byte below '0' or from 0xb0 on; a digit passes
 // neither carry nor borrow on to the next byte.)
 std::uint64_t NonDigits(std::uint64_t word) {
-  return ((word + 0x46 * kEach) | (word - 0x30 * kEach)) & (0x80 * kEach);
+  return ((word + 0x46 * kEachByte) | (word - 0x30 * kEachByte)) & (0x80 * kEachByte);
 }
 
 // The value of the first `count` bytes of `word`, 1 to 8 ASCII digits.
 std::uint64_t DigitsValue(std::uint64_t word, std::size_t count) {
   // The digits move to the top bytes; the bytes below read as leading zeros.
-  std::uint64_t value = (word & (0x0F * kEach)) << (8 * (8 - count));
+  std::uint64_t value = (word & (0x0F * kEachByte)) << (8 * (8 - count));
   value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFULL;     // pairs
   value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFULL;   // fours
   return (value * 10000 + (value >> 32)) & 0x00000000FFFFFFFFULL;  // eight
@@ -106,29 +104,6 @@ std::string_view RestOf(const Cursor& cursor) {
 }
 void SkipBlanks(Cursor& cursor) { cursor.p = SkipBlanksFrom(cursor.p, cursor.end); }
 bool EndsField(const Cursor& cursor, const char* p) { return p == cursor.end || IsBlank(*p); }
-
-// Parses a run of decimal digits, holding the value at kMaxField.
-// `overflowed` tells whether it had to.
-bool ParseDigits(std::string_view digits, std::int32_t& value, bool& overflowed) {
-  if (digits.empty()) return false;
-  std::int64_t result = 0;
-  overflowed = false;
-  for (char c : digits) {
-    if (!IsDigit(c)) return false;
-    result = result * 10 + (c - '0');
-    if (result > kMaxField) {
-      result = kMaxField;
-      overflowed = true;
-    }
-  }
-  value = static_cast<std::int32_t>(result);
-  return true;
-}
-
-bool ParseCount(std::string_view digits, std::int32_t& value) {
-  bool overflowed = false;
-  return ParseDigits(digits, value, overflowed);
-}
 
 // A time or percentage column: digits with one decimal point, read into
 // `value` times ten to the power `shift`. The digits make an exact integer
@@ -306,6 +281,12 @@ const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
   }
   value = static_cast<std::int32_t>(result);
   return p;
+}
+
+// `digits` whole as a count (digits only, at least one), held at kMaxField.
+bool ParseCount(std::string_view digits, std::int32_t& value) {
+  const char* const end = digits.data() + digits.size();
+  return !digits.empty() && ReadCount(digits.data(), end, value) == end;
 }
 
 // Takes a count field (digits only) off the cursor.

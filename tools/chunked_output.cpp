@@ -1,7 +1,5 @@
 #include "chunked_output.h"
 
-#include <charconv>
-
 namespace {
 constexpr std::size_t kPiece = 1u << 16;  // the size of a piece handed over, at least
 }  // namespace
