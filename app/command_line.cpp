@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "call_graph_reader.h"
+#include "open_report.h"
 #include "unicode_names.h"
 
 // The runtime of a GUI program builds __argc/__argv just as it does for main;
@@ -16,8 +16,9 @@ std::string GetArgument(int position) {
 }
 
 bool FileExists(const char* path) {
-  std::FILE* file = OpenReport(path);
-  if (file == nullptr) return false;
+  std::string reason;
+  std::FILE* file = OpenReport(path, &reason);
+  if (file == nullptr) return reason != kNoSuchFileReason;
   std::fclose(file);
   return true;
 }

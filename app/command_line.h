@@ -9,5 +9,7 @@
 // there are no more than `position` arguments.
 std::string GetArgument(int position);
 
-// Whether `path` (UTF-8) opens for reading. A directory does not.
+// Whether something is at `path` (UTF-8): a report that opens, and also one
+// that is there but cannot be read (a folder, a file another program holds),
+// which the reader then explains. False only for a file that is not there.
 bool FileExists(const char* path);

@@ -30,7 +30,9 @@ enum class CommandKind {
 
 // Reads the report at `path` (UTF-8) for the browser. kRead with the new
 // list in `list` (nullptr for a call graph with no entries); otherwise a
-// message box ("Error") has said why and nothing was kept of the report.
+// message box ("Error") has said why ("Can not open PATH: it is a folder",
+// "No call graph found in PATH", "PATH changed while it was read") and
+// nothing was kept of the report.
 ReadStatus LoadReport(const char* path, FunctionElement*& list);
 
 // The creation of the dialog: refills the lists and, when a report is on

@@ -58,6 +58,10 @@ std::string NoCallGraphText(const std::string& path) {
   return FormatText("No call graph found in %s", path.c_str());
 }
 
+std::string CannotOpenText(const std::string& path, const std::string& reason) {
+  return FormatText("Can not open %s: %s", path.c_str(), reason.c_str());
+}
+
 std::string MessageBoxText(const std::string& lines) {
   const std::size_t first = lines.find_first_not_of('\n');
   if (first == std::string::npos) return {};

@@ -19,6 +19,9 @@ inline constexpr const char* kErrorCaption = "Error";
 
 // The box for a file that holds no call graph: "No call graph found in PATH".
 std::string NoCallGraphText(const std::string& path);
+// The box for a file that cannot be opened or read, with the reader's reason:
+// "Can not open PATH: REASON".
+std::string CannotOpenText(const std::string& path, const std::string& reason);
 // The box for the reader's message lines: without their leading and trailing
 // line ends, the ones between them as "\r\n".
 std::string MessageBoxText(const std::string& lines);

@@ -157,12 +157,17 @@ bool CloseFile(DialogHandle dialog) {
 
 ReadStatus LoadReport(const char* path, FunctionElement*& list) {
   const ReadResult read = LoadCallGraph(path);
-  if (read.status == ReadStatus::kRead) {
-    list = read.first;
-  } else if (read.status == ReadStatus::kNoCallGraph) {
-    ShowMessage(kErrorCaption, NoCallGraphText(path).c_str());
-  } else {
-    ShowMessage(kErrorCaption, MessageBoxText(read.message).c_str());
+  switch (read.status) {
+    case ReadStatus::kRead: list = read.first; break;
+    case ReadStatus::kNoCallGraph: ShowMessage(kErrorCaption, NoCallGraphText(path).c_str()); break;
+    // The reader's message says it quits; the browser goes on, so it says why.
+    case ReadStatus::kCannotOpen:
+      ShowMessage(kErrorCaption, CannotOpenText(path, read.reason).c_str());
+      break;
+    case ReadStatus::kChanged:
+    case ReadStatus::kOutOfMemory:
+      ShowMessage(kErrorCaption, MessageBoxText(read.message).c_str());
+      break;
   }
   return read.status;
 }

@@ -1,6 +1,8 @@
 #include "call_graph_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,7 +26,7 @@ struct ReadState {
   LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
-  bool call_graph_seen = false;        // the header, or a line that took effect
+  bool call_graph_seen = false;        // the header, or a primary line
   bool last_end_cr = false;            // the last line ended in "\r"
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
   ArcSide parents;                     // the arcs of `current`, set into it when it ends
@@ -93,13 +95,13 @@ void ReadAs(ReadState& state, LineKind kind, std::string_view line) {
     PrimaryLine primary;
     if (!ParsePrimaryLine(line, primary)) return;
     ApplyPrimary(state, primary);
+    state.call_graph_seen = true;
   } else {
     ArcLine arc;
     if (!ParseArcLine(line, arc)) return;
     ApplyArc(state, kind, arc);
   }
   state.status = kind;
-  state.call_graph_seen = true;
 }
 
 // The call graph's header: "index % time    self  children    called     name"
@@ -196,6 +198,10 @@ constexpr const char* kOutOfMemoryMessage =
 
 std::string CannotOpenMessage(const char* path) {
   return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
+}
+
+std::string ChangedMessage(const char* path) {
+  return std::string(path) + " changed while it was read\n";
 }
 
 // The line ends ("\n" or "\r") of `data`, found in order. The next "\n" is
@@ -327,6 +333,13 @@ ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
   return result;
 }
 
+// How the bytes of a report stopped coming.
+enum class PiecesEnd {
+  kWhole,      // all of them came, or memory ran out on the way
+  kReadError,  // reading failed: nothing trustworthy was read
+  kChanged,    // the file changed while it was read
+};
+
 // Runs `read_pieces(feed)` with the memory reserve armed and makes the result.
 // A line or a name can need more memory than there is (a 32-bit process has
 // 2 GB for a report of gigabytes); that is a result like the others.
@@ -338,10 +351,10 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   if (figures) *figures = ReportFigures{};
   if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
   bool out_of_memory = false;
-  bool read_failed = false;
+  PiecesEnd end = PiecesEnd::kWhole;
   try {
-    read_failed = !read_pieces(feed);
-    if (!read_failed && !MemoryRanOut()) FinishFeed(feed);
+    end = read_pieces(feed);
+    if (end == PiecesEnd::kWhole && !MemoryRanOut()) FinishFeed(feed);
   } catch (const std::bad_alloc&) {
     out_of_memory = true;
   }
@@ -355,7 +368,8 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
     return result;
   }
   DisarmMemoryReserve();
-  if (read_failed) return Failure(feed, ReadStatus::kCannotOpen, "");
+  if (end == PiecesEnd::kReadError) return Failure(feed, ReadStatus::kCannotOpen, "");
+  if (end == PiecesEnd::kChanged) return Failure(feed, ReadStatus::kChanged, "");
   if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
   DropStashedNameTable();
   ReadResult result;
@@ -365,33 +379,66 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
 
 }  // namespace
 
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
-                               ReportFigures* figures) {
-  ReadResult result = ReadGuarded(figures, [stream](ByteFeed& feed) {
+namespace {
+
+// Reads `stream` to its end; given `noted`, what the file was as the read
+// began, checks at the end that it stayed so.
+ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted,
+                      ReportFigures* figures) {
+  int read_error = 0;
+  ReadResult result = ReadGuarded(figures, [stream, noted, &read_error](ByteFeed& feed) {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
+    std::uint64_t bytes_read = 0;
     for (;;) {
       const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
       if (got == 0) break;
+      bytes_read += got;
       Feed(feed, std::string_view(block.get(), got));
-      if (MemoryRanOut()) return true;
+      if (MemoryRanOut()) return PiecesEnd::kWhole;
     }
-    // A directory, or a device that fails: nothing trustworthy was read.
-    return !std::ferror(stream);
+    // A device that fails: nothing trustworthy was read.
+    if (std::ferror(stream)) {
+      read_error = errno != 0 ? errno : EIO;
+      return PiecesEnd::kReadError;
+    }
+    if (noted && ChangedWhileRead(*noted, bytes_read, SnapshotOf(stream))) {
+      return PiecesEnd::kChanged;
+    }
+    return PiecesEnd::kWhole;
   });
-  if (result.status == ReadStatus::kCannotOpen) result.message = CannotOpenMessage(display_name);
+  if (result.status == ReadStatus::kCannotOpen) {
+    result.message = CannotOpenMessage(display_name);
+    result.reason = ErrnoReason(read_error);
+  } else if (result.status == ReadStatus::kChanged) {
+    result.message = ChangedMessage(display_name);
+  }
   return result;
 }
 
+}  // namespace
+
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
+                               ReportFigures* figures) {
+  return ReadStream(stream, display_name, nullptr, figures);
+}
+
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
+                              ReportFigures* figures) {
+  return ReadStream(stream, path, &noted, figures);
+}
+
 ReadResult LoadCallGraph(const char* path, ReportFigures* figures) {
-  std::FILE* stream = OpenReport(path);
+  std::string reason;
+  std::FILE* stream = OpenReport(path, &reason);
   if (!stream) {
     ReadResult result;
     result.status = ReadStatus::kCannotOpen;
     result.message = CannotOpenMessage(path);
+    result.reason = std::move(reason);
     return result;
   }
-  ReadResult result = LoadCallGraphStream(stream, path, figures);
+  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream), figures);
   std::fclose(stream);
   return result;
 }
@@ -401,7 +448,8 @@ FunctionElement* ListOrQuit(const ReadResult& result) {
     case ReadStatus::kRead: return result.first;
     case ReadStatus::kNoCallGraph: ClearNameTable(); return nullptr;
     case ReadStatus::kOutOfMemory: QuitOutOfMemory(result.message.c_str());
-    case ReadStatus::kCannotOpen: break;
+    case ReadStatus::kCannotOpen:
+    case ReadStatus::kChanged: break;
   }
   Diagnostic("%s", result.message.c_str());
   std::exit(1);
@@ -419,6 +467,6 @@ FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name
 FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures) {
   return ListOrQuit(ReadGuarded(figures, [text](ByteFeed& feed) {
     Feed(feed, text);
-    return true;
+    return PiecesEnd::kWhole;
   }));
 }

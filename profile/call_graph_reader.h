@@ -21,8 +21,14 @@
 // reports read alike; a UTF-16 report (by its byte-order mark) reads as the
 // UTF-8 text it holds (report_encoding.h).
 // A report holds a call graph when it has the call graph's header line or a
-// line of an entry took effect; one that holds neither (a README, a flat
-// profile alone) is told apart from a call graph with no entries.
+// primary line; one that holds neither (a README, a flat profile alone, the
+// text calltree-print writes) is told apart from a call graph with no
+// entries. Parent and child lines alone do not make one: a README quoting a
+// few, or calltree-print's text, would pass for a call graph.
+// A regular file is checked at the end of its read: when fewer bytes came
+// than it held as the read began, or its size or last-write time moved
+// meanwhile (it was truncated, rewritten or appended to), what was read is
+// no report and the read fails (open_report.h).
 //
 // Each element also gets the figures of its lines (times, percent, cycle,
 // "<spontaneous>"; see function_list.h). Given a ReportFigures, the same pass
@@ -34,6 +40,7 @@
 #include <string_view>
 
 #include "function_list.h"
+#include "open_report.h"
 #include "report_figures.h"
 
 // How a read ended.
@@ -41,16 +48,20 @@ enum class ReadStatus {
   kRead,         // the report was read; its list may be empty
   kNoCallGraph,  // the file was read but holds no call graph
   kCannotOpen,   // the file could not be opened or read
+  kChanged,      // the file changed while it was read
   kOutOfMemory,  // memory ran out while reading
 };
 
 struct ReadResult {
   ReadStatus status = ReadStatus::kRead;
   FunctionElement* first = nullptr;  // the new list, the caller's; nullptr unless kRead
-  // For kCannotOpen and kOutOfMemory, the message lines, each ending in "\n":
-  // "Sorry.., I have to quit becasue I can not open %s\n", or the
-  // allocation message.
+  // For kCannotOpen, kChanged and kOutOfMemory, the message lines, each
+  // ending in "\n", for a program that quits on them:
+  // "Sorry.., I have to quit becasue I can not open %s\n",
+  // "%s changed while it was read\n", or the allocation message.
   std::string message;
+  // For kCannotOpen, why, in the words of OpenReport ("no such file", ...).
+  std::string reason;
 };
 
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
@@ -60,20 +71,22 @@ struct ReadResult {
 // kept of a read that fails.
 ReadResult LoadCallGraph(const char* path, ReportFigures* figures = nullptr);
 
-// The same over an open stream (left open); `display_name` names it in the
-// open message.
+// The same over an open stream (left open) that has no size to check, such as
+// standard input; `display_name` names it in the messages.
 ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
                                ReportFigures* figures = nullptr);
 
-// Opens `path` for reading in binary mode, the name taken as UTF-8 (as wide
-// characters on Windows); nullptr when it cannot be opened.
-std::FILE* OpenReport(const char* path);
+// The read of LoadCallGraph over the file open as `stream` (left open), noted
+// as `noted` when it was opened: kChanged when what is read or found at the
+// end does not match it (ChangedWhileRead).
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
+                              ReportFigures* figures = nullptr);
 
 // The same reads for the tools and tests that want the list alone: nullptr
 // when the report has no entries or no call graph (the name table is then
-// empty too). When the report cannot be read or memory runs out they write
-// the message (and "Quitting...\n" after a memory one) to the diagnostic sink
-// and end the process with status 1.
+// empty too). When the report cannot be read, changed while it was read or
+// memory runs out they write the message (and "Quitting...\n" after a memory
+// one) to the diagnostic sink and end the process with status 1.
 FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures = nullptr);
 FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
                                      ReportFigures* figures = nullptr);

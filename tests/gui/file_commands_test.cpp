@@ -145,7 +145,7 @@ TEST_F(FileCommands, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     std::string box;
   } cases[] = {
       {GuiFixture("not-a-report.txt"), "No call graph found in " + GuiFixture("not-a-report.txt")},
-      {locked, "Sorry.., I have to quit becasue I can not open " + locked},
+      {locked, "Can not open " + locked + ": it is in use by another program"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -26,6 +26,20 @@ struct StartUpCase {
   const char* error_box;  // the text of an "Error" box that comes first ("%s": argument 1)
 };
 
+// A file this test holds open without sharing, as a program writing it would:
+// calltree.exe cannot open it.
+struct LockedFile {
+  LockedFile() : path(gui::MakeTempDirectory() + "\\locked.txt") {
+    handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  ~LockedFile() { CloseHandle(handle); }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  std::string path;
+  HANDLE handle;
+};
+
 const StartUpCase kStartUpCases[] = {
     {"NoArgument", [] { return Strings{}; }, false, Strings{}, nullptr},
     {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions, nullptr},
@@ -41,7 +55,15 @@ const StartUpCase kStartUpCases[] = {
      kSmallFunctions, nullptr},
     {"MissingFile", [] { return Strings{GuiFixture("no such report.txt")}; }, true, Strings{},
      nullptr},
-    {"Directory", [] { return Strings{GuiFixture("")}; }, true, Strings{}, nullptr},
+    // Something that is there but cannot be read is not "not found".
+    {"Directory", [] { return Strings{GuiFixture("")}; }, false, Strings{},
+     "Can not open %s: it is a folder"},
+    {"LockedReport",
+     [] {
+       static const LockedFile locked;
+       return Strings{locked.path};
+     },
+     false, Strings{}, "Can not open %s: it is in use by another program"},
     {"TextThatIsNoReport", [] { return Strings{GuiFixture("not-a-report.txt")}; }, false, Strings{},
      "No call graph found in %s"},
     {"BinaryFile", [] { return Strings{CalltreeExe()}; }, false, Strings{},

@@ -469,17 +469,39 @@ TEST_F(FileCommandsTest, RunOfAReportWithNoCallGraphSaysSo) {
 
 struct UnshownReport {
   const char* label;
-  const char* file;      // written into the test's directory, "" for none
+  const char* file;      // written into the test's directory, "" for none; "NAME/" a folder
   const char* contents;  // what it holds
   const char* box;       // the text of the "Error" box; %s is the path
 };
+
+// The text calltree-print writes (`calltree-print prof.log > tree.txt`): its
+// arc lines have the shape of a report's, and no line is a primary one.
+constexpr const char* kCalltreePrintText =
+    "main [1]  total calls 0\n"
+    "  % time 100.0  self 0.01  children 0.11  called -\n"
+    "  called by:\n"
+    "                                          <spontaneous>\n"
+    "  calls:\n"
+    "      0.00      0.11    600006/600006     evaluate [2]\n"
+    "\n"
+    "evaluate [2]  total calls 600006\n"
+    "  % time 91.7  self 0.00  children 0.11  called 600006\n"
+    "  called by:\n"
+    "      0.00      0.11    600006/600006     main [1]\n"
+    "  calls: none\n";
 
 // Open File on a report that cannot be shown says why in a box and leaves the
 // report on show, its lists and texts, as they were.
 TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
   const UnshownReport cases[] = {
-      {"missing", "", "", "Sorry.., I have to quit becasue I can not open %s"},
+      {"missing", "", "", "Can not open %s: no such file"},
+      {"folder", "reports/", "", "Can not open %s: it is a folder"},
       {"readme", "README", "Build with make.\n", "No call graph found in %s"},
+      {"readme_quoting_arcs", "README.md",
+       "Its output:\n\n```\nevaluate [2]  total calls 600006\n"
+       "      0.00      0.11    600006/600006     main [1]\n```\n",
+       "No call graph found in %s"},
+      {"calltree_print_text", "tree.txt", kCalltreePrintText, "No call graph found in %s"},
       {"flat_only", "flat.txt",
        "Flat profile:\n\n  %   cumulative   self              self     total\n"
        " time   seconds   seconds    calls  Ts/call  Ts/call  name\n"
@@ -491,8 +513,14 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     ShowWorkedCaseInUse();
     const FunctionElement* shown = LoadedList();
     const auto texts = dialog.texts;
-    const std::string path = *c.file ? WriteFile(c.file, c.contents)
-                                     : (directory / "deleted-after-it-was-chosen.txt").string();
+    const std::string file = c.file;
+    std::string path = (directory / "deleted-after-it-was-chosen.txt").string();
+    if (!file.empty() && file.back() == '/') {
+      path = (directory / file.substr(0, file.size() - 1)).string();
+      std::filesystem::create_directories(path);
+    } else if (!file.empty()) {
+      path = WriteFile(file, c.contents);
+    }
     AnswerFileDialog(dialog, path);
     ForgetMessageBoxes();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "call_graph_reader.h"
+#include "call_tree_format.h"
 #include "diagnostics.h"
 #include "name_table.h"
 #include "tree_dump.h"
@@ -40,9 +41,9 @@ struct CallGraphCase {
   ReadStatus status;
 };
 
-// What holds a call graph: its header (gprof's default or -T one), or any
-// entry line that takes effect; prose, a flat profile or separators alone do
-// not.
+// What holds a call graph: its header (gprof's default or -T one), or a
+// primary line; prose, a flat profile, separators or parent and child lines
+// alone do not (a README quoting an entry's arcs, calltree-print's text).
 TEST(BadInput, WhatHoldsACallGraph) {
   const CallGraphCase cases[] = {
       {"empty", "", ReadStatus::kNoCallGraph},
@@ -52,7 +53,9 @@ TEST(BadInput, WhatHoldsACallGraph) {
       {"traditional_header", "index  %time    self descendants  called+self    name    \tindex\n",
        ReadStatus::kRead},
       {"entry_without_header", "[1] 100.0 0.00 0.01 main [1]\n", ReadStatus::kRead},
-      {"arc_line", "    0.00 0.00 1/1 foo [2]\n", ReadStatus::kRead},
+      {"arc_line", "    0.00 0.00 1/1 foo [2]\n", ReadStatus::kNoCallGraph},
+      {"primary_line_of_a_name_in_brackets", "[3] 5.0 0.01 0.00 7 [clone] [3]\n",
+       ReadStatus::kRead},
   };
   for (const CallGraphCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -62,6 +65,31 @@ TEST(BadInput, WhatHoldsACallGraph) {
     ReleaseFunctionList(result.first);
   }
   std::remove("call_graph_case.tmp");
+}
+
+// calltree-print's own text, given back to it or to the browser, and the
+// README, which quotes that text: no call graph, whatever names the report
+// held (a name that looks like a primary line included).
+TEST(BadInput, OwnTextAndReadmeHoldNoCallGraph) {
+  const std::string sample = FileBytes(SourcePath("examples/sample/prof.log"));
+  ASSERT_FALSE(sample.empty());
+  const std::string odd_names =
+      "index % time    self  children    called     name\n"
+      "[1]    100.0    0.00    0.01                 [2] 50.0 0.00 0.01 f [2]\n"
+      "                0.00    0.00       1/1           [3] 1.0 0.00 0.00 g [3]\n";
+  for (const std::string& report : {sample, odd_names}) {
+    DiagnosticCapture capture;
+    ListPtr list(ReadCallGraphText(report));
+    ASSERT_NE(list, nullptr);
+    std::string text;
+    WriteCallTreeText(list.get(), [&text](std::string_view chunk) { text.append(chunk); }, {});
+    ASSERT_TRUE(WriteFileBytes("own_text.tmp", text));
+    const ReadResult result = LoadCallGraph("own_text.tmp");
+    EXPECT_EQ(result.status, ReadStatus::kNoCallGraph) << text;
+    ReleaseFunctionList(result.first);
+  }
+  std::remove("own_text.tmp");
+  EXPECT_EQ(LoadCallGraph(SourcePath("README.md").c_str()).status, ReadStatus::kNoCallGraph);
 }
 
 TEST(BadInput, BinaryBytes) {

@@ -121,6 +121,20 @@ check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
 
+# A file that holds no call graph: status 3, one line on standard error,
+# nothing on standard output; calltree-print's own text and the README are
+# such files. A folder cannot be opened: status 1.
+with tempfile.TemporaryDirectory() as work:
+    tree = os.path.join(work, "tree.txt")
+    with open(tree, "wb") as f:
+        f.write(text)
+    readme = SOURCE_DIR + "/README.md"
+    for path in (tree, readme):
+        check_run(f"no call graph {path}", [path], 3, stdout=b"",
+                  stderr=b"calltree-print: " + path.encode() + b": no call graph found\n")
+    check_run("folder", [work], 1, stdout=b"",
+              stderr=b"Sorry.., I have to quit becasue I can not open " + work.encode() + b"\n")
+
 # Help and version go to standard output and end well.
 help_out = check_run("help", ["--help"], 0, stderr=b"")
 check("help text", help_out.startswith(b"usage: calltree-print") and b"--sort" in help_out

@@ -391,8 +391,17 @@ name main [1] total 0
 name foo [2] total 1
 Dropping 
 )"},
+    // Parent and child lines alone are no call graph: nothing is kept.
     {"NoPrimaryLineAtAll",
      R"(                0.00    0.00       1/1           main [1]
+                0.00    0.00       1/1           foo [2]
+)",
+     ""},
+    // Under the call graph's header they are read, into an entry that is
+    // dropped at the end.
+    {"NoPrimaryLineUnderTheHeader",
+     R"(index % time    self  children    called     name
+                0.00    0.00       1/1           main [1]
                 0.00    0.00       1/1           foo [2]
 )",
      R"(name main [1] total 0
