@@ -377,10 +377,6 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   return result;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads `stream` to its end; given `noted`, what the file was as the read
 // began, checks at the end that it stayed so.
 ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted,

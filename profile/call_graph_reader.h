@@ -23,8 +23,8 @@
 // A report holds a call graph when it has the call graph's header line or a
 // primary line; one that holds neither (a README, a flat profile alone, the
 // text calltree-print writes) is told apart from a call graph with no
-// entries. Parent and child lines alone do not make one: a README quoting a
-// few, or calltree-print's text, would pass for a call graph.
+// entries. Parent and child lines alone do not make one, or a README quoting
+// a few, and calltree-print's text, would pass for a call graph.
 // A regular file is checked at the end of its read: when fewer bytes came
 // than it held as the read began, or its size or last-write time moved
 // meanwhile (it was truncated, rewritten or appended to), what was read is
