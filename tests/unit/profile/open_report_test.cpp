@@ -72,8 +72,8 @@ TEST(OpenReport, ChangedWhileReadComparesTheEndWithWhatWasNoted) {
   }
 }
 
-// A file truncated between the moment its state is noted (as the read
-// begins) and its end fails as a whole: no list, and the name table still
+// A file truncated (or grown) between the moment its state is noted (as the
+// read begins) and its end fails as a whole: no list, and the name table still
 // describes the report read before, as after any failed read.
 TEST(OpenReport, AReportThatShrinksWhileItIsReadFails) {
   DiagnosticCapture capture;
@@ -89,6 +89,7 @@ TEST(OpenReport, AReportThatShrinksWhileItIsReadFails) {
       {"whole", report.size(), 0, ReadStatus::kRead},
       {"truncated_mid_entry", report.find("foo [2]\n-"), 0, ReadStatus::kChanged},
       {"truncated_to_nothing", 0, 0, ReadStatus::kChanged},
+      {"grown", report.size() + 100, 0, ReadStatus::kChanged},
       {"noted_larger_than_read", report.size(), 4096, ReadStatus::kChanged},
   };
   for (const auto& c : cases) {
