@@ -8,6 +8,7 @@
 namespace {
 
 std::FILE* sink = nullptr;  // nullptr means stdout, which is not a constant
+bool notes_shown = true;    // whether DiagnosticNote writes
 
 // The lines of the open batches, not yet written.
 struct Batch {
@@ -53,26 +54,42 @@ bool AddToBatch(const char* format, va_list args) {
   return true;
 }
 
-}  // namespace
-
-void SetDiagnosticStream(std::FILE* stream) {
-  WritePending();
-  sink = stream;
-}
-
-void Diagnostic(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  bool kept = OpenBatch().open > 0 && AddToBatch(format, args);
-  va_end(args);
+// Keeps the line with the open batch, or writes it at once.
+void WriteDiagnostic(const char* format, va_list args) {
+  va_list batched;
+  va_copy(batched, args);
+  const bool kept = OpenBatch().open > 0 && AddToBatch(format, batched);
+  va_end(batched);
   if (kept) return;
   // No batch, or no memory to keep the line in it: write it at once, after
   // what the batch holds.
   WritePending();
-  va_start(args, format);
   std::vfprintf(Out(), format, args);
-  va_end(args);
   std::fflush(Out());
+}
+
+}  // namespace
+
+void Diagnostic(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteDiagnostic(format, args);
+  va_end(args);
+}
+
+void DiagnosticNote(const char* format, ...) {
+  if (!notes_shown) return;
+  va_list args;
+  va_start(args, format);
+  WriteDiagnostic(format, args);
+  va_end(args);
+}
+
+void SetDiagnosticNotes(bool shown) { notes_shown = shown; }
+
+void SetDiagnosticStream(std::FILE* stream) {
+  WritePending();
+  sink = stream;
 }
 
 DiagnosticBatch::DiagnosticBatch() { ++OpenBatch().open; }

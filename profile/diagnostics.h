@@ -14,6 +14,15 @@ void SetDiagnosticStream(std::FILE* stream);
 // line is kept with the batch instead.
 void Diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same for a note: a line that tells what was done rather than what went
+// wrong ("Dropping %s\n" for each function a list lets go). Notes are written
+// unless SetDiagnosticNotes(false) turned them off.
+void DiagnosticNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Turns the notes on (as they start) or off; other diagnostics are always
+// written.
+void SetDiagnosticNotes(bool shown);
+
 // While one of these lives, diagnostics gather in memory and are written in
 // pieces of about 64 KiB, the rest when the outermost batch ends and before
 // QuitOutOfMemory ends the process; nothing is lost and the order is kept.

@@ -187,7 +187,7 @@ void DropFunctionList(FunctionElement* first) {
   DiagnosticBatch batch;
   while (first) {
     FunctionElement* next = first->next;
-    Diagnostic("Dropping %s\n", first->name.c_str());
+    DiagnosticNote("Dropping %s\n", first->name.c_str());
     ReleaseElement(first);
     first = next;
   }

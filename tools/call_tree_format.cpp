@@ -8,6 +8,7 @@
 
 #include "chunked_output.h"
 #include "decimal_text.h"
+#include "dot_writer.h"
 #include "json_text.h"
 #include "name_table.h"
 
@@ -21,8 +22,25 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
+// The function's name as the text forms print it: whole, or its short form.
+void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
+                    const TextOptions& options) {
+  if (options.short_names && !name.empty()) {
+    AppendFunction(out, ShortName(name), index);
+  } else {
+    AppendFunction(out, name, index);
+  }
+}
+
+// `text` right-aligned in `width`, and at least one blank before it unless it
+// starts the line or follows one, so that a figure wider than its column
+// never runs into the column before.
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
+  std::size_t blanks = text.size() < width ? width - text.size() : 0;
+  if (blanks == 0 && width > 0 && !out.empty() && out.back() != '\n' && out.back() != ' ') {
+    blanks = 1;
+  }
+  out.append(blanks, ' ');
   out.append(text);
 }
 
@@ -54,7 +72,8 @@ void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& 
   const std::size_t start = out.size();
   AppendCalls(out, calls, figures.recursive_calls);
   const std::size_t length = out.size() - start;
-  if (length < kWidth) out.insert(start, kWidth - length, ' ');
+  // At least one blank after the children column, however many the calls.
+  out.insert(start, length < kWidth ? kWidth - length : 1, ' ');
   const std::size_t rest = out.size();
   if (figures.total != kNoCount) {
     out.push_back('/');
@@ -73,9 +92,39 @@ const ArcFigures& FiguresOf(const FunctionElement& entry, bool parent, std::int3
 constexpr std::size_t kSelfWidth = 10;
 constexpr std::size_t kChildrenWidth = 10;
 
+// Self + children seconds along an arc, with absent times counted as none.
+double ArcSeconds(const ArcFigures& arc) {
+  return (IsAbsent(arc.self_seconds) ? 0 : arc.self_seconds) +
+         (IsAbsent(arc.children_seconds) ? 0 : arc.children_seconds);
+}
+
+// The positions of the arcs to print, in report order: all of them, or the
+// `most` that carry the most time (then the most calls).
+std::vector<std::int32_t> ShownArcs(const FunctionElement& entry, bool callers, std::int32_t most) {
+  const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
+  std::vector<std::int32_t> shown(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) shown[static_cast<std::size_t>(i)] = i;
+  if (most < 0 || count <= most) return shown;
+  const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
+  std::stable_sort(shown.begin(), shown.end(), [&](std::int32_t a, std::int32_t b) {
+    const double a_seconds = ArcSeconds(FiguresOf(entry, callers, a));
+    const double b_seconds = ArcSeconds(FiguresOf(entry, callers, b));
+    if (a_seconds != b_seconds) return a_seconds > b_seconds;
+    return calls[a] > calls[b];
+  });
+  shown.resize(static_cast<std::size_t>(most));
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+// The blanks before an arc line's name.
+constexpr std::size_t kArcNameColumn = kSelfWidth + kChildrenWidth + kCalledWidth + 1;
+
 // A heading, then one "self children calls/total name [index]" line per arc,
-// or " none". A spontaneous entry's callers are "<spontaneous>", as in gprof.
-void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
+// or " none"; past options.max_arcs, one "... and N more" line. A
+// spontaneous entry's callers are "<spontaneous>", as in gprof.
+void AppendArcs(std::string& out, const FunctionElement& entry, bool callers,
+                const TextOptions& options) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
   const auto& indices = callers ? entry.parents : entry.kids;
   const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
@@ -83,41 +132,96 @@ void AppendArcs(std::string& out, const FunctionElement& entry, bool callers) {
   out.append(callers ? "  called by:" : "  calls:");
   out.append(count == 0 && !spontaneous ? " none\n" : "\n");
   if (spontaneous) {
-    out.append(kSelfWidth + kChildrenWidth + kCalledWidth + 1, ' ');
+    out.append(kArcNameColumn, ' ');
     out.append("<spontaneous>\n");
   }
-  for (std::int32_t i = 0; i < count; ++i) {
+  const std::vector<std::int32_t> shown = ShownArcs(entry, callers, options.max_arcs);
+  for (const std::int32_t i : shown) {
     const ArcFigures& arc = FiguresOf(entry, callers, i);
     AppendFixed(out, arc.self_seconds, 2, kSelfWidth);
     AppendFixed(out, arc.children_seconds, 2, kChildrenWidth);
     AppendCalledColumn(out, calls[i], arc);
     out.append(" ");
-    AppendFunction(out, NameOf(indices[i]), indices[i]);
+    AppendTextName(out, NameOf(indices[i]), indices[i], options);
     out.push_back('\n');
+  }
+  if (shown.size() < static_cast<std::size_t>(count)) {
+    out.append(kArcNameColumn, ' ');
+    out.append("... and ");
+    AppendNumber(out, count - static_cast<std::int32_t>(shown.size()));
+    out.append(" more\n");
+  }
+}
+
+// A figure of the primary line with `decimals` places, "-" where the report
+// has none.
+void AppendFigure(std::string& out, double value, int decimals) {
+  if (IsAbsent(value)) {
+    out.push_back('-');
+  } else {
+    AppendFixed(out, value, decimals, 0);
+  }
+}
+
+// The primary line's called column: "calls" or "calls+recursive", "-" when blank.
+void AppendEntryCalls(std::string& out, const FunctionElement& entry) {
+  if (entry.calls == kNoCount) {
+    out.push_back('-');
+  } else {
+    AppendCalls(out, entry.calls, entry.recursive_calls);
   }
 }
 
 // "  % time 71.5  self 0.05  children 0.02  called 120000": the primary
 // line's figures, "-" where the report has none.
 void AppendEntryFigures(std::string& out, const FunctionElement& entry) {
-  const auto figure = [&out](const char* label, double value, int decimals) {
-    out.append(label);
-    if (IsAbsent(value)) {
-      out.push_back('-');
-    } else {
-      AppendFixed(out, value, decimals, 0);
-    }
-  };
-  figure("  % time ", entry.percent, 1);
-  figure("  self ", entry.self_seconds, 2);
-  figure("  children ", entry.children_seconds, 2);
+  out.append("  % time ");
+  AppendFigure(out, entry.percent, 1);
+  out.append("  self ");
+  AppendFigure(out, entry.self_seconds, 2);
+  out.append("  children ");
+  AppendFigure(out, entry.children_seconds, 2);
   out.append("  called ");
-  if (entry.calls == kNoCount) {
-    out.push_back('-');
-  } else {
-    AppendCalls(out, entry.calls, entry.recursive_calls);
-  }
+  AppendEntryCalls(out, entry);
   out.push_back('\n');
+}
+
+// The figures of one line of the table, one cell after another in `text`.
+struct TableRow {
+  static constexpr std::size_t kCells = 4;  // % time, self, children, called
+  std::string text;
+  std::size_t ends[kCells] = {};  // where each cell ends in text
+
+  void Fill(const FunctionElement& entry) {
+    text.clear();
+    AppendFigure(text, entry.percent, 1);
+    ends[0] = text.size();
+    AppendFigure(text, entry.self_seconds, 2);
+    ends[1] = text.size();
+    AppendFigure(text, entry.children_seconds, 2);
+    ends[2] = text.size();
+    AppendEntryCalls(text, entry);
+    ends[3] = text.size();
+  }
+
+  std::string_view Cell(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(begin, ends[i] - begin);
+  }
+};
+
+constexpr std::string_view kTableHeadings[TableRow::kCells] = {"% time", "self", "children",
+                                                               "called"};
+constexpr std::size_t kTableGap = 2;  // blanks between two columns
+
+// The cells right-aligned in `widths`, two blanks apart and before the name.
+void AppendTableCells(std::string& out, const std::string_view (&cells)[TableRow::kCells],
+                      const std::size_t (&widths)[TableRow::kCells]) {
+  for (std::size_t i = 0; i < TableRow::kCells; ++i) {
+    if (i > 0) out.append(kTableGap, ' ');
+    AppendPadded(out, cells[i], widths[i]);
+  }
+  out.append(kTableGap, ' ');
 }
 
 // Self + children seconds, with absent times counted as none.
@@ -141,12 +245,9 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
     return TotalSeconds(*a) > TotalSeconds(*b);
   };
-  TextSort sort = options.sort;
-  if (options.top >= 0) {
-    std::stable_sort(entries.begin(), entries.end(), by_time);
-    if (entries.size() > static_cast<std::size_t>(options.top)) entries.resize(options.top);
-    if (sort == TextSort::kReport) sort = TextSort::kTime;
-  }
+  // --top without --sort keeps the functions with the most total time.
+  const TextSort sort =
+      options.top >= 0 && options.sort == TextSort::kReport ? TextSort::kTime : options.sort;
   switch (sort) {
     case TextSort::kReport: break;
     case TextSort::kTime: std::stable_sort(entries.begin(), entries.end(), by_time); break;
@@ -167,6 +268,9 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
           entries.begin(), entries.end(),
           [](const FunctionElement* a, const FunctionElement* b) { return a->name < b->name; });
       break;
+  }
+  if (options.top >= 0 && entries.size() > static_cast<std::size_t>(options.top)) {
+    entries.resize(static_cast<std::size_t>(options.top));
   }
   return entries;
 }
@@ -357,13 +461,42 @@ void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
   for (const FunctionElement* element : TextEntries(first, options)) {
     if (any) out.push_back('\n');
     any = true;
-    AppendFunction(out, element->name, element->index);
+    AppendTextName(out, element->name, element->index, options);
     out.append("  total calls ");
     AppendNumber(out, TotalCallsOf(element->index));
     out.push_back('\n');
     AppendEntryFigures(out, *element);
-    AppendArcs(out, *element, true);
-    AppendArcs(out, *element, false);
+    AppendArcs(out, *element, true, options);
+    AppendArcs(out, *element, false, options);
+    FlushIfFull(chunks);
+  }
+  Finish(chunks);
+}
+
+void WriteCallTable(const FunctionElement* first, const OutputSink& sink,
+                    const TextOptions& options) {
+  const std::vector<const FunctionElement*> entries = TextEntries(first, options);
+  // Each column as wide as its heading and its widest figure.
+  std::size_t widths[TableRow::kCells];
+  for (std::size_t i = 0; i < TableRow::kCells; ++i) widths[i] = kTableHeadings[i].size();
+  TableRow row;
+  for (const FunctionElement* element : entries) {
+    row.Fill(*element);
+    for (std::size_t i = 0; i < TableRow::kCells; ++i) {
+      widths[i] = std::max(widths[i], row.Cell(i).size());
+    }
+  }
+  ChunkedOutput chunks{sink, {}};
+  std::string& out = chunks.buffer;
+  AppendTableCells(out, kTableHeadings, widths);
+  out.append("name\n");
+  for (const FunctionElement* element : entries) {
+    row.Fill(*element);
+    const std::string_view cells[TableRow::kCells] = {row.Cell(0), row.Cell(1), row.Cell(2),
+                                                      row.Cell(3)};
+    AppendTableCells(out, cells, widths);
+    AppendTextName(out, element->name, element->index, options);
+    out.push_back('\n');
     FlushIfFull(chunks);
   }
   Finish(chunks);
@@ -406,6 +539,13 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
 std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options) {
   std::string text;
   WriteCallTreeText(
+      first, [&text](std::string_view chunk) { text.append(chunk); }, options);
+  return text;
+}
+
+std::string FormatCallTable(const FunctionElement* first, const TextOptions& options) {
+  std::string text;
+  WriteCallTable(
       first, [&text](std::string_view chunk) { text.append(chunk); }, options);
   return text;
 }

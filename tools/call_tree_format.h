@@ -21,7 +21,9 @@ enum class TextSort : std::uint8_t {
 
 struct TextOptions {
   TextSort sort = TextSort::kReport;  // order of the functions written
-  std::int32_t top = -1;              // only the N with the most total time; -1 for all
+  std::int32_t top = -1;       // only the first N of that order (kReport: of kTime); -1 for all
+  std::int32_t max_arcs = -1;  // the call tree's callers (and callees) per function; -1 for all
+  bool short_names = false;    // names without template arguments and parameter lists
 };
 
 // A readable call tree: every function that has a caller or a callee, with
@@ -30,6 +32,11 @@ struct TextOptions {
 // or a lone "calls" where gprof printed no total). A "<spontaneous>" entry
 // lists that as its caller.
 std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options = {});
+
+// One line per function of the call tree's (the same functions, order and
+// --top): % time, self and children seconds, calls as in the call tree, then
+// the name; each column as wide as its widest figure, under a heading.
+std::string FormatCallTable(const FunctionElement* first, const TextOptions& options = {});
 
 // One JSON object: every element of the list in list order with its figures
 // and arcs, the name table in registration order, the sample period and the
@@ -41,6 +48,8 @@ std::string FormatCallTreeJson(const FunctionElement* first,
 // report is written without being held whole in memory.
 void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
                        const TextOptions& options = {});
+void WriteCallTable(const FunctionElement* first, const OutputSink& sink,
+                    const TextOptions& options = {});
 void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
                        const ReportFigures* figures = nullptr);
 

@@ -1,7 +1,9 @@
-// calltree-print [--format text|json|callgrind|dot] [OPTIONS] REPORT: prints
-// the call tree of a gprof report or exports its call graph. REPORT "-" reads
+// calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] REPORT:
+// prints the call tree of a gprof report, a table of its functions, or
+// exports its call graph. REPORT "-" reads
 // standard input. The result goes to standard output or to -o FILE, the
 // reader's diagnostic lines to standard error.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +30,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: calltree-print [--format text|json|callgrind|dot] [OPTIONS] [-o FILE] REPORT"
+    "usage: calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] [-o FILE] REPORT"
     "   (REPORT - reads standard input)\n";
 
 constexpr const char* kHelp =
     "Prints the call tree of a gprof report: each function with its time and\n"
-    "calls, its callers and its callees; or exports its call graph.\n"
+    "calls, its callers and its callees; or a table of the functions, or\n"
+    "exports its call graph.\n"
     "\n"
     "  --format text   the call tree as text (the default)\n"
+    "  --format table  one line per function: % time, self and children\n"
+    "                  seconds, calls, name\n"
     "  --format json   one JSON object: functions with their figures and arcs,\n"
     "                  the name table, the sample period and the flat profile\n"
     "  --json          the same as --format json\n"
@@ -44,11 +49,18 @@ constexpr const char* kHelp =
     "  --format dot    a Graphviz digraph, for dot -Tsvg\n"
     "  -o FILE         write to FILE (replaced only once written whole), not to\n"
     "                  standard output\n"
+    "  --verbose       also the reader's notes on standard error (\"Dropping\n"
+    "                  ...\"); without it only what went wrong\n"
     "\n"
-    "Text:\n"
+    "Text and table:\n"
     "  --sort KEY      order: time (self + children), self, calls or name;\n"
     "                  report order without it\n"
-    "  --top N         only the N functions with the most total time\n"
+    "  --top N         only the first N (N from 1) of that order; without\n"
+    "                  --sort, the N with the most total time, most first\n"
+    "  --short-names   names without template arguments and parameter lists\n"
+    "Text:\n"
+    "  --max-arcs N    at most N callers and N callees per function, those\n"
+    "                  with the most time, then \"... and M more\"\n"
     "\n"
     "Dot:\n"
     "  --node-threshold PCT  leave out functions under PCT% of the time (0.5)\n"
@@ -60,18 +72,24 @@ constexpr const char* kHelp =
     "  --short-names   names without template arguments and parameter lists\n"
     "                  (the whole name in the tooltip)\n"
     "\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version of calltree\n"
+    "\n"
+    "Each option at most once, and a format's own options only with it.\n"
+    "--opt=VALUE is the same as --opt VALUE; after --, every word is REPORT.\n"
+    "N is decimal digits, PCT a decimal number from 0 to 100.\n"
     "\n"
     "Exit status: 0 on success, 1 when the report cannot be read or the result\n"
     "cannot be written, 2 for a usage error, 3 when the file holds no call graph.\n";
 
-int Usage() {
+// A usage error: why, in one line, then the usage line; status 2.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "calltree-print: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
 }
 
-enum class Format : std::uint8_t { kText, kJson, kCallgrind, kDot };
+enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot };
 
 // Looks `word` up in a table of {word, value} pairs.
 template <typename Value, std::size_t N>
@@ -91,28 +109,31 @@ constexpr std::pair<std::string_view, TextSort> kSortKeys[] = {{"time", TextSort
                                                                {"calls", TextSort::kCalls},
                                                                {"name", TextSort::kName}};
 constexpr std::pair<std::string_view, Format> kFormats[] = {{"text", Format::kText},
+                                                            {"table", Format::kTable},
                                                             {"json", Format::kJson},
                                                             {"callgrind", Format::kCallgrind},
                                                             {"dot", Format::kDot}};
 
-// A count: decimal digits only, 0 to 2147483647.
-bool ParseCount(const std::string& word, std::int32_t& count) {
-  if (word.empty() || word.front() < '0' || word.front() > '9') return false;
-  char* end = nullptr;
-  const long long value = std::strtoll(word.c_str(), &end, 10);
-  if (*end != '\0' || value > 2147483647LL) return false;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A count: decimal digits only, `least` to 2147483647.
+bool ParseCount(const std::string& word, std::int32_t least, std::int32_t& count) {
+  if (word.empty() || !std::all_of(word.begin(), word.end(), IsDigit)) return false;
+  const long long value = std::strtoll(word.c_str(), nullptr, 10);  // saturates past the range
+  if (value < least || value > 2147483647LL) return false;
   count = static_cast<std::int32_t>(value);
   return true;
 }
 
-// A percentage: a decimal number from 0 to 100.
+// A percentage: decimal digits with at most one ".", from 0 to 100.
 bool ParsePercent(const std::string& word, double& percent) {
-  if (word.empty() || ((word.front() < '0' || word.front() > '9') && word.front() != '.')) {
+  const auto digits = std::count_if(word.begin(), word.end(), IsDigit);
+  const auto points = std::count(word.begin(), word.end(), '.');
+  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != word.size()) {
     return false;
   }
-  char* end = nullptr;
-  const double value = std::strtod(word.c_str(), &end);
-  if (*end != '\0' || !(value >= 0 && value <= 100)) return false;
+  const double value = std::strtod(word.c_str(), nullptr);
+  if (!(value >= 0 && value <= 100)) return false;
   percent = value;
   return true;
 }
@@ -123,81 +144,203 @@ struct Arguments {
   DotOptions dot;
   std::string output;  // -o FILE; "" for standard output
   const char* report = nullptr;
+  bool verbose = false;  // the reader's notes too
 };
 
-// The options given, each at most once, so that a repeated one is an error
-// rather than a silent override.
-enum Given : unsigned {
-  kGivenFormat = 1u << 0,
-  kGivenSort = 1u << 1,
-  kGivenTop = 1u << 2,
-  kGivenOutput = 1u << 3,
-  kGivenNodeThreshold = 1u << 4,
-  kGivenEdgeThreshold = 1u << 5,
-  kGivenRoot = 1u << 6,
-  kGivenLeaf = 1u << 7,
-  kGivenDepth = 1u << 8,
-  kGivenShortNames = 1u << 9,
-};
-constexpr unsigned kTextOptions = kGivenSort | kGivenTop;
-constexpr unsigned kDotOptions = kGivenNodeThreshold | kGivenEdgeThreshold | kGivenRoot |
-                                 kGivenLeaf | kGivenDepth | kGivenShortNames;
+// The formats an option goes with, one bit each.
+constexpr unsigned FormatBit(Format format) { return 1u << static_cast<unsigned>(format); }
+constexpr unsigned kTextForms = FormatBit(Format::kText) | FormatBit(Format::kTable);
+constexpr unsigned kEveryFormat = 0x1Fu;
 
-// Reads the value of an option that takes one into `args`; false when the
-// word is no such option or its value is missing or wrong.
-bool ParseValueOption(std::string_view word, const std::string& value, Arguments& args,
-                      unsigned& given) {
-  const auto once = [&given](unsigned option) {
-    if (given & option) return false;
-    given |= option;
-    return true;
-  };
-  if (word == "--format") return once(kGivenFormat) && Lookup(value, kFormats, args.format);
-  if (word == "--sort") return once(kGivenSort) && Lookup(value, kSortKeys, args.text.sort);
-  if (word == "--top") return once(kGivenTop) && ParseCount(value, args.text.top);
-  if (word == "--depth") return once(kGivenDepth) && ParseCount(value, args.dot.depth);
-  if (word == "--node-threshold") {
-    return once(kGivenNodeThreshold) && ParsePercent(value, args.dot.node_threshold);
+enum class Option : std::uint8_t {
+  kFormat,
+  kSort,
+  kTop,
+  kMaxArcs,
+  kShortNames,
+  kNodeThreshold,
+  kEdgeThreshold,
+  kRoot,
+  kLeaf,
+  kDepth,
+  kOutput,
+  kVerbose,
+  kHelp,
+  kVersion,
+};
+
+struct OptionRule {
+  std::string_view name;
+  Option option;
+  bool takes_value;
+  unsigned formats;       // FormatBit of each format it goes with
+  std::string_view with;  // those formats, as the refusal says them
+};
+
+// Every option; --json is --format json, -h is --help.
+constexpr OptionRule kOptions[] = {
+    {"--format", Option::kFormat, true, kEveryFormat, ""},
+    {"--json", Option::kFormat, false, kEveryFormat, ""},
+    {"--sort", Option::kSort, true, kTextForms, "--format text or table"},
+    {"--top", Option::kTop, true, kTextForms, "--format text or table"},
+    {"--max-arcs", Option::kMaxArcs, true, FormatBit(Format::kText), "--format text"},
+    {"--short-names", Option::kShortNames, false, kTextForms | FormatBit(Format::kDot),
+     "--format text, table or dot"},
+    {"--node-threshold", Option::kNodeThreshold, true, FormatBit(Format::kDot), "--format dot"},
+    {"--edge-threshold", Option::kEdgeThreshold, true, FormatBit(Format::kDot), "--format dot"},
+    {"--root", Option::kRoot, true, FormatBit(Format::kDot), "--format dot"},
+    {"--leaf", Option::kLeaf, true, FormatBit(Format::kDot), "--format dot"},
+    {"--depth", Option::kDepth, true, FormatBit(Format::kDot), "--format dot"},
+    {"-o", Option::kOutput, true, kEveryFormat, ""},
+    {"--verbose", Option::kVerbose, false, kEveryFormat, ""},
+    {"--help", Option::kHelp, false, kEveryFormat, ""},
+    {"-h", Option::kHelp, false, kEveryFormat, ""},
+    {"--version", Option::kVersion, false, kEveryFormat, ""},
+};
+
+const OptionRule* FindOption(std::string_view name) {
+  for (const OptionRule& rule : kOptions) {
+    if (rule.name == name) return &rule;
   }
-  if (word == "--edge-threshold") {
-    return once(kGivenEdgeThreshold) && ParsePercent(value, args.dot.edge_threshold);
-  }
-  std::string* text = word == "-o"       ? &args.output
-                      : word == "--root" ? &args.dot.root
-                      : word == "--leaf" ? &args.dot.leaf
-                                         : nullptr;
-  if (!text || value.empty()) return false;
-  *text = value;
-  return once(word == "-o" ? kGivenOutput : word == "--root" ? kGivenRoot : kGivenLeaf);
+  return nullptr;
 }
 
-// false for a usage error.
-bool ParseArguments(const std::vector<std::string>& argv, Arguments& args) {
-  const std::size_t argc = argv.size();
-  unsigned given = 0;
-  for (std::size_t i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--json") {
-      if (given & kGivenFormat) return false;
-      given |= kGivenFormat;
-      args.format = Format::kJson;
-    } else if (word == "--short-names" && !(given & kGivenShortNames)) {
-      given |= kGivenShortNames;
-      args.dot.short_names = true;
-    } else if (word.size() > 1 && word.front() == '-') {
-      if (i + 1 >= argc || !ParseValueOption(word, argv[i + 1], args, given)) return false;
-      ++i;
-    } else if (!args.report && !word.empty()) {
-      args.report = argv[i].c_str();
-    } else {
-      return false;
+// "'value'", for the refusals.
+std::string Quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+
+// Reads the value of `rule`'s option into `args`: "" when it is good, else why not.
+std::string ReadValue(const OptionRule& rule, const std::string& value, Arguments& args) {
+  const std::string name(rule.name);
+  switch (rule.option) {
+    case Option::kFormat:
+      if (Lookup(value, kFormats, args.format)) return "";
+      return name + ": no format " + Quoted(value) + " (text, table, json, callgrind or dot)";
+    case Option::kSort:
+      if (Lookup(value, kSortKeys, args.text.sort)) return "";
+      return name + ": no key " + Quoted(value) + " (time, self, calls or name)";
+    case Option::kTop:
+      if (ParseCount(value, 1, args.text.top)) return "";
+      return name + ": " + Quoted(value) + " is not a whole number from 1 to 2147483647";
+    case Option::kMaxArcs:
+    case Option::kDepth:
+      if (ParseCount(value, 0,
+                     rule.option == Option::kDepth ? args.dot.depth : args.text.max_arcs)) {
+        return "";
+      }
+      return name + ": " + Quoted(value) + " is not a whole number from 0 to 2147483647";
+    case Option::kNodeThreshold:
+    case Option::kEdgeThreshold:
+      if (ParsePercent(value, rule.option == Option::kNodeThreshold ? args.dot.node_threshold
+                                                                    : args.dot.edge_threshold)) {
+        return "";
+      }
+      return name + ": " + Quoted(value) + " is not a decimal number from 0 to 100";
+    case Option::kRoot:
+    case Option::kLeaf:
+    case Option::kOutput: {
+      if (value.empty()) return name + ": the name is empty";
+      std::string& text = rule.option == Option::kRoot   ? args.dot.root
+                          : rule.option == Option::kLeaf ? args.dot.leaf
+                                                         : args.output;
+      text = value;
+      return "";
     }
+    case Option::kShortNames:
+    case Option::kVerbose:
+    case Option::kHelp:
+    case Option::kVersion: break;
+  }
+  return "";
+}
+
+// What the command line asks for.
+enum class Request : std::uint8_t { kRun, kHelp, kVersion, kUsageError };
+
+// Reads the command line into `args`. --help and --version end the reading
+// where they stand; on a usage error `why` says what was refused and why.
+Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, std::string& why) {
+  constexpr std::size_t kRules = sizeof(kOptions) / sizeof(kOptions[0]);
+  const OptionRule* given[kRules] = {};  // by Option: the rule it was given as
+  bool operands_only = false;            // after "--"
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    const std::string& word = argv[i];
+    if (operands_only || word == "-" || word.empty() || word.front() != '-') {
+      if (word.empty()) {
+        why = "REPORT is an empty name";
+      } else if (args.report) {
+        why =
+            "one REPORT only, but " + Quoted(args.report) + " and " + Quoted(word) + " were given";
+      } else {
+        args.report = word.c_str();
+        continue;
+      }
+      return Request::kUsageError;
+    }
+    if (word == "--") {
+      operands_only = true;
+      continue;
+    }
+    // --name=value, for the long options.
+    const std::size_t equals = word.compare(0, 2, "--") == 0 ? word.find('=') : std::string::npos;
+    const std::string_view name = std::string_view(word).substr(0, equals);
+    const OptionRule* rule = FindOption(name);
+    if (!rule) {
+      why = "no option " + Quoted(name) + " (see --help)";
+      return Request::kUsageError;
+    }
+    if (rule->option == Option::kHelp) return Request::kHelp;
+    if (rule->option == Option::kVersion) return Request::kVersion;
+    const OptionRule*& earlier = given[static_cast<std::size_t>(rule->option)];
+    if (earlier) {
+      why = earlier->name == rule->name
+                ? std::string(rule->name) + " given twice"
+                : std::string(earlier->name) + " and " + std::string(rule->name) +
+                      " given together: they are the same option";
+      return Request::kUsageError;
+    }
+    earlier = rule;
+    std::string value;
+    if (!rule->takes_value) {
+      if (equals != std::string::npos) {
+        why = std::string(rule->name) + " takes no value";
+        return Request::kUsageError;
+      }
+      if (rule->option == Option::kFormat) args.format = Format::kJson;
+      if (rule->option == Option::kShortNames) {
+        args.text.short_names = true;
+        args.dot.short_names = true;
+      }
+      if (rule->option == Option::kVerbose) args.verbose = true;
+      continue;
+    }
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < argv.size()) {
+      value = argv[++i];
+    } else {
+      why = std::string(rule->name) + " needs a value";
+      return Request::kUsageError;
+    }
+    why = ReadValue(*rule, value, args);
+    if (!why.empty()) return Request::kUsageError;
   }
   // Each format's own options only with it: the JSON and callgrind outputs
   // are the whole report.
-  if ((given & kTextOptions) && args.format != Format::kText) return false;
-  if ((given & kDotOptions) && args.format != Format::kDot) return false;
-  return args.report != nullptr;
+  for (const OptionRule* rule : given) {
+    if (rule && !(rule->formats & FormatBit(args.format))) {
+      const auto format =
+          std::find_if(std::begin(kFormats), std::end(kFormats),
+                       [&args](const auto& entry) { return entry.second == args.format; });
+      why = std::string(rule->name) + " goes with " + std::string(rule->with) +
+            " only, not with --format " + std::string(format->first);
+      return Request::kUsageError;
+    }
+  }
+  if (!args.report) {
+    why = "no REPORT given";
+    return Request::kUsageError;
+  }
+  return Request::kRun;
 }
 
 // Where the result goes: standard output, or a temporary file that becomes
@@ -213,17 +356,17 @@ struct Destination {
 int main(int argc, char** argv) {
   // UTF-8, so a report named outside the ANSI code page opens on Windows.
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv, false);
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("calltree-print " CALLTREE_VERSION "\n", stdout);
-    return 0;
-  }
   Arguments args;
-  if (!ParseArguments(arguments, args)) return Usage();
+  std::string why;
+  switch (ParseArguments(arguments, args, why)) {
+    case Request::kRun: break;
+    case Request::kHelp:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    case Request::kVersion: std::fputs("calltree-print " CALLTREE_VERSION "\n", stdout); return 0;
+    case Request::kUsageError: return Usage(why);
+  }
 
 #ifdef _WIN32
   // The output is exact bytes (JSON or text with "\n" line ends); the report
@@ -232,6 +375,9 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   SetDiagnosticStream(stderr);
+  // The reader's notes ("Dropping ...") only when asked for: standard error
+  // is for what went wrong.
+  SetDiagnosticNotes(args.verbose);
   ReportFigures figures;
   const bool from_stdin = std::strcmp(args.report, "-") == 0;
   const ReadResult read = from_stdin ? LoadCallGraphStream(stdin, "standard input", &figures)
@@ -259,6 +405,7 @@ int main(int argc, char** argv) {
   try {
     switch (args.format) {
       case Format::kText: WriteCallTreeText(first, sink, args.text); break;
+      case Format::kTable: WriteCallTable(first, sink, args.text); break;
       case Format::kJson: WriteCallTreeJson(first, sink, &figures); break;
       case Format::kCallgrind:
         WriteCallgrind(first, sink, "calltree-print " CALLTREE_VERSION);

@@ -214,15 +214,126 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
       {{TextSort::kSelf, -1}, "c_most_self b_middle a_most_calls "},
       {{TextSort::kCalls, -1}, "a_most_calls b_middle c_most_self "},
       {{TextSort::kName, -1}, "a_most_calls b_middle c_most_self "},
+      // --top alone keeps the most total time; with --sort, the first of that order.
       {{TextSort::kReport, 2}, "b_middle c_most_self "},
-      {{TextSort::kName, 2}, "b_middle c_most_self "},
-      {{TextSort::kSelf, 1}, "b_middle "},
+      {{TextSort::kName, 2}, "a_most_calls b_middle "},
+      {{TextSort::kSelf, 1}, "c_most_self "},
+      {{TextSort::kCalls, 1}, "a_most_calls "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(order(c.options), c.names)
         << "sort " << static_cast<int>(c.options.sort) << " top " << c.options.top;
+    // The table lists the same functions in the same order, each name in
+    // the column of the heading "name".
+    const std::string table = FormatCallTable(list.get(), c.options);
+    const std::size_t column = table.find("name");
+    std::string table_names;
+    for (std::size_t line = table.find('\n') + 1; line < table.size();
+         line = table.find('\n', line) + 1) {
+      table_names +=
+          table.substr(line + column, table.find(' ', line + column) - line - column) + " ";
+    }
+    EXPECT_EQ(table_names, c.names) << table;
   }
   EXPECT_EQ(FormatCallTreeText(list.get(), {TextSort::kReport, 0}), "");
+}
+
+// Figures wider than their columns (a billion calls, 10^6 seconds, a long
+// "calls+recursive") keep a blank before them instead of running into the
+// column before; figures that fit stay where they were.
+constexpr const char* kWideFigures =
+    R"(                                                 <spontaneous>
+[1]    100.0    0.00 1000000.00                 main [1]
+                0.00 1000000.00 1500000000/1500000000     f [2]
+                0.00    0.00       1/1           g <cycle 1> [4]
+-----------------------------------------------
+                0.00 1000000.00 1500000000/1500000000     main [1]
+[2]    100.0 1000000.00    0.00 1500000000         f [2]
+-----------------------------------------------
+[3]     25.0    0.02    0.04 560265+2837245   <cycle 1 as a whole> [3]
+                0.02    0.04 560265+2837245       g <cycle 1> [4]
+-----------------------------------------------
+)";
+
+TEST(CallTreeFormat, TextKeepsABlankBetweenWideColumns) {
+  EXPECT_EQ(Format(kWideFigures).text, R"(main [1]  total calls 0
+  % time 100.0  self 0.00  children 1000000.00  called -
+  called by:
+                                          <spontaneous>
+  calls:
+      0.00 1000000.00 1500000000/1500000000 f [2]
+      0.00      0.00         1/1          g <cycle 1> [4]
+
+f [2]  total calls 1500000000
+  % time 100.0  self 1000000.00  children 0.00  called 1500000000
+  called by:
+      0.00 1000000.00 1500000000/1500000000 main [1]
+  calls: none
+
+<cycle 1 as a whole> [3]  total calls 560265
+  % time 25.0  self 0.02  children 0.04  called 560265+2837245
+  called by: none
+  calls:
+      0.02      0.04 560265+2837245            g <cycle 1> [4]
+)");
+}
+
+// The table: one line per function under a heading, each column as wide as
+// its widest figure and two blanks apart, in the call tree's order.
+TEST(CallTreeFormat, TableListsOneLinePerFunction) {
+  DiagnosticCapture capture;
+  ListPtr wide(ReadCallGraphText(kWideFigures));
+  EXPECT_EQ(FormatCallTable(wide.get()), R"(% time        self    children          called  name
+ 100.0        0.00  1000000.00               -  main [1]
+ 100.0  1000000.00        0.00      1500000000  f [2]
+  25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
+)");
+  ListPtr list(ReadCallGraphText(kReport));
+  EXPECT_EQ(FormatCallTable(list.get(), {TextSort::kCalls, 2}),
+            R"(% time  self  children  called  name
+   0.0  0.00      0.00       2  bar [3]
+   0.0  0.00      0.00       1  foo [2]
+)");
+  ListPtr none(ReadCallGraphText(""));
+  EXPECT_EQ(FormatCallTable(none.get()), "% time  self  children  called  name\n");
+}
+
+// --short-names shortens every name of the text forms; --max-arcs keeps the
+// arcs with the most time (then the most calls), in report order, and says
+// how many it left out.
+TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(
+      R"([1]    100.0    0.10    0.90                 std::vector<int>::push_back(int const&) [1]
+                0.00    0.10       5/5           small(int) [2]
+                0.50    0.20       1/1           big<char>(char) [3]
+                0.00    0.10       9/9           many [4]
+                0.00    0.00       1/1           least [5]
+)"));
+  TextOptions options;
+  options.short_names = true;
+  options.max_arcs = 2;
+  EXPECT_EQ(FormatCallTreeText(list.get(), options), R"(std::vector::push_back [1]  total calls 0
+  % time 100.0  self 0.10  children 0.90  called -
+  called by: none
+  calls:
+      0.50      0.20         1/1          big [3]
+      0.00      0.10         9/9          many [4]
+                                          ... and 2 more
+)");
+  options.max_arcs = 0;
+  options.short_names = false;
+  const std::string text = FormatCallTreeText(list.get(), options);
+  EXPECT_NE(text.find("  calls:\n                                          ... and 4 more\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("std::vector<int>::push_back(int const&) [1]"), std::string::npos) << text;
+  options.max_arcs = 4;
+  EXPECT_EQ(FormatCallTreeText(list.get(), options).find("more"), std::string::npos);
+  options.short_names = true;
+  EXPECT_EQ(FormatCallTable(list.get(), options), R"(% time  self  children  called  name
+ 100.0  0.10      0.90       -  std::vector::push_back [1]
+)");
 }
 
 TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {

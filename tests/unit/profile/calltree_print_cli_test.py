@@ -38,34 +38,119 @@ def check_run(label, args, status, stdout=None, stderr=None, stdin=b""):
     return got_out
 
 
-def usage(err):
-    return err.startswith(b"usage: calltree-print") and err.count(b"\n") == 1
+# Option lines: the exit status and the first line of standard error ("" for
+# none). A usage error is status 2, nothing on standard output and two lines
+# on standard error: what was refused and why, then the usage line.
+P = "calltree-print: "
+OPTION_LINES = [
+    ([], 2, P + "no REPORT given"),
+    (["--json"], 2, P + "no REPORT given"),
+    (["--"], 2, P + "no REPORT given"),
+    (["a", "b"], 2, P + "one REPORT only, but 'a' and 'b' were given"),
+    (["", SAMPLE], 2, P + "REPORT is an empty name"),
+    (["--xml", SAMPLE], 2, P + "no option '--xml' (see --help)"),
+    (["-x"], 2, P + "no option '-x' (see --help)"),
+    (["-o=x", SAMPLE], 2, P + "no option '-o=x' (see --help)"),
+    (["--json", "--json", SAMPLE], 2, P + "--json given twice"),
+    (["--json", "--format", "dot", SAMPLE], 2,
+     P + "--json and --format given together: they are the same option"),
+    (["--format", "json", "--json", SAMPLE], 2,
+     P + "--format and --json given together: they are the same option"),
+    (["--sort", SAMPLE], 2, P + f"--sort: no key '{SAMPLE}' (time, self, calls or name)"),
+    (["--sort", "size", SAMPLE], 2, P + "--sort: no key 'size' (time, self, calls or name)"),
+    (["--sort=", SAMPLE], 2, P + "--sort: no key '' (time, self, calls or name)"),
+    (["--top"], 2, P + "--top needs a value"),
+    (["--top", "-1", SAMPLE], 2, P + "--top: '-1' is not a whole number from 1 to 2147483647"),
+    (["--top", "0", SAMPLE], 2, P + "--top: '0' is not a whole number from 1 to 2147483647"),
+    (["--top", "2x", SAMPLE], 2, P + "--top: '2x' is not a whole number from 1 to 2147483647"),
+    (["--top", "0x10", SAMPLE], 2, P + "--top: '0x10' is not a whole number from 1 to 2147483647"),
+    (["--top", "+3", SAMPLE], 2, P + "--top: '+3' is not a whole number from 1 to 2147483647"),
+    (["--top", "2147483648", SAMPLE], 2,
+     P + "--top: '2147483648' is not a whole number from 1 to 2147483647"),
+    (["--top", "1", "--top", "2", SAMPLE], 2, P + "--top given twice"),
+    (["--top=1", "--top", "2", SAMPLE], 2, P + "--top given twice"),
+    (["--json", "--sort", "time", SAMPLE], 2,
+     P + "--sort goes with --format text or table only, not with --format json"),
+    (["--sort", "name", "--format", "json", SAMPLE], 2,
+     P + "--sort goes with --format text or table only, not with --format json"),
+    (["--json", "--top", "3", SAMPLE], 2,
+     P + "--top goes with --format text or table only, not with --format json"),
+    (["--format", "callgrind", "--top", "3", SAMPLE], 2,
+     P + "--top goes with --format text or table only, not with --format callgrind"),
+    (["--format", "table", "--max-arcs", "3", SAMPLE], 2,
+     P + "--max-arcs goes with --format text only, not with --format table"),
+    (["--max-arcs", "-1", SAMPLE], 2,
+     P + "--max-arcs: '-1' is not a whole number from 0 to 2147483647"),
+    (["--format", SAMPLE], 2,
+     P + f"--format: no format '{SAMPLE}' (text, table, json, callgrind or dot)"),
+    (["--format", "xml", SAMPLE], 2,
+     P + "--format: no format 'xml' (text, table, json, callgrind or dot)"),
+    (["--root", "main", SAMPLE], 2,
+     P + "--root goes with --format dot only, not with --format text"),
+    (["--format", "json", "--short-names", SAMPLE], 2,
+     P + "--short-names goes with --format text, table or dot only, not with --format json"),
+    (["--short-names=yes", SAMPLE], 2, P + "--short-names takes no value"),
+    (["--json=1", SAMPLE], 2, P + "--json takes no value"),
+    (["--format", "dot", "--node-threshold", "101", SAMPLE], 2,
+     P + "--node-threshold: '101' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--node-threshold", "0x10", SAMPLE], 2,
+     P + "--node-threshold: '0x10' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--node-threshold", "1e1", SAMPLE], 2,
+     P + "--node-threshold: '1e1' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--edge-threshold", "-1", SAMPLE], 2,
+     P + "--edge-threshold: '-1' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--edge-threshold", "1x", SAMPLE], 2,
+     P + "--edge-threshold: '1x' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--edge-threshold", "1..", SAMPLE], 2,
+     P + "--edge-threshold: '1..' is not a decimal number from 0 to 100"),
+    (["--format", "dot", "--depth", "-1", SAMPLE], 2,
+     P + "--depth: '-1' is not a whole number from 0 to 2147483647"),
+    (["--format", "dot", "--root", "", SAMPLE], 2, P + "--root: the name is empty"),
+    (["--format", "dot", "--short-names", "--short-names", SAMPLE], 2,
+     P + "--short-names given twice"),
+    (["--verbose", "--verbose", SAMPLE], 2, P + "--verbose given twice"),
+    (["-o", SAMPLE], 2, P + "no REPORT given"),
+    (["-o", "", SAMPLE], 2, P + "-o: the name is empty"),
+    (["-o", "a", "-o", "b", SAMPLE], 2, P + "-o given twice"),
+    # Accepted as command-line tools accept them.
+    (["--format=json", SAMPLE], 0, ""),
+    (["--format=dot", "--node-threshold=0", "--depth=2", SAMPLE], 0, ""),
+    (["--top=3", "--sort=self", SAMPLE], 0, ""),
+    (["--", SAMPLE], 0, ""),
+    (["--format", "table", "--short-names", "--", SAMPLE], 0, ""),
+    (["--format", "dot", "--node-threshold", "12.5", "--edge-threshold", ".5", SAMPLE], 0, ""),
+    (["--max-arcs", "0", "--short-names", SAMPLE], 0, ""),
+    (["-h"], 0, ""),
+    (["--help", SAMPLE], 0, ""),
+    (["--top", "-1", "-h"], 2, P + "--top: '-1' is not a whole number from 1 to 2147483647"),
+    (["-h", "--top", "-1"], 0, ""),
+    (["--version", SAMPLE], 0, ""),
+    (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
+    (["--verbose", SAMPLE], 0, "Dropping "),
+]
+for args, status, first_line in OPTION_LINES:
+    got_status, got_out, got_err = run(args)
+    label = f"options {args}"
+    check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
+    check(label + " stderr", got_err.decode().split("\n")[0] == first_line, got_err[:300])
+    if status == 2 and first_line.startswith(P + "no function"):
+        continue
+    if status == 2:
+        check(label + " usage", got_out == b"" and got_err.count(b"\n") == 2
+              and got_err.split(b"\n")[1].startswith(b"usage: calltree-print"), got_err[:300])
+    else:
+        check(label + " output", got_out != b"", got_out[:100])
 
-
-# Usage errors: status 2, one usage line, nothing on standard output.
-for args in ([], ["--json"], ["a", "b"], ["--xml", SAMPLE], ["--json", "--json", SAMPLE],
-             ["-x"], ["--sort", SAMPLE], ["--sort", "size", SAMPLE], ["--top", SAMPLE],
-             ["--top", "-1", SAMPLE], ["--top", "2x", SAMPLE], ["--top", "1", "--top", "2", SAMPLE],
-             ["--json", "--sort", "time", SAMPLE], ["--json", "--top", "3", SAMPLE],
-             ["--help", SAMPLE], ["--version", SAMPLE],
-             # --format and its own options
-             ["--format", SAMPLE], ["--format", "xml", SAMPLE], ["--json", "--format", "dot", SAMPLE],
-             ["--format", "json", "--json", SAMPLE], ["--format", "callgrind", "--top", "3", SAMPLE],
-             ["--root", "main", SAMPLE], ["--format", "json", "--short-names", SAMPLE],
-             ["--format", "dot", "--node-threshold", "101", SAMPLE],
-             ["--format", "dot", "--edge-threshold", "-1", SAMPLE],
-             ["--format", "dot", "--edge-threshold", "1x", SAMPLE],
-             ["--format", "dot", "--depth", "-1", SAMPLE], ["--format", "dot", "--root", "", SAMPLE],
-             ["--format", "dot", "--short-names", "--short-names", SAMPLE],
-             ["-o", SAMPLE], ["-o", "", SAMPLE], ["-o", "a", "-o", "b", SAMPLE]):
-    check_run(f"usage {args}", args, 2, stdout=b"", stderr=usage)
+# The same line spelled two ways gives the same bytes.
+check("--opt=value", run(["--format=dot", "--depth=1", SAMPLE])[1] ==
+      run(["--format", "dot", "--depth", "1", SAMPLE])[1], "")
 
 # A report that cannot be read: status 1 and the reader's message.
 check_run("missing report", ["no/such/report.txt"], 1, stdout=b"",
           stderr=b"Sorry.., I have to quit becasue I can not open no/such/report.txt\n")
 
 # JSON: exactly the documented shape, diagnostics on standard error only.
-out = check_run("json", ["--json", SAMPLE], 0, stderr=lambda e: e == b"Dropping \n")
+out = check_run("json", ["--json", SAMPLE], 0, stderr=b"")
 try:
     doc = json.loads(out.decode("utf-8"))
     check("json keys", list(doc) == ["functions", "names", "sample_seconds", "flat_profile"],
@@ -115,8 +200,10 @@ try:
 except ValueError as error:
     failures.append(f"odd-name json does not parse: {error}")
 
-# Text: the call tree only; the "Dropping" line stays on standard error.
-text = check_run("text", [SAMPLE], 0, stderr=b"Dropping \n")
+# Text: the call tree only; the reader's "Dropping" note only with --verbose,
+# and then on standard error.
+text = check_run("text", [SAMPLE], 0, stderr=b"")
+check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"Dropping \n")
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
@@ -138,14 +225,15 @@ with tempfile.TemporaryDirectory() as work:
 # Help and version go to standard output and end well.
 help_out = check_run("help", ["--help"], 0, stderr=b"")
 check("help text", help_out.startswith(b"usage: calltree-print") and b"--sort" in help_out
-      and b"--format callgrind" in help_out and b"--node-threshold" in help_out,
+      and b"--format callgrind" in help_out and b"--node-threshold" in help_out
+      and b"--format table" in help_out and b"--max-arcs" in help_out,
       help_out[:200])
 version = check_run("version", ["--version"], 0, stderr=b"")
 check("version text", version.startswith(b"calltree-print ") and version.count(b".") == 2,
       version)
 
 # --top N keeps the N functions with the most total time, most first; --sort
-# orders them all.
+# orders them all, and with --top keeps the first N of its order.
 def text_entries(args):
     _, out_text, _ = run(args + [SAMPLE])
     return [block.split(b"\n")[0] for block in out_text.split(b"\n\n") if block]
@@ -167,7 +255,19 @@ check("top is the most", times == all_times[:3], (times, all_times[:5]))
 by_name = text_entries(["--sort", "name"])
 check("sort name", by_name == sorted(by_name) and len(by_name) == len(text_entries([])),
       by_name[:5])
-check("top 0", check_run("top 0", ["--top", "0", SAMPLE], 0) == b"")
+self_top = check_run("sort self top", ["--sort", "self", "--top", "2", SAMPLE], 0)
+self_all = [block.split(b"\n")[1] for block in text.split(b"\n\n") if block]
+self_of = lambda line: float(line.split()[line.split().index(b"self") + 1])
+self_times = [self_of(block.split(b"\n")[1]) for block in self_top.split(b"\n\n") if block]
+check("sort self top", self_times == sorted(map(self_of, self_all), reverse=True)[:2], self_times)
+
+# The table: a heading and one line per function, cut and ordered alike.
+table = check_run("table", ["--format", "table", "--sort", "name", SAMPLE], 0, stderr=b"")
+table_lines = table.decode().splitlines()
+check("table heading", table_lines[0].split() == ["%", "time", "self", "children", "called", "name"],
+      table_lines[:2])
+check("table names", [line.split()[4] for line in table_lines[1:]] ==
+      [entry.split()[0].decode() for entry in by_name], table_lines)
 
 # A result that cannot be written is a failure, not a success.
 if os.path.exists("/dev/full"):
@@ -184,7 +284,7 @@ check("callgrind names", b"fn=(2) evaluate\n" in callgrind, callgrind[:400])
 dot = check_run("dot", ["--format", "dot", SAMPLE], 0)
 check("dot graph", dot.startswith(b"digraph calltree {\n") and dot.endswith(b"}\n"), dot[:100])
 check_run("dot no root", ["--format", "dot", "--root", "nothing", SAMPLE], 2, stdout=b"",
-          stderr=b"Dropping \ncalltree-print: no function named nothing\n")
+          stderr=b"calltree-print: no function named nothing\n")
 
 # -o FILE: the same bytes as standard output; FILE is replaced only by a
 # complete result, never by a failed run, and nothing is left beside it.
