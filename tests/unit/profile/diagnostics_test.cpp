@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "call_graph_reader.h"
 #include "function_list.h"
 #include "tree_dump.h"
 
@@ -29,6 +30,23 @@ TEST(DiagnosticBatch, KeepsLinesUntilTheOutermostBatchEnds) {
   Diagnostic("after\n");
   EXPECT_EQ(capture.Text(),
             "before\nDropping a\nDropping b\nDropping " + std::string(100000, 'c') + "\nafter\n");
+}
+
+// Notes ("Dropping ...") can be turned off; what went wrong is written still,
+// in its place among the notes.
+TEST(DiagnosticNotes, AreWrittenUnlessTurnedOff) {
+  DiagnosticCapture capture;
+  DiagnosticNote("Dropping %s\n", "a");
+  SetDiagnosticNotes(false);
+  {
+    DiagnosticBatch batch;
+    DiagnosticNote("Dropping %s\n", "b");
+    Diagnostic("cannot open x\n");
+  }
+  const ListPtr none(ReadCallGraphText("                0.00    0.00       1/1           f [2]\n"));
+  SetDiagnosticNotes(true);
+  DiagnosticNote("Dropping %s\n", "c");
+  EXPECT_EQ(capture.Text(), "Dropping a\ncannot open x\nDropping c\n");
 }
 
 TEST(DiagnosticBatchDeathTest, QuittingWritesTheBatchFirst) {
