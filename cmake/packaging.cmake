@@ -1,6 +1,7 @@
 # Release packages, made by CPack from the install rules below:
 #  - the Windows build: a zip with calltree.exe, calltree-print.exe, the
-#    sample report, the README and the licence, to unpack anywhere;
+#    sample report, the users' README (packaging/README.txt, not the
+#    developers' README.md) and the licence, to unpack anywhere;
 #  - the Linux build: a Debian package of calltree-print.
 # The version is the project version, like everything else.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -11,7 +12,10 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   install(TARGETS calltree calltree-print RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  # With the version filled in and Windows line ends, for every Notepad.
+  set(user_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
+  configure_file(packaging/README.txt ${user_readme} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${user_readme} LICENSE DESTINATION .)
   install(FILES examples/sample/prof.log examples/sample/calc.c DESTINATION sample)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME calltree)

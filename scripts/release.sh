@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the release packages: the Windows zip (calltree.exe, calltree-print.exe,
-# the sample report, README and licence) and the Debian package of
-# calltree-print, each with CPack from a Release build of its own. Prints the
-# paths of the two packages.
+# the sample report, the users' README, packaging/README.txt, and the licence)
+# and the Debian package of calltree-print, each with CPack from a Release
+# build of its own. Prints the paths of the two packages;
+# tests/release/check-release.sh checks them.
 #   bash scripts/release.sh    # after scripts/setup.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

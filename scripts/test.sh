@@ -75,7 +75,7 @@ else
 fi
 
 # --- Hardening hook ---------------------------------------------------------
-# The release packages (built, looked into and installed), the bounded fuzz
+# The release packages (built and looked into, never installed), the bounded fuzz
 # run (about a minute) and the static analysis go here, each as one
 # `step NAME COMMAND...` line, so their failures count like the others.
 hardening_checks() {

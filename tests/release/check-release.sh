@@ -1,8 +1,10 @@
 #!/bin/bash
 # Builds the release packages and checks them as a user receives them: the
 # Windows zip holds exactly the files it should, under one folder named for
-# the version; the Debian package installs, and the installed calltree-print
-# reports the project version and reads the sample report.
+# the version, with the users' README; the Debian package's control data and
+# files are right, and its calltree-print, unpacked into a temporary folder
+# (dpkg -x: nothing is installed), reports the project version and reads the
+# sample report.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
@@ -20,11 +22,21 @@ check() {  # check WHAT COMMAND...: runs COMMAND, reports WHAT when it fails
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; fail=1; fi
 }
 
-expected="$(printf '%s\n' LICENSE README.md calltree-print.exe calltree.exe sample/ sample/calc.c \
+expected="$(printf '%s\n' LICENSE README.txt calltree-print.exe calltree.exe sample/ sample/calc.c \
   sample/prof.log | sed "s#^#calltree-$version-win32/#")"
 listed="$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")"
 check "the zip holds exactly the programs, the sample, README and licence" \
   test "$listed" = "$expected"
+# The users' README: of this version, with Windows line ends, and none of the
+# developers' build folders and scripts.
+check "the zip's README is the users' one, of version $version, with CR LF line ends" \
+  python3 -c '
+import sys, zipfile
+text = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode()
+sys.exit(not (text.startswith("calltree %s for Windows\r\n" % sys.argv[3])
+              and text.count("\n") == text.count("\r\n")
+              and "build-win32" not in text and "scripts/" not in text))' \
+  "$zip" "calltree-$version-win32/README.txt" "$version"
 # Each program in the zip is a 32-bit Windows executable that needs no DLL of MinGW's.
 for exe in calltree.exe calltree-print.exe; do
   tmp="$(mktemp -d)"
@@ -37,12 +49,22 @@ for exe in calltree.exe calltree-print.exe; do
   rm -rf "$tmp"
 done
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-check "the Debian package installs" bash -c "${sudo[*]} dpkg -i '$deb' >/dev/null"
-check "the installed calltree-print reports version $version" \
-  bash -c "/usr/bin/calltree-print --version | grep -qF '$version'"
-check "the installed calltree-print reads the sample report" \
-  bash -c "/usr/bin/calltree-print examples/sample/prof.log 2>/dev/null | grep -q 'called by'"
-check "the package's licence is where Debian keeps it" test -f /usr/share/doc/calltree-print/copyright
+# The Debian package, looked into without installing it.
+installed() { dpkg-query -W -f='${Status} ${Version}' calltree-print 2>/dev/null || true; }
+installed_before="$(installed)"
+check "the package says what it is" \
+  bash -c "dpkg-deb --info '$deb' | grep -qE '^ Package: calltree-print\$' &&
+           dpkg-deb --info '$deb' | grep -qE '^ Version: $version\$' &&
+           dpkg-deb --info '$deb' | grep -qE '^ Depends: .*libstdc\\+\\+6'"
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg -x "$deb" "$unpacked"
+check "the package holds calltree-print in /usr/bin" test -x "$unpacked/usr/bin/calltree-print"
+check "the package's calltree-print reports version $version" \
+  bash -c "'$unpacked/usr/bin/calltree-print' --version | grep -qF '$version'"
+check "the package's calltree-print reads the sample report" \
+  bash -c "'$unpacked/usr/bin/calltree-print' examples/sample/prof.log | grep -q 'called by'"
+check "the package's licence is where Debian keeps it" \
+  test -f "$unpacked/usr/share/doc/calltree-print/copyright"
+check "nothing was installed" test "$(installed)" = "$installed_before"
 exit $fail
