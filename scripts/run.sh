@@ -5,17 +5,21 @@
 #
 #   bash scripts/run.sh [REPORT]
 #
+# REPORT is read relative to the folder the script is started from.
 # With a DISPLAY the window opens there and the script ends when you close it.
 # Without one (a server, CI) it opens on a virtual display, saves a screenshot
 # to build-win32/run.png, closes the window and prints the report's call tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
-report="${1:-examples/sample/prof.log}"
+report="${1:-$root/examples/sample/prof.log}"
 if [ ! -f "$report" ]; then
   echo "run.sh: no report $report" >&2
   exit 1
 fi
+# Whole, before the script moves to the repository: Wine reads a path that
+# starts with "/" on the drive of its current folder, Z:, which is "/".
+report="$(cd "$(dirname -- "$report")" && pwd)/$(basename -- "$report")"
+cd "$root"
 
 bash scripts/setup.sh >/dev/null
 cmake --preset win32 >/dev/null

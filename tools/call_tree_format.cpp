@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -242,8 +243,10 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
   for (const FunctionElement* e = first; e; e = e->next) {
     if (e->num_kids != 0 || e->num_parents != 0) entries.push_back(e);
   }
+  // In the report's hundredths of a second, so that a sum that binary
+  // fractions make 0.0999... ties with 0.10 and both keep gprof's order.
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
-    return TotalSeconds(*a) > TotalSeconds(*b);
+    return std::round(TotalSeconds(*a) * 100) > std::round(TotalSeconds(*b) * 100);
   };
   // --top without --sort keeps the functions with the most total time.
   const TextSort sort =

@@ -236,6 +236,18 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
     EXPECT_EQ(table_names, c.names) << table;
   }
   EXPECT_EQ(FormatCallTreeText(list.get(), {TextSort::kReport, 0}), "");
+
+  // 0.01 + 0.09 ties with 0.10 (in binary fractions it is 0.0999...), and
+  // ties keep gprof's order.
+  ListPtr tie(ReadCallGraphText(R"([1]     50.0    0.01    0.09       1         first [1]
+                0.10    0.00       1/1           second [2]
+-----------------------------------------------
+                0.10    0.00       1/1           first [1]
+[2]     50.0    0.10    0.00       1         second [2]
+-----------------------------------------------
+)"));
+  list.swap(tie);
+  EXPECT_EQ(order({TextSort::kTime, 2}), "first second ");
 }
 
 // Figures wider than their columns (a billion calls, 10^6 seconds, a long
