@@ -58,6 +58,7 @@ constexpr const char* kHelp =
     "  --top N         only the first N (N from 1) of that order; without\n"
     "                  --sort, the N with the most total time, most first\n"
     "  --short-names   names without template arguments and parameter lists\n"
+    "\n"
     "Text:\n"
     "  --max-arcs N    at most N callers and N callees per function, those\n"
     "                  with the most time, then \"... and M more\"\n"
@@ -259,9 +260,9 @@ enum class Request : std::uint8_t { kRun, kHelp, kVersion, kUsageError };
 // Reads the command line into `args`. --help and --version end the reading
 // where they stand; on a usage error `why` says what was refused and why.
 Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, std::string& why) {
-  constexpr std::size_t kRules = sizeof(kOptions) / sizeof(kOptions[0]);
-  const OptionRule* given[kRules] = {};  // by Option: the rule it was given as
-  bool operands_only = false;            // after "--"
+  constexpr auto kOptionCount = static_cast<std::size_t>(Option::kVersion) + 1;
+  const OptionRule* given[kOptionCount] = {};  // by Option: the rule it was given as
+  bool operands_only = false;                  // after "--"
   for (std::size_t i = 1; i < argv.size(); ++i) {
     const std::string& word = argv[i];
     if (operands_only || word == "-" || word.empty() || word.front() != '-') {

@@ -241,7 +241,9 @@ def text_entries(args):
 
 def seconds(line):
     words = line.split()
-    return float(words[words.index(b"self") + 1]) + float(words[words.index(b"children") + 1])
+    # In hundredths, as the report gives them: 0.01 + 0.09 is 0.10.
+    self_time = float(words[words.index(b"self") + 1])
+    return round(self_time + float(words[words.index(b"children") + 1]), 2)
 
 
 top = check_run("top", ["--top", "3", SAMPLE], 0)
