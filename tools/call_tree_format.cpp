@@ -23,14 +23,12 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
-// The function's name as the text forms print it: whole, or its short form.
+// The function's name as the text forms print it: whole, or its short form
+// (whole where nothing would be left of it, as of "<cycle 9 as a whole>").
 void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
                     const TextOptions& options) {
-  if (options.short_names && !name.empty()) {
-    AppendFunction(out, ShortName(name), index);
-  } else {
-    AppendFunction(out, name, index);
-  }
+  const std::string short_name = options.short_names ? ShortName(name) : std::string();
+  AppendFunction(out, short_name.empty() ? name : std::string_view(short_name), index);
 }
 
 // `text` right-aligned in `width`, and at least one blank before it unless it

@@ -300,6 +300,11 @@ TEST(CallTreeFormat, TableListsOneLinePerFunction) {
  100.0  1000000.00        0.00      1500000000  f [2]
   25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
 )");
+  // A short name that would leave nothing keeps the whole name.
+  TextOptions short_names;
+  short_names.short_names = true;
+  EXPECT_NE(FormatCallTable(wide.get(), short_names).find("  <cycle 1 as a whole> [3]\n"),
+            std::string::npos);
   ListPtr list(ReadCallGraphText(kReport));
   EXPECT_EQ(FormatCallTable(list.get(), {TextSort::kCalls, 2}),
             R"(% time  self  children  called  name
