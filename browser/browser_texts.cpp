@@ -1,5 +1,7 @@
 #include "browser_texts.h"
 
+#include <cinttypes>
+
 #include "control_ids.h"
 #include "text_format.h"
 
@@ -25,18 +27,18 @@ std::string FunctionPanelCaption(const std::string& name) {
   return FormatText("Function : %s", name.c_str());
 }
 
-std::string ChildArcText(const std::string& child, const std::string& chosen, std::int32_t calls,
-                         std::int32_t child_total) {
-  return FormatText("%s was called by %s %d times\r\nTotal calls to %s =  %d", child.c_str(),
-                    chosen.c_str(), static_cast<int>(calls), child.c_str(),
-                    static_cast<int>(child_total));
+// Counts are 64-bit. PRId64 is the conversion of the printf in use: "lld"
+// for mingw-w64's own (which C++ gets by default), "I64d" for msvcrt's.
+std::string ChildArcText(const std::string& child, const std::string& chosen, std::int64_t calls,
+                         std::int64_t child_total) {
+  return FormatText("%s was called by %s %" PRId64 " times\r\nTotal calls to %s =  %" PRId64,
+                    child.c_str(), chosen.c_str(), calls, child.c_str(), child_total);
 }
 
-std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int32_t calls,
-                          std::int32_t chosen_total) {
-  return FormatText("%s called %s %d times\r\nTotal calls to %s =  %d", parent.c_str(),
-                    chosen.c_str(), static_cast<int>(calls), chosen.c_str(),
-                    static_cast<int>(chosen_total));
+std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int64_t calls,
+                          std::int64_t chosen_total) {
+  return FormatText("%s called %s %" PRId64 " times\r\nTotal calls to %s =  %" PRId64,
+                    parent.c_str(), chosen.c_str(), calls, chosen.c_str(), chosen_total);
 }
 
 std::string UnavailableText(const std::string& name) {

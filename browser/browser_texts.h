@@ -63,12 +63,12 @@ std::string FunctionPanelCaption(const std::string& name);
 
 // Text 302 for a chosen child: how often the chosen function called it, and
 // the child's own call total.
-std::string ChildArcText(const std::string& child, const std::string& chosen, std::int32_t calls,
-                         std::int32_t child_total);
+std::string ChildArcText(const std::string& child, const std::string& chosen, std::int64_t calls,
+                         std::int64_t child_total);
 // Text 302 for a chosen parent: how often it called the chosen function, and
 // the chosen function's own call total (gprof's "calls/total").
-std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int32_t calls,
-                          std::int32_t chosen_total);
+std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int64_t calls,
+                          std::int64_t chosen_total);
 // Text 302 for a parent or child that has no entry of its own in the report.
 std::string UnavailableText(const std::string& name);
 

@@ -1,6 +1,7 @@
 // Tooltip texts from the entries of the report on show.
 #include "tooltips.h"
 
+#include <cinttypes>
 #include <cstdint>
 
 #include "browser.h"
@@ -14,8 +15,8 @@ namespace {
 
 std::string CallsLine(const FunctionElement& entry) {
   if (entry.calls == kNoCount) return "Calls: not counted";
-  if (entry.recursive_calls == kNoCount) return FormatText("Calls: %d", entry.calls);
-  return FormatText("Calls: %d+%d", entry.calls, entry.recursive_calls);
+  if (entry.recursive_calls == kNoCount) return FormatText("Calls: %" PRId64, entry.calls);
+  return FormatText("Calls: %" PRId64 "+%" PRId64, entry.calls, entry.recursive_calls);
 }
 
 std::string TimesLine(const FunctionElement& entry) {

@@ -47,7 +47,7 @@ constexpr std::uint32_t kFirstRoom = 4;
 // past it reads as zero). std::bad_alloc reaches the reader, which reports
 // it with the side's first message or, for a later growth, `grow_failure`.
 void AddArc(FunctionElement& element, std::int32_t& count, ArcArray<std::int32_t>& indices,
-            ArcArray<std::int32_t>& calls, std::int32_t index, std::int32_t call_count,
+            ArcArray<std::int64_t>& calls, std::int32_t index, std::int64_t call_count,
             const char* grow_failure) {
   const auto at = static_cast<std::uint32_t>(count);
   if (at == indices.capacity) {
@@ -74,7 +74,7 @@ void CopyExactly(ListArena& arena, ArcArray<T>& array, const T* items, std::size
 }
 
 void SetSide(ListArena& arena, const ArcSide& side, std::int32_t& count,
-             ArcArray<std::int32_t>& indices, ArcArray<std::int32_t>& calls) {
+             ArcArray<std::int32_t>& indices, ArcArray<std::int64_t>& calls) {
   CopyExactly(arena, indices, side.indices.data(), side.indices.size());
   CopyExactly(arena, calls, side.calls.data(), side.calls.size());
   count = static_cast<std::int32_t>(side.indices.size());
@@ -102,7 +102,7 @@ void AddFigures(FunctionElement& element, std::int32_t at, const ArcFigures& fig
 constexpr const char* kKidsGrowFailure = "Error: Memeory REAllocation Error for fun->kids\n";
 constexpr const char* kParentsGrowFailure = "Error: Memeory REAllocation Error for fun->parents\n";
 
-void GatherArc(ArcSide& side, std::int32_t index, std::int32_t calls, const ArcFigures& figures,
+void GatherArc(ArcSide& side, std::int32_t index, std::int64_t calls, const ArcFigures& figures,
                const char* grow_failure) {
   const AllocationSite site(side.indices.empty() ? kFirstArcFailure : grow_failure);
   side.indices.push_back(index);
@@ -143,25 +143,25 @@ FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour) {
   return NewElementIn(*neighbour.arena);
 }
 
-void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
+void AddKid(FunctionElement& element, std::int32_t index, std::int64_t calls,
             const ArcFigures& figures) {
   AddArc(element, element.num_kids, element.kids, element.kid_calls, index, calls,
          kKidsGrowFailure);
   AddFigures(element, element.num_parents + element.num_kids - 1, figures, kKidsGrowFailure);
 }
 
-void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
+void AddParent(FunctionElement& element, std::int32_t index, std::int64_t calls,
                const ArcFigures& figures) {
   AddArc(element, element.num_parents, element.parents, element.parent_calls, index, calls,
          kParentsGrowFailure);
   AddFigures(element, element.num_parents - 1, figures, kParentsGrowFailure);
 }
 
-void GatherKid(ArcSide& kids, std::int32_t index, std::int32_t calls, const ArcFigures& figures) {
+void GatherKid(ArcSide& kids, std::int32_t index, std::int64_t calls, const ArcFigures& figures) {
   GatherArc(kids, index, calls, figures, kKidsGrowFailure);
 }
 
-void GatherParent(ArcSide& parents, std::int32_t index, std::int32_t calls,
+void GatherParent(ArcSide& parents, std::int32_t index, std::int64_t calls,
                   const ArcFigures& figures) {
   GatherArc(parents, index, calls, figures, kParentsGrowFailure);
 }

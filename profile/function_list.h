@@ -16,29 +16,32 @@
 struct ArcFigures {
   double self_seconds = kAbsent;            // the callee's self time due to this arc
   double children_seconds = kAbsent;        // the callee's children's time due to this arc
-  std::int32_t total = kNoCount;            // the "b" of "a/b"; kNoCount for a lone "a"
-  std::int32_t recursive_calls = kNoCount;  // the "b" of a member line's "a+b"; else kNoCount
+  std::int64_t total = kNoCount;            // the "b" of "a/b"; kNoCount for a lone "a"
+  std::int64_t recursive_calls = kNoCount;  // the "b" of a member line's "a+b"; else kNoCount
 };
 
+// The fields of 4 bytes and less stand in pairs and groups, so that no
+// padding comes between them and the 8-byte ones: a report has an element
+// for each of up to millions of functions.
 struct FunctionElement {
   std::int32_t index;                   // gprof index from the primary line; 0 until read
   std::string name;                     // the function's name, kept whole; "" until read
   std::int32_t num_kids;                // children recorded
-  ArcArray<std::int32_t> kids;          // gprof index of each child, in report order
-  ArcArray<std::int32_t> kid_calls;     // calls this function made to each child
   std::int32_t num_parents;             // parents recorded
+  ArcArray<std::int32_t> kids;          // gprof index of each child, in report order
+  ArcArray<std::int64_t> kid_calls;     // calls this function made to each child
   ArcArray<std::int32_t> parents;       // gprof index of each parent, in report order
-  ArcArray<std::int32_t> parent_calls;  // calls each parent made to this function
+  ArcArray<std::int64_t> parent_calls;  // calls each parent made to this function
   FunctionElement* prev;                // previous element, nullptr for the first
   FunctionElement* next;                // next element, nullptr for the last
-  bool primary_read;                    // whether a primary line named this element
   // The figures of the primary line (absent until one is read) and of each arc.
   double percent = kAbsent;                 // % time, (self + children) / total; absent for "nan"
   double self_seconds = kAbsent;            // time spent in the function itself
   double children_seconds = kAbsent;        // time propagated to it from its children
-  std::int32_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
-  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::int64_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
+  std::int64_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
   std::int32_t cycle = 0;            // N of " <cycle N>" or "<cycle N as a whole>"; 0 if none
+  bool primary_read = false;         // whether a primary line named this element
   bool cycle_whole = false;          // whether this is the "<cycle N as a whole>" entry
   bool spontaneous = false;          // whether "<spontaneous>" stands above the entry
   ArcArray<ArcFigures> arc_figures;  // one per arc: the parents' in order, then the children's
@@ -64,9 +67,9 @@ FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour);
 // Appends a child (or a parent) with its call count, growing both arrays of
 // that side as described above, and its figures to arc_figures, which holds
 // exactly one entry per arc recorded (see ParentFigures and KidFigures).
-void AddKid(FunctionElement& element, std::int32_t index, std::int32_t calls,
+void AddKid(FunctionElement& element, std::int32_t index, std::int64_t calls,
             const ArcFigures& figures = ArcFigures{});
-void AddParent(FunctionElement& element, std::int32_t index, std::int32_t calls,
+void AddParent(FunctionElement& element, std::int32_t index, std::int64_t calls,
                const ArcFigures& figures = ArcFigures{});
 
 // The figures of parent `i` and of child `i` of `element`. One array holds
@@ -83,14 +86,14 @@ inline const ArcFigures& KidFigures(const FunctionElement& element, std::int32_t
 // into its element (see SetArcs).
 struct ArcSide {
   std::vector<std::int32_t> indices;
-  std::vector<std::int32_t> calls;
+  std::vector<std::int64_t> calls;
   std::vector<ArcFigures> figures;
 };
 
 // Appends an arc to a gathered side, as AddKid and AddParent do to an
 // element (std::bad_alloc with the same messages).
-void GatherKid(ArcSide& kids, std::int32_t index, std::int32_t calls, const ArcFigures& figures);
-void GatherParent(ArcSide& parents, std::int32_t index, std::int32_t calls,
+void GatherKid(ArcSide& kids, std::int32_t index, std::int64_t calls, const ArcFigures& figures);
+void GatherParent(ArcSide& parents, std::int32_t index, std::int64_t calls,
                   const ArcFigures& figures);
 
 // Gives `element`, which has no arcs yet, the arcs of both sides at once,

@@ -16,7 +16,7 @@ std::uint8_t Known(TotalSource source) { return static_cast<std::uint8_t>(source
 // An index registered in `sparse`: its entry and what it knows of its total.
 struct SparseName {
   NameElement* entry = nullptr;
-  std::int32_t total = 0;
+  std::int64_t total = 0;
   std::uint8_t known = kNone;
 };
 
@@ -35,7 +35,7 @@ struct NameTable {
   std::deque<NameElement> entries;
   std::vector<NameElement*> dense;                      // by index, nullptr where none
   std::vector<std::uint8_t> known;                      // by index, as `dense`
-  std::vector<std::int32_t> totals;                     // by index, as `dense`
+  std::vector<std::int64_t> totals;                     // by index, as `dense`
   std::unordered_map<std::int32_t, SparseName> sparse;  // indices at or past dense.size()
 };
 
@@ -82,7 +82,7 @@ void GrowDense(NameTable& table, std::int32_t index) {
 // for it.
 struct Slot {
   NameElement*& entry;
-  std::int32_t& total;
+  std::int64_t& total;
   std::uint8_t& known;
 };
 
@@ -112,7 +112,7 @@ const std::string kNoName;
 
 // Registers `index` with `name` and `total` unless it is registered
 // already; its slot either way.
-Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::int32_t total) {
+Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total) {
   if (Lookup(table, index)) return SlotOf(table, index);
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   const Slot slot = SlotOf(table, index);
@@ -127,11 +127,11 @@ Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::
 
 }  // namespace
 
-NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total) {
+NameElement* AddName(std::string_view name, std::int32_t index, std::int64_t total) {
   return Register(Table(), name, index, total).entry;
 }
 
-void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source) {
+void LearnName(std::string_view name, std::int32_t index, std::int64_t total, TotalSource source) {
   NameTable& table = Table();
   if (IsDense(table, index)) {
     std::uint8_t& known = table.known[static_cast<std::size_t>(index)];
@@ -157,7 +157,7 @@ const std::string& NameOf(std::int32_t index) {
   return entry ? entry->name : kNoName;
 }
 
-std::int32_t TotalCallsOf(std::int32_t index) {
+std::int64_t TotalCallsOf(std::int32_t index) {
   const NameTable& table = Table();
   if (IsDense(table, index)) return table.totals[static_cast<std::size_t>(index)];
   if (table.sparse.empty()) return 0;

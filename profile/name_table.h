@@ -27,14 +27,14 @@ struct NameElement {
 // Registers `index` with `name` and `total` unless it is registered already;
 // returns the entry for `index` either way (the first registration wins).
 // Memory failures throw std::bad_alloc, which the reader reports.
-NameElement* AddName(std::string_view name, std::int32_t index, std::int32_t total);
+NameElement* AddName(std::string_view name, std::int32_t index, std::int64_t total);
 
 // Registers `index` as AddName does and gives it `total`, learned from
 // `source`, when what its entry knows comes from a lesser source (kUnknown,
 // then kChildLine, then kPrimary); a total learned from kUnknown is 0. What
 // each entry knows is also kept apart in one byte per index, so an arc to a
 // function registered already reaches no entry. Throws as AddName does.
-void LearnName(std::string_view name, std::int32_t index, std::int32_t total, TotalSource source);
+void LearnName(std::string_view name, std::int32_t index, std::int64_t total, TotalSource source);
 
 // The entry for `index`, or nullptr. Constant time on average.
 NameElement* FindName(std::int32_t index);
@@ -43,7 +43,7 @@ NameElement* FindName(std::int32_t index);
 const std::string& NameOf(std::int32_t index);
 
 // The total registered for `index`, or 0 when none is.
-std::int32_t TotalCallsOf(std::int32_t index);
+std::int64_t TotalCallsOf(std::int32_t index);
 
 // The number of entries.
 std::size_t NameCount();

@@ -18,7 +18,7 @@ struct FlatProfileRow {
   double percent = kAbsent;            // % of the total time spent in the function itself
   double cumulative_seconds = 0;       // self seconds of this row and all rows above it
   double self_seconds = 0;             // time spent in the function itself
-  std::int32_t calls = kNoCount;       // times called; kNoCount when gprof left it blank
+  std::int64_t calls = kNoCount;       // times called; kNoCount when gprof left it blank
   double self_ms_per_call = kAbsent;   // self milliseconds per call; absent when blank
   double total_ms_per_call = kAbsent;  // self + children milliseconds per call; absent when blank
 };

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();  // an index
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();  // a count
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -254,22 +255,22 @@ bool SplitTrailingIndex(std::string_view line, std::string_view& head, std::int3
 
 // A called column "a", "a+b" or "a/b" (the last only when `allow_slash`).
 struct CalledColumn {
-  std::int32_t calls = 0;
+  std::int64_t calls = 0;
   bool has_total = false;
-  std::int32_t total = 0;
-  std::int32_t recursive_calls = kNoCount;
+  std::int64_t total = 0;
+  std::int64_t recursive_calls = kNoCount;
 };
 
-// Reads the digits from `p` on as a count held at kMaxField; returns where
+// Reads the digits from `p` on as a count held at kMaxCount; returns where
 // they end.
-const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
+const char* ReadCount(const char* p, const char* end, std::int64_t& value) {
   if (kWordDigits && end - p >= 8) {
-    // Fewer than eight digits: one word, and far below kMaxField.
+    // Fewer than eight digits: one word.
     const std::uint64_t word = WordAt(p);
     const std::uint64_t flags = NonDigits(word);
     if (flags != 0) {
       const std::size_t count = FirstFlagged(flags);
-      value = count ? static_cast<std::int32_t>(DigitsValue(word, count)) : 0;
+      value = count ? static_cast<std::int64_t>(DigitsValue(word, count)) : 0;
       return p + count;
     }
   }
@@ -277,20 +278,24 @@ const char* ReadCount(const char* p, const char* end, std::int32_t& value) {
   for (; p != end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;
-    result = std::min<std::int64_t>(result * 10 + digit, kMaxField);
+    result = result <= (kMaxCount - digit) / 10 ? result * 10 + digit : kMaxCount;
   }
-  value = static_cast<std::int32_t>(result);
+  value = result;
   return p;
 }
 
-// `digits` whole as a count (digits only, at least one), held at kMaxField.
+// `digits` whole as a number (digits only, at least one), held at kMaxField:
+// an index or a cycle's number.
 bool ParseCount(std::string_view digits, std::int32_t& value) {
   const char* const end = digits.data() + digits.size();
-  return !digits.empty() && ReadCount(digits.data(), end, value) == end;
+  std::int64_t wide = 0;
+  if (digits.empty() || ReadCount(digits.data(), end, wide) != end) return false;
+  value = static_cast<std::int32_t>(std::min(wide, kMaxField));
+  return true;
 }
 
 // Takes a count field (digits only) off the cursor.
-bool TakeCount(Cursor& cursor, std::int32_t& value) {
+bool TakeCount(Cursor& cursor, std::int64_t& value) {
   const char* const stop = ReadCount(cursor.p, cursor.end, value);
   if (stop == cursor.p || !EndsField(cursor, stop)) return false;
   cursor.p = stop;
@@ -309,7 +314,7 @@ bool TakeCalledColumn(Cursor& cursor, bool allow_slash, CalledColumn& out) {
     return true;
   }
   if (*mark != '+' && (*mark != '/' || !allow_slash)) return false;
-  std::int32_t second = 0;
+  std::int64_t second = 0;
   const char* const stop = ReadCount(mark + 1, cursor.end, second);
   if (stop == mark + 1 || !EndsField(cursor, stop)) return false;
   out.has_total = *mark == '/';
@@ -429,7 +434,7 @@ bool ParseFlatLine(std::string_view trimmed, int ms_exponent, FlatLine& out) {
   }
   // calls, self and total per call stand together or not at all.
   Cursor after = cursor;
-  std::int32_t calls = 0;
+  std::int64_t calls = 0;
   out.calls = kNoCount;
   out.self_ms_per_call = kAbsent;
   out.total_ms_per_call = kAbsent;

@@ -16,9 +16,11 @@
 //     column ("a/b", "a" or "a+b"), the name, " [N]".
 //  5. The name is all the text between the called column and the final " [N]":
 //     blanks, commas, brackets, "[clone .constprop.0]" and " <cycle N>" kept.
-//  6. Counts above 2147483647 are held at 2147483647; an index above it, a
-//     sign, or any other token where a field belongs means the line fits
-//     neither shape.
+//  6. Counts are 64-bit: gprof counts calls in 64 bits, and a long run
+//     passes 2^31 (a function called 2897839619 times). A count above
+//     9223372036854775807 (2^63 - 1) is held at it. An index above
+//     2147483647, a sign, or any other token where a field belongs means the
+//     line fits neither shape.
 //  7. A percentage may read "nan" or "inf" (with or without a sign): gprof
 //     prints them for a profile without any time. Such a value is absent.
 //
@@ -48,7 +50,7 @@ inline constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
 inline bool IsAbsent(double value) { return value != value; }
 
 // A count column that is not there (counts are never negative).
-inline constexpr std::int32_t kNoCount = -1;
+inline constexpr std::int64_t kNoCount = -1;
 
 struct PrimaryLine {
   std::int32_t index = 0;                   // from the trailing " [N]"
@@ -56,8 +58,8 @@ struct PrimaryLine {
   double self_seconds = 0;                  // time spent in the function itself
   double children_seconds = 0;              // time propagated from its children
   bool has_calls = false;                   // whether the called column is present
-  std::int32_t calls = 0;                   // "a" of "a" or "a+b"; 0 when absent
-  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::int64_t calls = 0;                   // "a" of "a" or "a+b"; 0 when absent
+  std::int64_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
   std::string_view name;                    // points into the parsed line
 };
 
@@ -65,10 +67,10 @@ struct ArcLine {
   std::int32_t index = 0;                   // from the trailing " [N]"
   double self_seconds = kAbsent;            // self column; absent when blank
   double children_seconds = kAbsent;        // children column; absent when blank
-  std::int32_t calls = 0;                   // "a" of "a/b", "a" or "a+b"
+  std::int64_t calls = 0;                   // "a" of "a/b", "a" or "a+b"
   bool has_total = false;                   // whether the called column is "a/b"
-  std::int32_t total = 0;                   // "b" of "a/b"; 0 otherwise
-  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::int64_t total = 0;                   // "b" of "a/b"; 0 otherwise
+  std::int64_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
   std::string_view name;                    // points into the parsed line
 };
 
@@ -77,7 +79,7 @@ struct FlatLine {
   double percent = kAbsent;            // % time; absent for "nan"/"inf"
   double cumulative_seconds = 0;       // running sum of self seconds
   double self_seconds = 0;             // time spent in the function itself
-  std::int32_t calls = kNoCount;       // kNoCount when the columns are blank
+  std::int64_t calls = kNoCount;       // kNoCount when the columns are blank
   double self_ms_per_call = kAbsent;   // in milliseconds; absent when blank
   double total_ms_per_call = kAbsent;  // in milliseconds; absent when blank
   std::int32_t index = 0;              // the -T layout's " [N]"; 0 without one

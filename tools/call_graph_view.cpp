@@ -57,7 +57,7 @@ struct Builder {
   }
 };
 
-GraphArc MakeArc(std::int32_t caller, std::int32_t callee, std::int32_t calls,
+GraphArc MakeArc(std::int32_t caller, std::int32_t callee, std::int64_t calls,
                  const ArcFigures& figures) {
   return GraphArc{caller, callee, calls, figures.self_seconds, figures.children_seconds};
 }

@@ -17,8 +17,8 @@ struct GraphNode {
   double percent = kAbsent;                 // % time of its entry; absent without one
   double self_seconds = 0;                  // its entry's self time; 0 without one
   double children_seconds = 0;              // its entry's children time; 0 without one
-  std::int32_t calls = kNoCount;            // "a" of its called column; kNoCount when blank
-  std::int32_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+  std::int64_t calls = kNoCount;            // "a" of its called column; kNoCount when blank
+  std::int64_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
   std::int32_t cycle = 0;                   // N of " <cycle N>"; 0 outside cycles
   std::int32_t first_arc = 0;               // its arcs to callees: arcs[first_arc, +arc_count)
   std::int32_t arc_count = 0;
@@ -27,7 +27,7 @@ struct GraphNode {
 struct GraphArc {
   std::int32_t caller = 0;            // position of the caller in `nodes`
   std::int32_t callee = 0;            // position of the callee in `nodes`
-  std::int32_t calls = 0;             // calls along the arc
+  std::int64_t calls = 0;             // calls along the arc
   double self_seconds = kAbsent;      // the callee's self time due to the arc; absent if blank
   double children_seconds = kAbsent;  // its children's time due to the arc; absent if blank
 };

@@ -52,7 +52,7 @@ void AppendFixed(std::string& out, double value, int decimals, std::size_t width
 }
 
 // A count with its "+recursive" part when there is one.
-void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_calls) {
+void AppendCalls(std::string& out, std::int64_t calls, std::int64_t recursive_calls) {
   AppendNumber(out, calls);
   if (recursive_calls != kNoCount) {
     out.push_back('+');
@@ -65,7 +65,7 @@ void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_ca
 // it line up.
 constexpr std::size_t kCalledWidth = 21;  // 10 for the calls, 11 for "/total"
 
-void AppendCalledColumn(std::string& out, std::int32_t calls, const ArcFigures& figures) {
+void AppendCalledColumn(std::string& out, std::int64_t calls, const ArcFigures& figures) {
   constexpr std::size_t kWidth = kCalledWidth / 2;
   // The calls, right-aligned: written, then moved behind their padding.
   const std::size_t start = out.size();
@@ -284,7 +284,7 @@ char* PutJsonNumber(char* p, double value) {
   return PutShortest(p, value);
 }
 
-char* PutJsonCount(char* p, std::int32_t count) {
+char* PutJsonCount(char* p, std::int64_t count) {
   return count == kNoCount ? Put(p, "null") : PutNumber(p, count);
 }
 
@@ -294,7 +294,7 @@ char* PutDecimalField(char* p, const char (&key)[N], double value) {
   return PutJsonNumber(Put(p, key), value);
 }
 template <std::size_t N>
-char* PutCountField(char* p, const char (&key)[N], std::int32_t count) {
+char* PutCountField(char* p, const char (&key)[N], std::int64_t count) {
   return PutJsonCount(Put(p, key), count);
 }
 template <std::size_t N>
@@ -354,7 +354,7 @@ class JsonNames {
   }
 
   // The total registered for `index`, as TotalCallsOf.
-  std::int32_t TotalCalls(std::int32_t index) const {
+  std::int64_t TotalCalls(std::int32_t index) const {
     const auto slot = static_cast<std::size_t>(index);
     if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) return spans_[slot].total;
     return TotalCallsOf(index);
@@ -364,7 +364,7 @@ class JsonNames {
   struct Span {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;  // 0 where no name is registered
-    std::int32_t total = 0;
+    std::int64_t total = 0;
   };
   std::string text_;
   std::vector<Span> spans_;

@@ -49,7 +49,7 @@ void AppendPercent(std::string& out, double percent) {
   out.append(text);
 }
 
-void AppendCalls(std::string& out, std::int32_t calls, std::int32_t recursive_calls) {
+void AppendCalls(std::string& out, std::int64_t calls, std::int64_t recursive_calls) {
   AppendNumber(out, calls);
   if (recursive_calls != kNoCount) {
     out.push_back('+');

@@ -7,7 +7,7 @@
 namespace {
 
 std::string CheckSide(const char* side, std::int32_t count, const ArcArray<std::int32_t>& indices,
-                      const ArcArray<std::int32_t>& calls) {
+                      const ArcArray<std::int64_t>& calls) {
   if (count < 0) return std::string(side) + ": negative count";
   if (indices.size() != calls.size()) return std::string(side) + ": arrays of different size";
   if (count > 0 && static_cast<std::size_t>(count) >= indices.size()) {
@@ -18,6 +18,8 @@ std::string CheckSide(const char* side, std::int32_t count, const ArcArray<std::
     if (!entry || entry->index != indices[i]) {
       return std::string(side) + ": index " + std::to_string(indices[i]) + " not found";
     }
+    // A count too long for 64 bits is held at the largest, never wrapped.
+    if (calls[i] < 0) return std::string(side) + ": negative calls";
   }
   return {};
 }

@@ -296,19 +296,22 @@ TEST_F(EdgeInputs, IndexLimits) {
 struct CountCase {
   const char* called;  // the called column of a child line
   bool accepted;       // whether the line takes effect
-  std::int32_t calls;  // the arc's count, when accepted
-  std::int32_t total;  // the child's total, when accepted
+  std::int64_t calls;  // the arc's count, when accepted
+  std::int64_t total;  // the child's total, when accepted
 };
 
-// Counts past what an int32 holds are held at 2147483647 (the arc is real, its
-// count only larger than the model can say); a sign makes the line no arc.
+// Counts are 64-bit; past what an int64 holds they are held at 2^63 - 1 (the
+// arc is real, its count only larger than the model can say); a sign makes
+// the line no arc.
 TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
   const CountCase cases[] = {
       {"5/10", true, 5, 10},
       {"2147483647/2147483647", true, INT_MAX, INT_MAX},
-      {"2147483648/1", true, INT_MAX, 1},
-      {"1/4294967296", true, 1, INT_MAX},
-      {"99999999999999999999/3", true, INT_MAX, 3},
+      {"2147483648/1", true, 2147483648, 1},
+      {"1/4294967296", true, 1, 4294967296},
+      {"9223372036854775807/9223372036854775806", true, LLONG_MAX, LLONG_MAX - 1},
+      {"9223372036854775808/18446744073709551615", true, LLONG_MAX, LLONG_MAX},
+      {"99999999999999999999/3", true, LLONG_MAX, 3},
       {"0/0", true, 0, 0},
       {"-5/10", false, 0, 0},
       {"5/-10", false, 0, 0},
@@ -339,8 +342,11 @@ TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
       ReadCallGraphText("[1]    100.0    0.00    0.01 18446744073709551616         f [1]\n"
                         "-----------------------------------------------\n"
                         "[2]    100.0    0.00    0.01     4+99999999999    g [2]\n"));
-  EXPECT_EQ(TotalCallsOf(1), INT_MAX);
+  EXPECT_EQ(TotalCallsOf(1), LLONG_MAX);
   EXPECT_EQ(TotalCallsOf(2), 4);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->next, nullptr);
+  EXPECT_EQ(list->next->recursive_calls, 99999999999);
 }
 
 struct NameCase {

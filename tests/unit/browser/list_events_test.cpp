@@ -1,6 +1,7 @@
 // Refill and the three selection changes over the in-memory dialog: the lists
 // and texts of each event.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "browser_test_support.h"
 #include "control_ids.h"
 #include "memory_message_box.h"
+#include "tooltips.h"
 
 namespace {
 
@@ -135,6 +137,51 @@ TEST_F(ListEventsTest, ChoosingAnArcDescribesIt) {
     EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), arc.caption);
     EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), function_caption);
     EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT), function_text);
+  }
+}
+
+// Counts past 2^31 (a long run's: hash_step was called 2897839619 times) and
+// a recursion past 2^32 are shown whole, in texts and tooltips alike.
+TEST_F(ListEventsTest, CountsPast32BitsAreShownWhole) {
+  const std::vector<ReportEntry> entries = {
+      {1, "main", "", {}, {{2, "hash_step", "2843809649/2897839619"}, {3, "walk", "1/1"}}},
+      {2,
+       "hash_step",
+       "2897839619",
+       {{1, "main", "2843809649/2897839619"}, {3, "walk", "54029970/2897839619"}},
+       {}},
+      {3,
+       "walk",
+       "1+4294967296",
+       {{3, "walk", "4294967296"}, {1, "main", "1/1"}},
+       {{2, "hash_step", "54029970/2897839619"}, {3, "walk", "4294967296"}}},
+  };
+  const ArcCase cases[] = {
+      {"main", IDC_CHILDREN, 0,
+       "hash_step was called by main 2843809649 times\r\nTotal calls to hash_step =  2897839619",
+       "Child Function : hash_step"},
+      {"hash_step", IDC_PARENTS, 0,
+       "main called hash_step 2843809649 times\r\nTotal calls to hash_step =  2897839619",
+       "Parent Function : main"},
+      {"walk", IDC_PARENTS, 0, "walk called walk 4294967296 times\r\nTotal calls to walk =  1",
+       "Parent Function : walk"},
+      {"walk", IDC_CHILDREN, 1,
+       "walk was called by walk 4294967296 times\r\nTotal calls to walk =  1",
+       "Child Function : walk"},
+  };
+  OpenMemoryDialog(dialog, Load(entries));
+  for (const ArcCase& arc : cases) {
+    SCOPED_TRACE(arc.arc_text);
+    ChooseFunction(arc.function);
+    EXPECT_TRUE(ChooseItem(dialog, arc.list, arc.position));
+    EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), arc.arc_text);
+    EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), arc.caption);
+  }
+  // walk is chosen: its children are hash_step and walk itself.
+  const std::pair<int, std::string> tips[] = {{0, "hash_step [2]\r\nCalls: 2897839619\r\n"},
+                                              {1, "walk [3]\r\nCalls: 1+4294967296\r\n"}};
+  for (const auto& [position, tip] : tips) {
+    EXPECT_EQ(ListItemTip(IDC_CHILDREN, position).substr(0, tip.size()), tip);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tree_dump.h"
@@ -16,7 +17,10 @@ TEST(FunctionList, NewElementIsEmptyWithNoArraysYet) {
   EXPECT_EQ(e->num_parents, 0);
   EXPECT_EQ(e->prev, nullptr);
   EXPECT_EQ(e->next, nullptr);
-  for (const auto* array : {&e->kids, &e->kid_calls, &e->parents, &e->parent_calls}) {
+  for (const auto* array : {&e->kids, &e->parents}) {
+    EXPECT_TRUE(array->empty()) << "a side gets its arrays with its first arc";
+  }
+  for (const auto* array : {&e->kid_calls, &e->parent_calls}) {
     EXPECT_TRUE(array->empty()) << "a side gets its arrays with its first arc";
   }
 }
@@ -47,7 +51,7 @@ TEST(FunctionList, ArraysGrowByTwentyWhenTheCountReachesAMultipleOfTwenty) {
   AddParent(*e, 7, 8);
   EXPECT_EQ(e->parents.size(), 20u);
   EXPECT_EQ(e->parent_calls.size(), 20u);
-  for (int i = 1; i < 20; ++i) AddParent(*e, i, i * 3);
+  for (int i = 1; i < 20; ++i) AddParent(*e, i, std::int64_t{i} * 3);
   EXPECT_EQ(e->num_parents, 20);
   EXPECT_EQ(e->parents.size(), 40u);
   EXPECT_EQ(e->parent_calls.size(), 40u);
@@ -111,8 +115,8 @@ TEST(FunctionList, GatheredArcsMatchArcsAddedOneByOne) {
         GatherKid(kid_side, 100 + i, i, figures(100 + i));
       }
       for (int i = 0; i < parents; ++i) {
-        AddParent(*added, 300 + i, 2 * i, figures(300 + i));
-        GatherParent(parent_side, 300 + i, 2 * i, figures(300 + i));
+        AddParent(*added, 300 + i, std::int64_t{2} * i, figures(300 + i));
+        GatherParent(parent_side, 300 + i, std::int64_t{2} * i, figures(300 + i));
       }
       SetArcs(*set, parent_side, kid_side);
       EXPECT_EQ(set->num_kids, added->num_kids);

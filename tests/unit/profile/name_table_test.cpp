@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "call_graph_reader.h"
@@ -49,7 +50,7 @@ TEST_F(NameTable, ChainKeepsRegistrationOrderAsItGrows) {
   // Registered from the highest index down, as reports often name callers
   // before their entries; the chain follows registration, lookups the index.
   constexpr int kCount = 5000;
-  for (int i = kCount; i >= 1; --i) AddName("f" + std::to_string(i), i, i * 2);
+  for (int i = kCount; i >= 1; --i) AddName("f" + std::to_string(i), i, std::int64_t{i} * 2);
   int expected = kCount;
   for (const NameElement* e = FirstName(); e; e = e->next, --expected) {
     ASSERT_EQ(e->index, expected);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,14 +13,15 @@
 
 namespace {
 
-constexpr std::int32_t kMax = 2147483647;
+// The largest count: one past it is held there.
+constexpr std::int64_t kMax = 9223372036854775807;
 
 struct PrimaryCase {
   const char* line;
   bool fits;
   std::int32_t index;
   bool has_calls;
-  std::int32_t calls;
+  std::int64_t calls;
   const char* name;
 };
 
@@ -37,7 +39,13 @@ const PrimaryCase kPrimaryCases[] = {
     {"[10000   0.0    0.00    0.00       3         callee [10000]", true, 10000, true, 3, "callee"},
     {"[12345   0.0    0.00    0.00       7         leaf [123456]", true, 123456, true, 7, "leaf"},
     {"[1]    100.0 12345.67 10000.00 13119405         hot [1]", true, 1, true, 13119405, "hot"},
-    {"[5]      0.0    0.00    0.00 3000000000     big [5]", true, 5, true, kMax, "big"},
+    // Counts past 2^31 (a real report's), at 2^63 - 1 and past it.
+    {"[5]      0.0    0.00    0.00 2897839619     big [5]", true, 5, true, 2897839619, "big"},
+    {"[5]      0.0    0.00    0.00 2897839619+4294967296 big [5]", true, 5, true, 2897839619,
+     "big"},
+    {"[5]      0.0    0.00    0.00 9223372036854775807 big [5]", true, 5, true, kMax, "big"},
+    {"[5]      0.0    0.00    0.00 9223372036854775808 big [5]", true, 5, true, kMax, "big"},
+    {"[5]      0.0    0.00    0.00 18446744073709551616000 big [5]", true, 5, true, kMax, "big"},
     {"[1]\t100.0\t0.00\t0.04\t7\ttabbed [1]", true, 1, true, 7, "tabbed"},
     // Not primary lines.
     {"[1] [2] [3]", false, 0, false, 0, ""},
@@ -69,9 +77,9 @@ struct ArcCase {
   const char* line;
   bool fits;
   std::int32_t index;
-  std::int32_t calls;
+  std::int64_t calls;
   bool has_total;
-  std::int32_t total;
+  std::int64_t total;
   const char* name;
 };
 
@@ -89,8 +97,12 @@ const ArcCase kArcCases[] = {
      true, 1, "f(int) [clone .constprop.0]"},
     {"                0.00    0.00       2/2           get_name[abi:cxx11]() [3]", true, 3, 2, true,
      2, "get_name[abi:cxx11]()"},
-    {"                0.00    0.00 3000000000/4000000000 big [5]", true, 5, kMax, true, kMax,
-     "big"},
+    {"               58.09   12.66 2843809649/2897839619     big [5]", true, 5, 2843809649, true,
+     2897839619, "big"},
+    {"                0.00    0.00 9223372036854775808/99999999999999999999 big [5]", true, 5, kMax,
+     true, kMax, "big"},
+    {"                              4294967296+9223372036854775807 big [5]", true, 5, 4294967296,
+     false, 0, "big"},
     // Tabs among the blanks, before and after a word's first eight bytes.
     {"       \t        0.00  \t  0.00\t\t     12345678/123456789\t  tabbed name [9]", true, 9,
      12345678, true, 123456789, "tabbed name"},
@@ -170,10 +182,12 @@ TEST(ReportLines, FieldsOfEveryLengthReadTheSameValue) {
       }
     }
   }
-  for (std::size_t length = 1; length <= 11; ++length) {
-    const std::string count = digits.substr(0, length);
-    const std::int32_t expected =
-        static_cast<std::int32_t>(std::min<std::int64_t>(std::stoll(count), kMax));
+  // Up to 2^63 - 1 exactly (19 digits), held there past it.
+  const std::string count_digits = "98765432109876543210987";
+  for (std::size_t length = 1; length <= count_digits.size(); ++length) {
+    const std::string count = count_digits.substr(0, length);
+    const std::int64_t expected = static_cast<std::int64_t>(std::min<unsigned long long>(
+        std::strtoull(count.c_str(), nullptr, 10), static_cast<unsigned long long>(kMax)));
     for (const std::string& line :
          {Joined({"  0.01 0.02 ", count, "/", count, "   long_enough_name [3]"}),
           Joined({count, "+", count, " f [3]"})}) {

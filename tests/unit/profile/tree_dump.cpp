@@ -9,7 +9,7 @@
 namespace {
 
 void AppendArcs(std::string& out, const char* kind, std::int32_t count,
-                const ArcArray<std::int32_t>& indices, const ArcArray<std::int32_t>& calls) {
+                const ArcArray<std::int32_t>& indices, const ArcArray<std::int64_t>& calls) {
   for (std::int32_t i = 0; i < count; ++i) {
     out += "  " + std::string(kind) + " " + NameOf(indices[i]) + " [" + std::to_string(indices[i]) +
            "] " + std::to_string(calls[i]) + "\n";

@@ -1,0 +1,141 @@
+// Counts past 2^31, as the report of a long run holds them (a function called
+// 2,897,839,619 times, an arc of 2,843,809,649 calls, a recursion past 2^32),
+// and counts past 2^63, which are held at 2^63 - 1: the model keeps them whole
+// and every writer writes them whole. Under Wine these run as a 32-bit
+// program, where a count narrowed to a long or printed with the wrong
+// conversion would show.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "call_graph_reader.h"
+#include "call_tree_format.h"
+#include "dot_writer.h"
+#include "name_table.h"
+#include "tree_dump.h"
+
+namespace {
+
+constexpr std::int64_t kHeld = 9223372036854775807;  // where a longer count is held
+
+// main calls hash_step 2843809649 times and walk once; walk calls itself
+// 4294967296 times, hash_step 54029970 times and tick 2^64 - 1 times.
+constexpr const char* kFixture = "tests/fixtures/cli/large-counts.txt";
+
+struct Read {
+  Read() {
+    DiagnosticCapture capture;
+    list.reset(ReadCallGraph(SourcePath(kFixture).c_str(), &figures));
+    for (const FunctionElement* e = list.get(); e; e = e->next) elements.push_back(e);
+  }
+  ListPtr list;
+  ReportFigures figures;
+  std::vector<const FunctionElement*> elements;
+};
+
+TEST(LargeCounts, TheModelKeepsThemWhole) {
+  const Read read;
+  ASSERT_EQ(read.elements.size(), 4u);
+  const FunctionElement& main = *read.elements[0];
+  const FunctionElement& hash_step = *read.elements[1];
+  const FunctionElement& walk = *read.elements[2];
+  const FunctionElement& tick = *read.elements[3];
+
+  ASSERT_EQ(main.num_kids, 2);
+  EXPECT_EQ(main.kid_calls[0], 2843809649);
+  EXPECT_EQ(KidFigures(main, 0).total, 2897839619);
+
+  EXPECT_EQ(hash_step.calls, 2897839619);
+  EXPECT_EQ(hash_step.recursive_calls, kNoCount);
+  ASSERT_EQ(hash_step.num_parents, 2);
+  EXPECT_EQ(hash_step.parent_calls[0], 2843809649);
+  EXPECT_EQ(hash_step.parent_calls[1], 54029970);
+  EXPECT_EQ(ParentFigures(hash_step, 1).total, 2897839619);
+  EXPECT_EQ(TotalCallsOf(2), 2897839619);
+
+  EXPECT_EQ(walk.calls, 1);
+  EXPECT_EQ(walk.recursive_calls, 4294967296);
+  ASSERT_EQ(walk.num_parents, 2);
+  EXPECT_EQ(walk.parent_calls[0], 4294967296);
+  EXPECT_EQ(ParentFigures(walk, 0).total, kNoCount) << "a call to itself has no total";
+  ASSERT_EQ(walk.num_kids, 3);
+  EXPECT_EQ(walk.kid_calls[1], kHeld);
+  EXPECT_EQ(KidFigures(walk, 1).total, kHeld);
+  EXPECT_EQ(walk.kid_calls[2], 4294967296);
+
+  EXPECT_EQ(tick.calls, kHeld);
+  EXPECT_EQ(TotalCallsOf(4), kHeld);
+
+  ASSERT_EQ(read.figures.flat_profile.size(), 4u);
+  EXPECT_EQ(read.figures.flat_profile[0].calls, 2897839619);
+  EXPECT_EQ(read.figures.flat_profile[1].calls, 1);
+  EXPECT_EQ(read.figures.flat_profile[3].calls, kHeld);
+}
+
+// The members of a cycle as a whole carry "a+b" on their arcs.
+TEST(LargeCounts, ACycleMembersArcKeepsBothCounts) {
+  DiagnosticCapture capture;
+  ListPtr list(ReadCallGraphText(
+      "[5]      0.0    0.00    0.00 3000000000+5000000000 <cycle 1 as a whole> [5]\n"
+      "                0.00    0.00 3000000000+5000000000     ping <cycle 1> [6]\n"
+      "-----------------------------------------------\n"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->calls, 3000000000);
+  EXPECT_EQ(list->recursive_calls, 5000000000);
+  ASSERT_EQ(list->num_kids, 1);
+  EXPECT_EQ(list->kid_calls[0], 3000000000);
+  EXPECT_EQ(KidFigures(*list, 0).recursive_calls, 5000000000);
+  EXPECT_NE(FormatCallTreeText(list.get()).find("3000000000+5000000000 "), std::string::npos);
+  EXPECT_NE(FormatCallTreeJson(list.get()).find("\"total_calls\":3000000000,"), std::string::npos);
+}
+
+// Whether `text` holds each of `pieces`.
+void ExpectPieces(const std::string& text, const std::vector<std::string>& pieces) {
+  for (const std::string& piece : pieces) {
+    EXPECT_NE(text.find(piece), std::string::npos) << "no " << piece << " in\n" << text;
+  }
+}
+
+TEST(LargeCounts, EveryWriterWritesThemWhole) {
+  const Read read;
+  // The text's columns aside: the counts, whole.
+  ExpectPieces(FormatCallTreeText(read.list.get()),
+               {"hash_step [2]  total calls 2897839619\n", "called 2897839619\n",
+                "2843809649/2897839619 hash_step [2]\n", "2843809649/2897839619 main [1]\n",
+                "called 1+4294967296\n", " 4294967296 ",
+                "9223372036854775807/9223372036854775807 tick [4]\n",
+                "tick [4]  total calls 9223372036854775807\n"});
+
+  ExpectPieces(
+      FormatCallTreeJson(read.list.get(), &read.figures),
+      {"{\"index\":2,\"name\":\"hash_step\",\"total_calls\":2897839619,",
+       "\"name\":\"hash_step\",\"calls\":2843809649,",
+       "\"children_seconds\":0,\"total\":2897839619}", "\"recursive_calls\":4294967296,",
+       "{\"index\":3,\"name\":\"walk\",\"calls\":4294967296,",
+       "\"name\":\"tick\",\"calls\":9223372036854775807,", "\"total\":9223372036854775807}",
+       "{\"index\":4,\"name\":\"tick\",\"total_calls\":9223372036854775807}",
+       "\"self_seconds\":58.09,\"calls\":2897839619,",  // the flat profile's rows
+       "\"self_seconds\":0,\"calls\":9223372036854775807,"});
+
+  std::string callgrind;
+  WriteCallgrind(
+      read.list.get(), [&callgrind](std::string_view chunk) { callgrind.append(chunk); }, "test");
+  ExpectPieces(callgrind,
+               {"cfn=(2) hash_step\ncalls=2843809649 0\n", "cfn=(2)\ncalls=54029970 0\n",
+                "cfn=(4) tick\ncalls=9223372036854775807 0\n", "cfn=(3)\ncalls=4294967296 0\n"});
+
+  std::string dot;
+  DotOptions options;
+  options.node_threshold = 0;
+  options.edge_threshold = 0;
+  WriteDot(
+      read.list.get(), [&dot](std::string_view chunk) { dot.append(chunk); }, options);
+  ExpectPieces(
+      dot, {"hash_step\\ntotal 75.00%\\nself 75.00%\\n2897839619 calls\"",
+            "walk\\ntotal 6.40%\\nself 5.00%\\n1+4294967296 calls\"", "9223372036854775807 calls\"",
+            "n1 -> n2 [label=\"2843809649 calls\\n", "n3 -> n3 [label=\"4294967296 calls\""});
+}
+
+}  // namespace
