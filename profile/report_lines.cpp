@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kMaxField = std::numeric_limits<std::int32_t>::max();  // an index
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();  // a count
+constexpr std::int64_t kRoomForADigit = (kMaxCount - 9) / 10;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -278,7 +279,12 @@ const char* ReadCount(const char* p, const char* end, std::int64_t& value) {
   for (; p != end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;
-    result = result <= (kMaxCount - digit) / 10 ? result * 10 + digit : kMaxCount;
+    // Below kRoomForADigit any digit fits; past it a count stops at kMaxCount.
+    if (result < kRoomForADigit || result <= (kMaxCount - digit) / 10) {
+      result = result * 10 + digit;
+    } else {
+      result = kMaxCount;
+    }
   }
   value = result;
   return p;
