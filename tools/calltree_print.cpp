@@ -4,6 +4,7 @@
 // standard input. The result goes to standard output or to -o FILE, the
 // reader's diagnostic lines to standard error.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -344,13 +345,18 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
   return Request::kRun;
 }
 
-// Where the result goes: standard output, or a temporary file that becomes
-// -o FILE once the whole result is in it.
+// Where the result goes: standard output, or -o FILE (see output_file.h).
 struct Destination {
   std::FILE* stream = stdout;
-  OutputFile file;      // for -o
-  bool written = true;  // false once a write fell short
+  OutputFile file;  // for -o
+  int error = 0;    // the errno value of the first write that fell short
 };
+
+// `what` is FILE or "the result" (standard output); `error` says why.
+int CannotWrite(const char* what, int error) {
+  std::fprintf(stderr, "calltree-print: cannot write %s: %s\n", what, std::strerror(error));
+  return 1;
+}
 
 }  // namespace
 
@@ -379,8 +385,22 @@ int main(int argc, char** argv) {
   // The reader's notes ("Dropping ...") only when asked for: standard error
   // is for what went wrong.
   SetDiagnosticNotes(args.verbose);
-  ReportFigures figures;
+  IgnoreFileSizeSignal();
   const bool from_stdin = std::strcmp(args.report, "-") == 0;
+  // Before the read: what `>` would refuse, and the report itself, which the
+  // result would replace.
+  if (!args.output.empty()) {
+    int error = 0;
+    switch (CheckOutputFile(args.output, from_stdin ? nullptr : args.report, error)) {
+      case OutputCheck::kWritable: break;
+      case OutputCheck::kNotWritable: return CannotWrite(args.output.c_str(), error);
+      case OutputCheck::kIsReport:
+        std::fprintf(stderr, "calltree-print: cannot write %s: it is the report being read\n",
+                     args.output.c_str());
+        return 2;
+    }
+  }
+  ReportFigures figures;
   const ReadResult read = from_stdin ? LoadCallGraphStream(stdin, "standard input", &figures)
                                      : LoadCallGraph(args.report, &figures);
   if (read.status == ReadStatus::kNoCallGraph) {
@@ -391,15 +411,18 @@ int main(int argc, char** argv) {
   // A report that cannot be read, or memory running out: the message, status 1.
   FunctionElement* first = ListOrQuit(read);
   Destination out;
-  if (!args.output.empty() && !OpenOutputFile(args.output, out.file)) {
-    std::fprintf(stderr, "calltree-print: cannot write %s\n", args.output.c_str());
-    return 1;
+  if (!args.output.empty()) {
+    const int error = OpenOutputFile(args.output, out.file);
+    if (error) {
+      ReleaseFunctionList(first);
+      return CannotWrite(args.output.c_str(), error);
+    }
+    out.stream = out.file.stream;
   }
-  if (!args.output.empty()) out.stream = out.file.stream;
   // A full disk or a closed pipe must not pass for a complete result.
   const OutputSink sink = [&out](std::string_view chunk) {
-    if (out.written) {
-      out.written = std::fwrite(chunk.data(), 1, chunk.size(), out.stream) == chunk.size();
+    if (!out.error && std::fwrite(chunk.data(), 1, chunk.size(), out.stream) != chunk.size()) {
+      out.error = errno ? errno : EIO;
     }
   };
   int status = 0;
@@ -430,15 +453,13 @@ int main(int argc, char** argv) {
     status = 1;
   }
   ReleaseFunctionList(first);
-  const bool flushed = std::fflush(out.stream) == 0 && out.written;
-  const bool complete = status == 0 && flushed;
-  if (!args.output.empty() && !CloseOutputFile(out.file, complete) && complete) {
-    std::fprintf(stderr, "calltree-print: cannot write %s\n", args.output.c_str());
-    return 1;
+  if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
+  const bool complete = status == 0 && !out.error;
+  const char* what = args.output.empty() ? "the result" : args.output.c_str();
+  if (!args.output.empty()) {
+    const int error = CloseOutputFile(out.file, complete);
+    if (error) return CannotWrite(what, error);
   }
-  if (status == 0 && !flushed) {
-    std::fputs("calltree-print: cannot write the result\n", stderr);
-    return 1;
-  }
+  if (status == 0 && out.error) return CannotWrite(what, out.error);
   return status;
 }

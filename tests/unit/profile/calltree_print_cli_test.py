@@ -310,11 +310,12 @@ with tempfile.TemporaryDirectory() as work:
     check_run("-o no root", ["--format", "dot", "--root", "nothing", "-o", target, SAMPLE], 2)
     check_run("-o usage", ["-o", target, "--format", "xml", SAMPLE], 2)
     check("-o kept", content() == b"old" and files() == ["sample.dot"], (content()[:100], files()))
-    # A directory in the way: the rename fails, the directory stays, status 1.
+    # A directory in the way: refused before the report is read, the
+    # directory stays, status 1.
     folder = os.path.join(work, "folder")
     os.mkdir(folder)
     check_run("-o directory", ["-o", folder, SAMPLE], 1, stdout=b"",
-              stderr=lambda e: e.endswith(b"calltree-print: cannot write " + folder.encode() + b"\n"))
+              stderr=b"calltree-print: cannot write " + folder.encode() + b": Is a directory\n")
     check("-o directory kept", os.path.isdir(folder) and files() == ["folder", "sample.dot"],
           files())
     check_run("-o no folder", ["-o", os.path.join(work, "no", "x.dot"), SAMPLE], 1, stdout=b"")
