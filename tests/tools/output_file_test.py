@@ -1,0 +1,360 @@
+"""calltree-print -o FILE on what FILE can be: a FIFO or a device (written
+straight into), a symbolic link (its target replaced), a file with its own
+mode and owner (kept), a read-only file and the report itself (refused), and
+a run that ends by a signal or the file size limit (no temporary left).
+
+Usage: output_file_test.py SOURCE_DIR GENERATOR COMMAND...
+GENERATOR is the native generate-report (for a report large enough to
+interrupt its writing), "-" in the Windows build. COMMAND is how to start
+calltree-print (under Wine: the Wine wrapper first). Everything happens in a
+temporary folder: no test touches /dev (a device node is made in the folder).
+"""
+import os
+import pty
+import re
+import resource
+import select
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SOURCE_DIR = sys.argv[1]
+GENERATOR = sys.argv[2]
+TOOL = sys.argv[3:]
+WINDOWS = TOOL[-1].endswith(".exe")
+SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
+DROPPING = b"Dropping \n"
+failures = []
+
+
+def check(label, condition, detail=""):
+    if not condition:
+        failures.append(f"{label}: {detail}")
+
+
+def run(args, **options):
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.PIPE)
+    done = subprocess.run(TOOL + args, timeout=120, **options)
+    # A Windows console program writes its standard error in text mode.
+    err = (done.stderr or b"").replace(b"\r\n", b"\n")
+    return done.returncode, done.stdout, err
+
+
+def read(path):
+    """The file's bytes; "(missing)" when there is none (or it is no file)."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b"(missing)"
+
+
+def write(path, data, mode=None):
+    with open(path, "wb") as f:
+        f.write(data)
+    if mode is not None:
+        os.chmod(path, mode)
+
+
+def leftovers(folder):
+    """The temporary files left anywhere under `folder`."""
+    return [os.path.join(top, name) for top, _, names in os.walk(folder)
+            for name in names if ".tmp" in name]
+
+
+def cannot_write(path, reason):
+    return DROPPING + b"calltree-print: cannot write " + path.encode() + b": " + reason + b"\n"
+
+
+def is_report(path):
+    return b"calltree-print: cannot write " + path.encode() + b": it is the report being read\n"
+
+
+DOT = run(["--format", "dot", SAMPLE])[1]
+TEXT = run([SAMPLE])[1]
+check("reference outputs", DOT.startswith(b"digraph") and TEXT.startswith(b"main [1]"),
+      (DOT[:40], TEXT[:40]))
+
+
+def report_itself(work):
+    """-o naming the report, by any name: status 2, the report as it was."""
+    report = os.path.join(work, "prof.log")
+    write(report, read(SAMPLE))
+    os.link(report, os.path.join(work, "hard.log"))
+    cases = [("same name", report, [report], None),
+             ("another spelling", os.path.join(work, ".", "prof.log"), [report], None),
+             ("hard link", os.path.join(work, "hard.log"), [report], None)]
+    if not WINDOWS:
+        os.symlink("prof.log", os.path.join(work, "link.log"))
+        cases.append(("symbolic link", os.path.join(work, "link.log"), [report], None))
+        cases.append(("standard input", report, ["-"], report))
+    for label, output, args, stdin in cases:
+        with open(stdin or os.devnull, "rb") as source:
+            status, out, err = run(["-o", output] + args, stdin=source)
+        check(f"report itself, {label}: status", status == 2, (status, err))
+        check(f"report itself, {label}: message", err == is_report(output), err)
+        check(f"report itself, {label}: nothing written", out == b"", out[:100])
+        check(f"report itself, {label}: report kept", read(report) == read(SAMPLE))
+    check("report itself: no temporary", leftovers(work) == [], leftovers(work))
+
+
+def fifo(work):
+    """A FIFO gets the whole result through its reader and stays a FIFO."""
+    path = os.path.join(work, "pipe")
+    os.mkfifo(path)
+    received = []
+    reader = threading.Thread(target=lambda: received.append(read(path)), daemon=True)
+    reader.start()
+    status, _, err = run(["--format", "dot", "-o", path, SAMPLE])
+    reader.join(10)
+    if reader.is_alive():  # nothing opened the FIFO: let the reader go
+        os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+        reader.join(10)
+    check("fifo status", status == 0, (status, err))
+    check("fifo received", received == [DOT], received and received[0][:100])
+    check("fifo stays", stat.S_ISFIFO(os.lstat(path).st_mode), oct(os.lstat(path).st_mode))
+    check("fifo no temporary", leftovers(work) == [], leftovers(work))
+
+
+def devices(work):
+    """Device nodes of this folder stand in for /dev/null and /dev/full: the
+    one takes the result, the other fails it with its reason; both stay."""
+    made = []
+    for name, minor in (("null", 3), ("full", 7)):
+        try:
+            os.mknod(os.path.join(work, name), 0o666 | stat.S_IFCHR, os.makedev(1, minor))
+            made.append(name)
+        except OSError as error:
+            print(f"skipped: device {name}: {error}")
+    for name in made:
+        path = os.path.join(work, name)
+        status, out, err = run(["-o", path, SAMPLE])
+        if name == "null":
+            check("null status", status == 0 and err == DROPPING, (status, err))
+        else:
+            check("full status", status == 1, (status, err))
+            check("full message", err == cannot_write(path, b"No space left on device"), err)
+        check(f"{name} nothing on standard output", out == b"", out[:100])
+        check(f"{name} stays a device", stat.S_ISCHR(os.lstat(path).st_mode),
+              oct(os.lstat(path).st_mode))
+    check("devices no temporary", leftovers(work) == [], leftovers(work))
+
+
+def links(work):
+    """Through a link (relative, absolute, a chain, dangling) the target is
+    replaced and keeps its mode; the link stays as it was."""
+    os.mkdir(os.path.join(work, "sub"))
+    target = os.path.join(work, "sub", "out.dot")
+    # (link, what it holds, where the result lands)
+    cases = [("relative", "sub/out.dot", target),
+             ("absolute", target, target),
+             ("chain", "relative", target),
+             ("dangling", "sub/new.dot", os.path.join(work, "sub", "new.dot"))]
+    for name, text, lands in cases:
+        if os.path.exists(target):
+            os.chmod(target, 0o600)
+        else:
+            write(target, b"old", 0o600)
+        link = os.path.join(work, name)
+        if not os.path.lexists(link):
+            os.symlink(text, link)
+        status, _, err = run(["--format", "dot", "-o", link, SAMPLE])
+        check(f"link {name} status", status == 0, (status, err))
+        check(f"link {name} stays", os.path.islink(link) and os.readlink(link) == text,
+              os.path.islink(link))
+        check(f"link {name} target replaced", read(lands) == DOT, read(lands)[:100])
+        if lands == target:
+            check(f"link {name} target mode", stat.S_IMODE(os.stat(target).st_mode) == 0o600,
+                  oct(os.stat(target).st_mode))
+    # A link to an open file descriptor (as /dev/stdout is): into the pipe.
+    stdout_link = os.path.join(work, "stdout")
+    os.symlink("/proc/self/fd/1", stdout_link)
+    status, out, err = run(["--format", "dot", "-o", stdout_link, SAMPLE])
+    check("link to standard output", status == 0 and out == DOT, (status, err, out[:100]))
+    check("link to standard output stays", os.path.islink(stdout_link))
+    check("links no temporary", leftovers(work) == [], leftovers(work))
+
+
+def as_user(uid):
+    """Options that run a child as `uid` (root only)."""
+    return {"user": uid, "group": uid, "extra_groups": []} if os.geteuid() == 0 else {}
+
+
+def modes(work):
+    """A replaced file keeps its permission bits, and as root its owner; a
+    read-only file is refused as the shell's `>` refuses it, and as root
+    written, as root's `>` writes it."""
+    path = os.path.join(work, "out.txt")
+    for mode in (0o600, 0o640, 0o604, 0o444):
+        write(path, b"old", mode)
+        status, _, err = run(["-o", path, SAMPLE])
+        if os.geteuid() == 0 or mode & 0o200:
+            check(f"mode {mode:o} status", status == 0, (status, err))
+            check(f"mode {mode:o} replaced", read(path) == TEXT, read(path)[:100])
+            check(f"mode {mode:o} kept", stat.S_IMODE(os.stat(path).st_mode) == mode,
+                  oct(os.stat(path).st_mode))
+        os.chmod(path, 0o644)
+    if os.geteuid() == 0:
+        write(path, b"old", 0o640)
+        os.chown(path, 65534, 65534)
+        status, _, err = run(["-o", path, SAMPLE])
+        info = os.stat(path)
+        check("owner kept", status == 0 and (info.st_uid, info.st_gid) == (65534, 65534),
+              (status, err, info.st_uid, info.st_gid))
+    # As a plain user (root drops to nobody for it): a 0444 file in a folder
+    # the user may write is refused, before the report is read.
+    folder = os.path.join(work, "shared")
+    os.mkdir(folder)
+    os.chmod(folder, 0o777)
+    locked = os.path.join(folder, "locked.txt")
+    write(locked, b"old", 0o444)
+    user = as_user(65534)
+    if user:
+        os.chown(locked, 65534, 65534)
+    status, out, err = run(["-o", locked, SAMPLE], **user)
+    check("read-only status", status == 1, (status, err))
+    check("read-only message",
+          err == b"calltree-print: cannot write " + locked.encode() + b": Permission denied\n",
+          err)
+    check("read-only kept", read(locked) == b"old" and out == b"", read(locked)[:100])
+    # The user's own 0644 file in the same folder is replaced, keeping its mode.
+    own = os.path.join(folder, "own.txt")
+    write(own, b"old", 0o644)
+    if user:
+        os.chown(own, 65534, 65534)
+    status, _, err = run(["-o", own, SAMPLE], **user)
+    check("own file status", status == 0 and read(own) == TEXT, (status, err))
+    info = os.stat(own)
+    check("own file kept", (stat.S_IMODE(info.st_mode), info.st_uid) ==
+          (0o644, 65534 if user else os.geteuid()), (oct(info.st_mode), info.st_uid))
+    check("modes no temporary", leftovers(work) == [], leftovers(work))
+
+
+def file_size_limit(work):
+    """ulimit -f: the write fails with its reason and status 1 (no SIGXFSZ),
+    for FILE (kept as it was) and for standard output."""
+    limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+    path = os.path.join(work, "limited.txt")
+    write(path, b"old")
+    status, _, err = run(["-o", path, SAMPLE], preexec_fn=limit)
+    check("size limit status", status == 1, (status, err))
+    check("size limit message", err == cannot_write(path, b"File too large"), err)
+    check("size limit kept", read(path) == b"old", read(path)[:100])
+    with open(os.path.join(work, "stdout.txt"), "wb") as out:
+        status, _, err = run([SAMPLE], stdout=out, preexec_fn=limit)
+    check("size limit stdout status", status == 1, (status, err))
+    check("size limit stdout message",
+          err == DROPPING + b"calltree-print: cannot write the result: File too large\n", err)
+    check("size limit no temporary", leftovers(work) == [], leftovers(work))
+
+
+def signals(work):
+    """INT, TERM or HUP while the result is written: the process ends by that
+    signal, the temporary file is gone and FILE is as it was. A signal the
+    caller ignores (nohup) stays ignored."""
+    report = os.path.join(work, "large.log")
+    subprocess.run([GENERATOR, "--seed", "1", "--functions", "20000", "-o", report], check=True,
+                   timeout=300)
+    path = os.path.join(work, "large.json")
+    for number, ignored in ((signal.SIGINT, False), (signal.SIGTERM, False),
+                            (signal.SIGHUP, False), (signal.SIGHUP, True)):
+        write(path, b"old")
+
+        def start_child(ignored=ignored):
+            # Default actions, whatever the test's caller ignores (a shell's
+            # background job ignores SIGINT).
+            for each in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(each, signal.SIG_IGN if ignored and each == number else signal.SIG_DFL)
+
+        child = subprocess.Popen(TOOL + ["--json", "-o", path, report], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, preexec_fn=start_child)
+        seen = False
+        while child.poll() is None and not seen:
+            seen = leftovers(work) != []
+            if not seen:
+                time.sleep(0.001)
+        if seen:
+            child.send_signal(number)
+        status = child.wait(120)
+        label = f"{signal.Signals(number).name}{' ignored' if ignored else ''}"
+        check(f"{label}: temporary seen while writing", seen, status)
+        if ignored:
+            check(f"{label}: run completes", status == 0 and read(path).startswith(b"{"),
+                  (status, read(path)[:20]))
+        else:
+            check(f"{label}: ended by it", status == -number, status)
+            check(f"{label}: FILE kept", read(path) == b"old", read(path)[:20])
+        check(f"{label}: no temporary", leftovers(work) == [], leftovers(work))
+
+
+def strip_console(data):
+    """The text of what Wine's console showed on a terminal."""
+    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", data).replace(b"\r", b"")
+
+
+def windows_devices(work):
+    """NUL takes the result; CON shows it on the console (a terminal gives
+    Wine's process one) and fails with a reason where there is none. No file
+    of that name is made."""
+    status, out, err = run(["-o", "NUL", SAMPLE], cwd=work)
+    check("NUL status", status == 0 and err == DROPPING and out == b"", (status, err, out[:100]))
+    status, _, err = run(["-o", "CON", SAMPLE], cwd=work, stdin=subprocess.DEVNULL)
+    check("CON without a console", status == 1 and
+          err == DROPPING + b"calltree-print: cannot write CON: No such device or address\n",
+          (status, err))
+    master, slave = pty.openpty()
+    child = subprocess.Popen(TOOL + ["-o", "CON", "--top", "2", SAMPLE], cwd=work, stdin=slave,
+                             stdout=slave, stderr=subprocess.PIPE)
+    os.close(slave)
+    shown = b""
+    while True:
+        ready, _, _ = select.select([master], [], [], 60)
+        try:
+            data = os.read(master, 65536) if ready else b""
+        except OSError:  # the terminal closed with the last program on it
+            data = b""
+        if not data:
+            break
+        shown += data
+    os.close(master)
+    status = child.wait(120)
+    shown = strip_console(shown)
+    check("CON status", status == 0, (status, child.stderr.read()))
+    for line in TEXT.split(b"\n\n")[0].split(b"\n") + [b"evaluate [2]  total calls 600006"]:
+        check("CON shows the result", line in shown, (line, shown[:300]))
+    check("no device files made", os.listdir(work) == [], os.listdir(work))
+
+
+def windows_read_only(work):
+    """A file with the read-only attribute is refused and kept (Wine gives a
+    file without write permission that attribute, as attrib +r does)."""
+    path = os.path.join(work, "locked.txt")
+    write(path, b"old", 0o444)
+    status, out, err = run(["-o", path, SAMPLE])
+    check("read-only status", status == 1 and out == b"", (status, err))
+    check("read-only message", err == b"calltree-print: cannot write " + path.encode() +
+          b": Permission denied\n", err)
+    check("read-only kept", read(path) == b"old", read(path)[:100])
+    os.chmod(path, 0o644)
+    check("read-only no temporary", leftovers(work) == [], leftovers(work))
+
+
+cases = [report_itself]
+if WINDOWS:
+    cases += [windows_devices, windows_read_only]
+else:
+    cases += [fifo, devices, links, modes, file_size_limit, signals]
+for case in cases:
+    with tempfile.TemporaryDirectory() as work:
+        os.chmod(work, 0o755)  # a plain user reaches what it needs inside
+        case(work)
+
+for failure in failures:
+    print("FAIL", failure)
+print(f"{len(failures)} failure(s)")
+sys.exit(1 if failures else 0)
