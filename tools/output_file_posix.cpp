@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "output_file.h"
 #include "output_file_platform.h"
@@ -35,7 +36,7 @@ extern "C" void RemoveTemporaryAndEnd(int signal) {
 
 // Blocks the ending signals while it lives.
 struct EndingSignalsBlocked {
-  sigset_t previous;
+  sigset_t previous{};
   EndingSignalsBlocked() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -131,11 +132,11 @@ std::string LinkTarget(const std::string& name) {
     char link[PATH_MAX];
     const ssize_t size = readlink(current.c_str(), link, sizeof link);
     if (size <= 0 || static_cast<std::size_t>(size) >= sizeof link) break;
-    const std::string text(link, static_cast<std::size_t>(size));
+    const std::string_view text(link, static_cast<std::size_t>(size));
     const std::size_t slash = current.rfind('/');
-    current = text.front() == '/' || slash == std::string::npos
-                  ? text
-                  : current.substr(0, slash + 1) + text;
+    // Relative: in place of the link's own name.
+    current.erase(text.front() == '/' || slash == std::string::npos ? 0 : slash + 1);
+    current += text;
   }
   return current;
 }

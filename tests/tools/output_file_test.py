@@ -89,10 +89,12 @@ def report_itself(work):
     cases = [("same name", report, [report], None),
              ("another spelling", os.path.join(work, ".", "prof.log"), [report], None),
              ("hard link", os.path.join(work, "hard.log"), [report], None)]
+    # Wine has no file information for a standard handle that comes from a
+    # Linux file (GetFileInformationByHandle fails), so this case is native.
     if not WINDOWS:
+        cases.append(("standard input", report, ["-"], report))
         os.symlink("prof.log", os.path.join(work, "link.log"))
         cases.append(("symbolic link", os.path.join(work, "link.log"), [report], None))
-        cases.append(("standard input", report, ["-"], report))
     for label, output, args, stdin in cases:
         with open(stdin or os.devnull, "rb") as source:
             status, out, err = run(["-o", output] + args, stdin=source)
