@@ -260,7 +260,7 @@ def signals(work):
     signal, the temporary file is gone and FILE is as it was. A signal the
     caller ignores (nohup) stays ignored."""
     report = os.path.join(work, "large.log")
-    subprocess.run([GENERATOR, "--seed", "1", "--functions", "20000", "-o", report], check=True,
+    subprocess.run([GENERATOR, "--seed", "1", "--functions", "50000", "-o", report], check=True,
                    timeout=300)
     path = os.path.join(work, "large.json")
     for number, ignored in ((signal.SIGINT, False), (signal.SIGTERM, False),
@@ -273,16 +273,23 @@ def signals(work):
             for each in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(each, signal.SIG_IGN if ignored and each == number else signal.SIG_DFL)
 
-        child = subprocess.Popen(TOOL + ["--json", "-o", path, report], stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, preexec_fn=start_child)
-        seen = False
-        while child.poll() is None and not seen:
-            seen = leftovers(work) != []
-            if not seen:
-                time.sleep(0.001)
-        if seen:
-            child.send_signal(number)
-        status = child.wait(120)
+        # The result is written for a few tenths of a second; a run that
+        # ends before the poll sees its temporary file is tried again.
+        for attempt in range(5):
+            child = subprocess.Popen(TOOL + ["--json", "-o", path, report],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=start_child)
+            seen = False
+            while child.poll() is None and not seen:
+                seen = leftovers(work) != []
+                if not seen:
+                    time.sleep(0.001)
+            if seen:
+                child.send_signal(number)
+            status = child.wait(120)
+            if seen:
+                break
+            write(path, b"old")
         label = f"{signal.Signals(number).name}{' ignored' if ignored else ''}"
         check(f"{label}: temporary seen while writing", seen, status)
         if ignored:

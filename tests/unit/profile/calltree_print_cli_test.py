@@ -276,7 +276,8 @@ if os.path.exists("/dev/full"):
     with open("/dev/full", "wb") as full:
         done = subprocess.run(TOOL + [SAMPLE], stdout=full, stderr=subprocess.PIPE, timeout=120)
     check("full disk status", done.returncode == 1, done.returncode)
-    check("full disk message", b"cannot write the result" in done.stderr, done.stderr[:200])
+    check("full disk message",
+          b"cannot write the result: No space left on device\n" in done.stderr, done.stderr[:200])
 
 # --format json is --json; callgrind and dot are whole documents.
 check_run("format json", ["--format", "json", SAMPLE], 0, stdout=out)
