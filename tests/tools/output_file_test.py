@@ -27,7 +27,6 @@ GENERATOR = sys.argv[2]
 TOOL = sys.argv[3:]
 WINDOWS = TOOL[-1].endswith(".exe")
 SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
-DROPPING = b"Dropping \n"
 failures = []
 
 
@@ -68,7 +67,7 @@ def leftovers(folder):
 
 
 def cannot_write(path, reason):
-    return DROPPING + b"calltree-print: cannot write " + path.encode() + b": " + reason + b"\n"
+    return b"calltree-print: cannot write " + path.encode() + b": " + reason + b"\n"
 
 
 def is_report(path):
@@ -137,7 +136,7 @@ def devices(work):
         path = os.path.join(work, name)
         status, out, err = run(["-o", path, SAMPLE])
         if name == "null":
-            check("null status", status == 0 and err == DROPPING, (status, err))
+            check("null status", status == 0 and err == b"", (status, err))
         else:
             check("full status", status == 1, (status, err))
             check("full message", err == cannot_write(path, b"No space left on device"), err)
@@ -251,7 +250,7 @@ def file_size_limit(work):
         status, _, err = run([SAMPLE], stdout=out, preexec_fn=limit)
     check("size limit stdout status", status == 1, (status, err))
     check("size limit stdout message",
-          err == DROPPING + b"calltree-print: cannot write the result: File too large\n", err)
+          err == b"calltree-print: cannot write the result: File too large\n", err)
     check("size limit no temporary", leftovers(work) == [], leftovers(work))
 
 
@@ -311,10 +310,10 @@ def windows_devices(work):
     Wine's process one) and fails with a reason where there is none. No file
     of that name is made."""
     status, out, err = run(["-o", "NUL", SAMPLE], cwd=work)
-    check("NUL status", status == 0 and err == DROPPING and out == b"", (status, err, out[:100]))
+    check("NUL status", status == 0 and err == b"" and out == b"", (status, err, out[:100]))
     status, _, err = run(["-o", "CON", SAMPLE], cwd=work, stdin=subprocess.DEVNULL)
     check("CON without a console", status == 1 and
-          err == DROPPING + b"calltree-print: cannot write CON: No such device or address\n",
+          err == b"calltree-print: cannot write CON: No such device or address\n",
           (status, err))
     master, slave = pty.openpty()
     child = subprocess.Popen(TOOL + ["-o", "CON", "--top", "2", SAMPLE], cwd=work, stdin=slave,
