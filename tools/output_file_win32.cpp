@@ -1,11 +1,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
-#include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "output_file.h"
 #include "output_file_platform.h"
@@ -44,6 +45,37 @@ bool IdentifyHandle(HANDLE handle, FileId& id) {
   id = {info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   return true;
+}
+
+// A stream over `handle`, which it then owns (closed with it); nullptr
+// with `error` when none can be made, the handle closed.
+std::FILE* StreamFromHandle(HANDLE handle, int& error) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    error = errno ? errno : EIO;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "wb");
+  if (!stream) {
+    error = errno ? errno : ENOMEM;
+    _close(fd);
+  }
+  return stream;
+}
+
+// The temporary file a console event (Ctrl+C, Ctrl+Break, the console
+// closed) must remove. The handler runs in a thread of its own, so it reads
+// only a fixed buffer, written whole before the flag is set: the
+// process-wide state such a handler forces.
+wchar_t temporary_to_remove[32768];
+volatile LONG temporary_exists = 0;
+
+// FALSE: the next handler, in the end the system's, then ends the process;
+// the file, removed while open, is gone once the process ends.
+BOOL WINAPI RemoveTemporaryOnEvent(DWORD) {
+  if (InterlockedCompareExchange(&temporary_exists, 0, 1) == 1) DeleteFileW(temporary_to_remove);
+  return FALSE;
 }
 
 }  // namespace
@@ -92,45 +124,39 @@ std::FILE* OpenUnlessRegular(const std::string& name, int& error) {
     CloseHandle(handle);
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    error = errno ? errno : EIO;
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(fd, "wb");
-  if (!stream) {
-    error = errno ? errno : ENOMEM;
-    _close(fd);
-  }
-  return stream;
+  return StreamFromHandle(handle, error);
 }
 
 // Links are left to MoveFileEx, which replaces a link itself.
 std::string LinkTarget(const std::string& name) { return name; }
 
 // Names cross as wide characters, so any name opens (see unicode_names.h).
-// Console events end the process in a thread of their own while this one
-// holds the file open, so the temporary is not removed on Ctrl+C.
+// FILE_SHARE_DELETE lets a console event remove the file while it is open.
 std::FILE* CreateTemporaryFile(const std::string& name, int& error) {
   error = 0;
   const std::wstring wide = WideFromUtf8(name);
-  const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                        _S_IREAD | _S_IWRITE);
-  if (fd < 0) {
-    error = errno ? errno : EIO;
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrnoFrom(GetLastError());
     return nullptr;
   }
-  std::FILE* stream = _fdopen(fd, "wb");
+  std::FILE* stream = StreamFromHandle(handle, error);
   if (!stream) {
-    error = errno ? errno : ENOMEM;
-    _close(fd);
-    _wremove(wide.c_str());
+    DeleteFileW(wide.c_str());
+    return nullptr;
+  }
+  if (wide.size() < std::size(temporary_to_remove)) {
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, temporary_to_remove);
+    // A full barrier: the handler sees the name whole once it sees the flag.
+    InterlockedExchange(&temporary_exists, 1);
+    SetConsoleCtrlHandler(RemoveTemporaryOnEvent, TRUE);
   }
   return stream;
 }
 
-void ForgetTemporaryFile() {}
+void ForgetTemporaryFile() { InterlockedExchange(&temporary_exists, 0); }
 
 // The new file takes the folder's inherited permissions, as any new file.
 bool TakeAttributes(std::FILE*, const std::string&) { return true; }

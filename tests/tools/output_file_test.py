@@ -1,12 +1,11 @@
 """calltree-print -o FILE on what FILE can be: a FIFO or a device (written
 straight into), a symbolic link (its target replaced), a file with its own
 mode and owner (kept), a read-only file and the report itself (refused), and
-a run that ends by a signal or the file size limit (no temporary left).
+a run that ends by a signal, Ctrl+C or the file size limit (no temporary
+left).
 
-Usage: output_file_test.py SOURCE_DIR GENERATOR COMMAND...
-GENERATOR is the native generate-report (for a report large enough to
-interrupt its writing), "-" in the Windows build. COMMAND is how to start
-calltree-print (under Wine: the Wine wrapper first). Everything happens in a
+Usage: output_file_test.py SOURCE_DIR COMMAND...
+COMMAND is how to start calltree-print (under Wine: the Wine wrapper first). Everything happens in a
 temporary folder: no test touches /dev (a device node is made in the folder).
 """
 import os
@@ -23,8 +22,7 @@ import threading
 import time
 
 SOURCE_DIR = sys.argv[1]
-GENERATOR = sys.argv[2]
-TOOL = sys.argv[3:]
+TOOL = sys.argv[2:]
 WINDOWS = TOOL[-1].endswith(".exe")
 SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
 failures = []
@@ -254,43 +252,62 @@ def file_size_limit(work):
     check("size limit no temporary", leftovers(work) == [], leftovers(work))
 
 
+def large_report(work):
+    """A report of 200,000 functions (38 MB), whose JSON takes tenths of a
+    second to write."""
+    report = os.path.join(work, "large.log")
+    count = 200000
+    with open(report, "w") as f:
+        for i in range(1, count + 1):
+            j = i % count + 1
+            f.write(f"[{i}]     0.0    0.00    0.00       1         function_{i} [{i}]\n"
+                    f"                0.00    0.00       1/1           function_{j} [{j}]\n"
+                    "-----------------------------------------------\n")
+    return report
+
+
+def interrupt_writing(work, report, path, start, interrupt):
+    """Starts a run writing the JSON of `report` to `path` (start(args) gives
+    the process) and calls interrupt(process) once its temporary file is
+    there. A run that ends before the poll sees the file is tried again.
+    The exit status, or None when no run was caught writing."""
+    for _ in range(5):
+        write(path, b"old")
+        child = start(["--json", "-o", path, report])
+        seen = False
+        while child.poll() is None and not seen:
+            seen = leftovers(work) != []
+            if not seen:
+                time.sleep(0.001)
+        if seen:
+            interrupt(child)
+        status = child.wait(120)
+        if seen:
+            return status
+    return None
+
+
 def signals(work):
     """INT, TERM or HUP while the result is written: the process ends by that
     signal, the temporary file is gone and FILE is as it was. A signal the
     caller ignores (nohup) stays ignored."""
-    report = os.path.join(work, "large.log")
-    subprocess.run([GENERATOR, "--seed", "1", "--functions", "50000", "-o", report], check=True,
-                   timeout=300)
+    report = large_report(work)
     path = os.path.join(work, "large.json")
     for number, ignored in ((signal.SIGINT, False), (signal.SIGTERM, False),
                             (signal.SIGHUP, False), (signal.SIGHUP, True)):
-        write(path, b"old")
 
-        def start_child(ignored=ignored):
+        def start_child(ignored=ignored, number=number):
             # Default actions, whatever the test's caller ignores (a shell's
             # background job ignores SIGINT).
             for each in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(each, signal.SIG_IGN if ignored and each == number else signal.SIG_DFL)
 
-        # The result is written for a few tenths of a second; a run that
-        # ends before the poll sees its temporary file is tried again.
-        for attempt in range(5):
-            child = subprocess.Popen(TOOL + ["--json", "-o", path, report],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     preexec_fn=start_child)
-            seen = False
-            while child.poll() is None and not seen:
-                seen = leftovers(work) != []
-                if not seen:
-                    time.sleep(0.001)
-            if seen:
-                child.send_signal(number)
-            status = child.wait(120)
-            if seen:
-                break
-            write(path, b"old")
+        start = lambda args: subprocess.Popen(TOOL + args, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL, preexec_fn=start_child)
+        status = interrupt_writing(work, report, path, start,
+                                   lambda child, number=number: child.send_signal(number))
         label = f"{signal.Signals(number).name}{' ignored' if ignored else ''}"
-        check(f"{label}: temporary seen while writing", seen, status)
+        check(f"{label}: temporary seen while writing", status is not None)
         if ignored:
             check(f"{label}: run completes", status == 0 and read(path).startswith(b"{"),
                   (status, read(path)[:20]))
@@ -298,6 +315,42 @@ def signals(work):
             check(f"{label}: ended by it", status == -number, status)
             check(f"{label}: FILE kept", read(path) == b"old", read(path)[:20])
         check(f"{label}: no temporary", leftovers(work) == [], leftovers(work))
+
+
+def windows_ctrl_c(work):
+    """Ctrl+C on the console while the result is written (typed on the
+    terminal that gives Wine's process its console): the temporary file is
+    gone and FILE is as it was."""
+    report = large_report(work)
+    path = os.path.join(work, "large.json")
+    master, slave = pty.openpty()
+    # Read what the console shows, so that it never waits for the terminal.
+    drain = threading.Thread(target=lambda: read_terminal(master), daemon=True)
+    drain.start()
+    # In a session of its own, as a program started on a terminal is: only
+    # then does Wine take the typed Ctrl+C for a console event.
+    start = lambda args: subprocess.Popen(TOOL + args, cwd=work, stdin=slave, stdout=slave,
+                                          stderr=subprocess.DEVNULL, start_new_session=True)
+    status = interrupt_writing(work, report, path, start, lambda _: os.write(master, b"\x03"))
+    os.close(slave)
+    check("Ctrl+C: temporary seen while writing", status is not None)
+    check("Ctrl+C: FILE kept", read(path) == b"old", (status, read(path)[:20]))
+    check("Ctrl+C: no temporary", leftovers(work) == [], leftovers(work))
+
+
+def read_terminal(master):
+    """What the programs on the terminal `master` showed, once the last of
+    them has ended (or a minute has passed with nothing shown)."""
+    shown = b""
+    while True:
+        ready, _, _ = select.select([master], [], [], 60)
+        try:
+            data = os.read(master, 65536) if ready else b""
+        except OSError:  # the terminal closed with the last program on it
+            data = b""
+        if not data:
+            return shown
+        shown += data
 
 
 def strip_console(data):
@@ -319,19 +372,9 @@ def windows_devices(work):
     child = subprocess.Popen(TOOL + ["-o", "CON", "--top", "2", SAMPLE], cwd=work, stdin=slave,
                              stdout=slave, stderr=subprocess.PIPE)
     os.close(slave)
-    shown = b""
-    while True:
-        ready, _, _ = select.select([master], [], [], 60)
-        try:
-            data = os.read(master, 65536) if ready else b""
-        except OSError:  # the terminal closed with the last program on it
-            data = b""
-        if not data:
-            break
-        shown += data
+    shown = strip_console(read_terminal(master))
     os.close(master)
     status = child.wait(120)
-    shown = strip_console(shown)
     check("CON status", status == 0, (status, child.stderr.read()))
     for line in TEXT.split(b"\n\n")[0].split(b"\n") + [b"evaluate [2]  total calls 600006"]:
         check("CON shows the result", line in shown, (line, shown[:300]))
@@ -354,7 +397,7 @@ def windows_read_only(work):
 
 cases = [report_itself]
 if WINDOWS:
-    cases += [windows_devices, windows_read_only]
+    cases += [windows_devices, windows_read_only, windows_ctrl_c]
 else:
     cases += [fifo, devices, links, modes, file_size_limit, signals]
 for case in cases:
