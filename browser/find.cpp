@@ -1,12 +1,59 @@
 // Matching function names for the find box and filling its list.
 #include "find.h"
 
+#include <array>
+#include <new>
+#include <string_view>
+
 #include "control_ids.h"
 #include "function_list.h"
 #include "navigation.h"
 #include "text_format.h"
 
 namespace {
+
+// What the box says when memory runs out while it lists the matches.
+constexpr const char* kFindOutOfMemoryText = "Not enough memory to search";
+
+// The text searched for, its ASCII letters in lower case, with the shifts
+// of Horspool's search: how far the search may move on when the byte under
+// the text's last one is this (folded) byte. Each name is searched where it
+// lies; a lower-case copy of every name took as much memory again as the
+// names, which a report of millions of functions did not have.
+struct FoldedText {
+  std::string lower;
+  std::array<std::size_t, 256> shift;
+};
+
+FoldedText FoldText(const std::string& text) {
+  FoldedText folded;
+  folded.lower = text;
+  for (char& c : folded.lower) c = LowerCaseAscii(c);
+  const std::size_t length = folded.lower.size();
+  folded.shift.fill(length);
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    folded.shift[static_cast<unsigned char>(folded.lower[i])] = length - 1 - i;
+  }
+  return folded;
+}
+
+// Whether `name` holds the text, ASCII letters compared without regard to
+// case and every other byte as it is.
+bool HoldsFolded(std::string_view name, const FoldedText& wanted) {
+  const std::size_t length = wanted.lower.size();
+  if (length == 0) return true;
+  const char last = wanted.lower[length - 1];
+  for (std::size_t at = 0; at + length <= name.size();) {
+    const char under_last = LowerCaseAscii(name[at + length - 1]);
+    if (under_last == last) {
+      std::size_t i = 0;
+      while (i + 1 < length && LowerCaseAscii(name[at + i]) == wanted.lower[i]) ++i;
+      if (i + 1 == length) return true;
+    }
+    at += wanted.shift[static_cast<unsigned char>(under_last)];
+  }
+  return false;
+}
 
 void ShowMatches(DialogHandle box, const FindMatches& matches) {
   const auto& listed = ListedFunctions();
@@ -28,11 +75,11 @@ void ShowMatches(DialogHandle box, const FindMatches& matches) {
 }  // namespace
 
 FindMatches FindFunctions(const std::string& text, int limit) {
-  const std::string wanted = LowerCaseAscii(text);
-  const std::vector<std::string>& names = LowerCaseNames();
+  const FoldedText wanted = FoldText(text);
+  const auto& listed = ListedFunctions();
   FindMatches matches;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].find(wanted) == std::string::npos) continue;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!HoldsFolded(listed[i]->name, wanted)) continue;
     if (matches.total < limit) matches.positions.push_back(static_cast<int>(i));
     ++matches.total;
   }
@@ -48,7 +95,15 @@ std::string FindStatusText(int shown, int total) {
 void OnFindBoxCreated(DialogHandle box) { OnFindTextChanged(box, ""); }
 
 void OnFindTextChanged(DialogHandle box, const std::string& text) {
-  ShowMatches(box, FindFunctions(text, kFindListLimit));
+  try {
+    ShowMatches(box, FindFunctions(text, kFindListLimit));
+  } catch (const std::bad_alloc&) {
+    // The list's copies of the items may not fit: the box stays, empty, for
+    // a text that matches fewer functions.
+    EmptyList(box, IDC_FIND_LIST);
+    EndListUpdate(box, IDC_FIND_LIST);
+    SetControlText(box, IDC_FIND_STATUS, kFindOutOfMemoryText);
+  }
 }
 
 int FindBoxChoice(DialogHandle box) {

@@ -17,8 +17,7 @@ namespace {
 constexpr std::uint32_t kTypeAheadPauseMs = 1000;
 
 struct NavigationState {
-  std::vector<const FunctionElement*> listed;  // Functions, in list order
-  std::vector<std::string> lower_case_names;   // their names for the find box, made on demand
+  std::vector<const FunctionElement*> listed;         // Functions, in list order
   std::unordered_map<std::int32_t, int> position_of;  // gprof index -> position in Functions
   std::unordered_map<std::int32_t, const FunctionElement*> entry_of;  // gprof index -> its entry
   std::vector<int> history;    // positions in Functions, in the order chosen
@@ -72,8 +71,6 @@ int ItemCount(int list_id) {
   return 0;
 }
 
-char LowerCaseAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -101,7 +98,6 @@ void FindFunction(DialogHandle dialog) {
 void StartNavigation(std::vector<const FunctionElement*> listed) {
   NavigationState& state = Navigation();
   state.listed = std::move(listed);
-  state.lower_case_names.clear();
   state.position_of.clear();
   state.entry_of.clear();
   for (std::size_t i = 0; i < state.listed.size(); ++i) {
@@ -117,24 +113,6 @@ void StartNavigation(std::vector<const FunctionElement*> listed) {
 }
 
 const std::vector<const FunctionElement*>& ListedFunctions() { return Navigation().listed; }
-
-std::string LowerCaseAscii(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = LowerCaseAscii(c);
-  return lower;
-}
-
-const std::vector<std::string>& LowerCaseNames() {
-  NavigationState& state = Navigation();
-  if (state.lower_case_names.size() != state.listed.size()) {
-    state.lower_case_names.clear();
-    state.lower_case_names.reserve(state.listed.size());
-    for (const FunctionElement* function : state.listed) {
-      state.lower_case_names.push_back(LowerCaseAscii(function->name));
-    }
-  }
-  return state.lower_case_names;
-}
 
 const FunctionElement* EntryOf(std::int32_t index) {
   const auto& entries = Navigation().entry_of;

@@ -27,10 +27,10 @@ void StartNavigation(std::vector<const FunctionElement*> listed);
 // The functions listed in Functions, in list order, as of the last refill.
 const std::vector<const FunctionElement*>& ListedFunctions();
 
-// `text` with its ASCII letters in lower case, other bytes as they are.
-std::string LowerCaseAscii(const std::string& text);
-// The names of ListedFunctions() in lower case, made on first use after a refill.
-const std::vector<std::string>& LowerCaseNames();
+// An ASCII letter in lower case, any other byte as it is.
+inline char LowerCaseAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The element that has the entry of gprof index `index`, or nullptr when the
 // report on show has none; constant time on average.
