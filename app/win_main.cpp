@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "browser.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
+#include "out_of_memory.h"
 #include "show_message.h"
 
 // Asks the MinGW runtime to expand wildcards in the arguments, as the
@@ -16,11 +18,9 @@ extern "C" {
 int _dowildcard = -1;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  // Diagnostics reach a captured standard output line by line, even if the
-  // process is ended from outside (the runtime block-buffers files and pipes).
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
+namespace {
 
+int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
   FunctionElement* list = nullptr;
   const std::string argument = GetArgument(1);
@@ -36,4 +36,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowCallTree(list);
   ReleaseBrowserLists();
   return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Diagnostics reach a captured standard output line by line, even if the
+  // process is ended from outside (the runtime block-buffers files and pipes).
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // The dialog's procedures end the program themselves when memory runs
+  // out; this catches the rest (the argument, the boxes before the dialog).
+  try {
+    return RunBrowser(instance);
+  } catch (const std::bad_alloc&) {
+    QuitShowingOutOfMemory();
+  }
 }

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "browser.h"
-#include "diagnostics.h"
 #include "dialog_controls.h"
 #include "list_keys_win32.h"
+#include "out_of_memory.h"
 #include "show_message_win32.h"
 #include "tooltips_win32.h"
 
@@ -41,9 +41,9 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
       case WM_NOTIFY:
         return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
       case WM_NOTIFYFORMAT:
-        // The dialog is an ANSI window, so the tooltip would ask it for its
-        // texts in ANSI (TTN_GETDISPINFOA) and show nothing of the wide
-        // answer; names outside the code page need the wide one anyway.
+        // The tooltip asks which form of its notifications the dialog
+        // takes: the wide one (TTN_GETDISPINFOW), for names outside the
+        // ANSI code page.
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
         return TRUE;
       default:
@@ -52,7 +52,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         return FALSE;
     }
   } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");
+    QuitShowingOutOfMemory();
   }
 }
 
@@ -62,7 +62,8 @@ int ShowCallTree(FunctionElement* list) {
   SetLoadedList(list);
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   DialogControls controls = {};  // lives as long as the modal dialog
-  const INT_PTR result = DialogBoxParamA(instance, "USERDLG", nullptr, CallTreeDialogProc,
+  // A wide dialog makes wide controls: every text crosses as UTF-16.
+  const INT_PTR result = DialogBoxParamW(instance, L"USERDLG", nullptr, CallTreeDialogProc,
                                          reinterpret_cast<LPARAM>(&controls));
   SetMessageBoxOwner(nullptr);
   return static_cast<int>(result);

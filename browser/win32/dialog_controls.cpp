@@ -6,12 +6,12 @@ void RememberDialogControls(HWND dialog, DialogControls& controls) {
   controls.functions = GetDlgItem(dialog, IDC_FUNCTIONS);
   controls.children = GetDlgItem(dialog, IDC_CHILDREN);
   controls.parents = GetDlgItem(dialog, IDC_PARENTS);
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&controls));
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&controls));
 }
 
 HWND DialogControl(HWND dialog, int control_id) {
   // Reading a window's own extra bytes stays inside the process.
-  auto* known = reinterpret_cast<const DialogControls*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* known = reinterpret_cast<const DialogControls*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (known != nullptr) {
     switch (control_id) {
       case IDC_FUNCTIONS: return known->functions;
@@ -24,5 +24,5 @@ HWND DialogControl(HWND dialog, int control_id) {
 }
 
 DialogControls* DialogControlsOf(HWND dialog) {
-  return reinterpret_cast<DialogControls*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  return reinterpret_cast<DialogControls*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }

@@ -1,8 +1,11 @@
 // The dialog operations of the browser logic over the Win32 list box and
-// dialog item calls.
+// dialog item calls. The dialog and its controls are wide windows: texts go
+// in as UTF-16, converted from the logic's UTF-8.
 #include "dialog_ops.h"
 
 #include <windows.h>
+
+#include <string>
 
 #include "control_ids.h"
 #include "dialog_controls.h"
@@ -24,23 +27,23 @@ void EmptyList(DialogHandle dialog, int list_id) {
   // One message empties the list in linear time; deleting item 0 until none
   // is left shifts the remaining items each time, which makes emptying a
   // list of 200,000 items take seconds.
-  SendMessageA(Control(dialog, list_id), LB_RESETCONTENT, 0, 0);
+  SendMessageW(Control(dialog, list_id), LB_RESETCONTENT, 0, 0);
 }
 
 void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
   HWND list = Control(dialog, list_id);
   // With redraw on, a list box repaints after every change: emptying or
   // filling thousands of items then takes seconds instead of milliseconds.
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   if (expected_items > 0) {
-    SendMessageA(list, LB_INITSTORAGE, expected_items,
+    SendMessageW(list, LB_INITSTORAGE, expected_items,
                  static_cast<LPARAM>(expected_items) * kBytesPerItem);
   }
 }
 
 void EndListUpdate(DialogHandle dialog, int list_id) {
   HWND list = Control(dialog, list_id);
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
 }
@@ -50,11 +53,13 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
   // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
   // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
   // text, which happens with millions of items in a 32-bit process.
-  const LRESULT position = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  const std::wstring wide = WideFromUtf8(text);
+  const LRESULT position =
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   if (position < 0) return false;
-  if (SendMessageA(list, LB_SETITEMDATA, position, value) == LB_ERR) {
+  if (SendMessageW(list, LB_SETITEMDATA, position, value) == LB_ERR) {
     // An item without its value would carry nothing to choose: take it back.
-    SendMessageA(list, LB_DELETESTRING, position, 0);
+    SendMessageW(list, LB_DELETESTRING, position, 0);
     return false;
   }
   return true;
@@ -62,29 +67,29 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
 
 void SelectFirstItem(DialogHandle dialog, int list_id) {
   // LB_SETCURSEL sends no LBN_SELCHANGE; on an empty list it changes nothing.
-  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, 0, 0);
+  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, 0, 0);
 }
 
 ListSelection GetListSelection(DialogHandle dialog, int list_id) {
   HWND list = Control(dialog, list_id);
-  LRESULT position = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  LRESULT position = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (position == LB_ERR) return {false, 0, 0};
-  LRESULT value = SendMessageA(list, LB_GETITEMDATA, position, 0);
+  LRESULT value = SendMessageW(list, LB_GETITEMDATA, position, 0);
   return {true, static_cast<int>(position), static_cast<ItemValue>(value)};
 }
 
 void SetControlText(DialogHandle dialog, int control_id, const char* text) {
-  SetDlgItemTextA(static_cast<HWND>(dialog), control_id, text);
+  SetDlgItemTextW(static_cast<HWND>(dialog), control_id, WideFromUtf8(text).c_str());
 }
 
 void FocusControl(DialogHandle dialog, int control_id) { SetFocus(Control(dialog, control_id)); }
 
 void QueueRefill(DialogHandle dialog) {
-  PostMessageA(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
+  PostMessageW(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
 }
 
 void QueueFunctionsSelectionChange(DialogHandle dialog) {
-  PostMessageA(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
+  PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
                reinterpret_cast<LPARAM>(Control(dialog, IDC_FUNCTIONS)));
 }
 
@@ -93,7 +98,6 @@ void EndBrowserDialog(DialogHandle dialog, int result) {
 }
 
 void SetDialogCaption(DialogHandle dialog, const char* text) {
-  // The caption may name a program outside the ANSI code page.
   SetWindowTextW(static_cast<HWND>(dialog), WideFromUtf8(text).c_str());
 }
 
@@ -108,15 +112,15 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
   // that other programs send are answered inside PeekMessage.
   HWND window = static_cast<HWND>(dialog);
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // For the modal loop that the wait interrupted.
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (!IsDialogMessageA(window, &message)) {
+    if (!IsDialogMessageW(window, &message)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
   }
 }

@@ -7,9 +7,9 @@
 
 #include "browser.h"
 #include "control_ids.h"
-#include "diagnostics.h"
 #include "find.h"
 #include "navigation_ops.h"
+#include "out_of_memory.h"
 #include "unicode_names.h"
 
 namespace {
@@ -57,7 +57,7 @@ INT_PTR CALLBACK FindBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM) {
   try {
     return HandleFindBoxMessage(box, message, wparam);
   } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");
+    QuitShowingOutOfMemory();
   }
 }
 
@@ -66,6 +66,6 @@ INT_PTR CALLBACK FindBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM) {
 int RunFindBox(DialogHandle owner) {
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   const INT_PTR chosen =
-      DialogBoxParamA(instance, "FINDDLG", static_cast<HWND>(owner), FindBoxProc, 0);
+      DialogBoxParamW(instance, L"FINDDLG", static_cast<HWND>(owner), FindBoxProc, 0);
   return chosen < 0 ? -1 : static_cast<int>(chosen);
 }

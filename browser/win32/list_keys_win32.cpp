@@ -3,9 +3,10 @@
 #include <new>
 
 #include "control_ids.h"
-#include "diagnostics.h"
 #include "navigation.h"
+#include "out_of_memory.h"
 #include "tooltips_win32.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 // a window property named by a string costs a call to the server (about
 // 0.4 ms: a refill of 20,000 functions took 17 s), the user data nothing.
 LRESULT CallListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
-  return CallWindowProcA(proc, list, message, wparam, lparam);
+  auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+  return CallWindowProcW(proc, list, message, wparam, lparam);
 }
 
 bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
@@ -49,6 +50,19 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
   return false;
 }
 
+// A character of a wide WM_CHAR goes to the type-ahead as the bytes of its
+// UTF-8, which is how the names are held. The halves of a character beyond
+// the 16-bit range come as two messages and are not matched.
+void TypeCharacter(HWND list, wchar_t character) {
+  if (character < L' ' || character == 0x7F) return;
+  if (character >= 0xD800 && character <= 0xDFFF) return;
+  const wchar_t one[] = {character, L'\0'};
+  const std::uint32_t time_ms = static_cast<std::uint32_t>(GetMessageTime());
+  for (const char byte : Utf8FromWide(one)) {
+    OnListCharacter(GetParent(list), GetDlgCtrlID(list), byte, time_ms);
+  }
+}
+
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
   if (IsTooltipMouseMessage(message))
     RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam);
@@ -73,15 +87,12 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
       // characters (Enter, Backspace, Ctrl+C, Ctrl+F) have been handled as keys.
-      if (static_cast<unsigned>(wparam) >= ' ' && wparam != 0x7F) {
-        OnListCharacter(GetParent(list), GetDlgCtrlID(list), static_cast<char>(wparam),
-                        static_cast<std::uint32_t>(GetMessageTime()));
-      }
+      TypeCharacter(list, static_cast<wchar_t>(wparam));
       return 0;
     case WM_NCDESTROY: {
       // The last message of the list: give it its own procedure back.
       const LRESULT result = CallListProc(list, message, wparam, lparam);
-      SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
+      SetWindowLongPtrW(list, GWLP_WNDPROC, GetWindowLongPtrW(list, GWLP_USERDATA));
       return result;
     }
     default: break;
@@ -94,7 +105,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
   try {
     return HandleListMessage(list, message, wparam, lparam);
   } catch (const std::bad_alloc&) {
-    QuitOutOfMemory("\nError: Memory allocation error while showing the report\n");
+    QuitShowingOutOfMemory();
   }
 }
 
@@ -103,9 +114,14 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
 void PrepareListKeys(HWND dialog) {
   for (const int list_id : {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN}) {
     HWND list = GetDlgItem(dialog, list_id);
-    SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | WS_TABSTOP);
+    SetWindowLongW(list, GWL_STYLE, GetWindowLongW(list, GWL_STYLE) | WS_TABSTOP);
+    // The lists come from the template of a wide dialog, so they are wide
+    // windows; a procedure set with SetWindowLongPtrA would make them ANSI,
+    // and each wide message (a screen reader's LB_GETTEXT) would then be
+    // converted on the way. Wine converts LB_GETTEXT through a 512-byte
+    // buffer on its stack: a longer name overran it and ended the program.
     const LONG_PTR own =
-        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
-    SetWindowLongPtrA(list, GWLP_USERDATA, own);
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
+    SetWindowLongPtrW(list, GWLP_USERDATA, own);
   }
 }

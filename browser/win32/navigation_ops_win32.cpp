@@ -18,11 +18,11 @@ HWND Control(DialogHandle dialog, int control_id) {
 
 void SelectListItem(DialogHandle dialog, int list_id, int position) {
   // LB_SETCURSEL scrolls the item into view and sends no LBN_SELCHANGE.
-  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, position, 0);
+  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, position, 0);
 }
 
 void ClearListSelection(DialogHandle dialog, int list_id) {
-  SendMessageA(Control(dialog, list_id), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 void RingBell(DialogHandle) { MessageBeep(MB_OK); }

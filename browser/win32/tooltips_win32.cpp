@@ -12,7 +12,7 @@
 namespace {
 
 // Kept on each list: the item the mouse was over last, plus one (0: none yet).
-constexpr const char* kHoverProperty = "calltree.hover";
+constexpr const wchar_t* kHoverProperty = L"calltree.hover";
 // Wide enough for a long C++ name on a few lines; lines break at "\r\n" only
 // when the tooltip has a width.
 constexpr int kTipWidthPixels = 500;
@@ -94,10 +94,10 @@ void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, 
   if (!tip) return;
   if (message == WM_MOUSEMOVE && window != dialog) {
     HWND list = window;
-    const auto hovered = reinterpret_cast<INT_PTR>(GetPropA(list, kHoverProperty));
+    const auto hovered = reinterpret_cast<INT_PTR>(GetPropW(list, kHoverProperty));
     const INT_PTR now = ItemUnderMouse(list) + 1;
     if (now != hovered) {
-      SetPropA(list, kHoverProperty, reinterpret_cast<HANDLE>(now));
+      SetPropW(list, kHoverProperty, reinterpret_cast<HANDLE>(now));
       SendMessageW(tip, TTM_POP, 0, 0);
     }
   }

@@ -1,0 +1,25 @@
+#include "out_of_memory.h"
+
+#include <new>
+#include <string>
+
+#include "browser_texts.h"
+#include "diagnostics.h"
+#include "show_message.h"
+
+namespace {
+
+constexpr const char* kShowingOutOfMemoryMessage =
+    "\nError: Memory allocation error while showing the report\n";
+
+}  // namespace
+
+void QuitShowingOutOfMemory() {
+  try {
+    const std::string lines = std::string(kShowingOutOfMemoryMessage) + "Quitting...\n";
+    ShowMessage(kErrorCaption, MessageBoxText(lines).c_str());
+  } catch (const std::bad_alloc&) {
+    // Not even the box's text could be had: the diagnostics still say it.
+  }
+  QuitOutOfMemory(kShowingOutOfMemoryMessage);
+}
