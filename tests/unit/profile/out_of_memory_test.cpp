@@ -1,7 +1,7 @@
 // Running out of memory while reading ends the process with a message and
-// status 1, never with an uncaught exception. This file replaces the global
-// operator new of profile_tests so that a death test can refuse large
-// allocations in its child process; everywhere else it allocates as usual.
+// status 1, never with an uncaught exception. profile_tests links the
+// refusing operator new, so a death test can refuse large allocations in its
+// child process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,46 +11,8 @@
 #include "call_graph_reader.h"
 #include "diagnostics.h"
 #include "name_table.h"
+#include "refusing_allocator.h"
 #include "tree_dump.h"
-
-namespace {
-
-// Allocations of this many bytes or more fail; 0 lets every one through.
-std::size_t refuse_from = 0;
-
-// As the standard operator new does: on failure, call the new handler and
-// try again, or throw when there is none.
-void* Allocate(std::size_t size) {
-  for (;;) {
-    if (refuse_from == 0 || size < refuse_from) {
-      if (void* p = std::malloc(size ? size : 1)) return p;
-    }
-    const std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,7 +25,7 @@ TEST(ReaderOutOfMemoryDeathTest, HugeNameInMemory) {
       {
         const std::string report = "[1] 100.0 0.00 0.01 " + std::string(kLimit, 'n') + " [1]\n";
         SetDiagnosticStream(stderr);
-        refuse_from = kLimit;
+        RefuseAllocationsFrom(kLimit);
         ReadCallGraphText(report);
       },
       testing::ExitedWithCode(1), kMessage);
@@ -73,9 +35,9 @@ TEST(ReaderOutOfMemoryDeathTest, HugeNameInMemory) {
 TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
   ASSERT_TRUE(WriteFileBytes("huge_name.tmp", "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
                                                   std::string(kLimit, 'n') + " [2]\n"));
-  refuse_from = kLimit;
+  RefuseAllocationsFrom(kLimit);
   const ReadResult result = LoadCallGraph("huge_name.tmp");
-  refuse_from = 0;
+  RefuseAllocationsFrom(0);
   std::remove("huge_name.tmp");
   EXPECT_EQ(result.status, ReadStatus::kOutOfMemory);
   EXPECT_EQ(result.first, nullptr);
@@ -96,7 +58,7 @@ TEST(ReaderOutOfMemoryDeathTest, NamesTheRecordThatCouldNotBeMade) {
         const std::string report = "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
                                    std::string(kLimit, 'n') + " [2]\n";
         SetDiagnosticStream(stderr);
-        refuse_from = kLimit;
+        RefuseAllocationsFrom(kLimit);
         ReadCallGraphText(report);
       },
       testing::ExitedWithCode(1),
@@ -108,7 +70,7 @@ TEST(ReaderOutOfMemoryDeathTest, HugeLineInAFile) {
   EXPECT_EXIT(
       {
         SetDiagnosticStream(stderr);
-        refuse_from = kLimit;
+        RefuseAllocationsFrom(kLimit);
         ReadCallGraph("huge_line.tmp");
       },
       testing::ExitedWithCode(1), kMessage);
