@@ -70,28 +70,38 @@ std::string FunctionName(int i) {
 }
 
 std::string ChainReport(int functions) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= functions; ++i) names.push_back(FunctionName(i));
+  return ChainReport(names);
+}
+
+std::string ChainReport(const std::vector<std::string>& names) {
   std::string report =
       "\t\t     Call graph\n\n\ngranularity: each sample hit covers 2 byte(s) no time "
       "propagated\n\nindex % time    self  children    called     name\n";
+  const int functions = static_cast<int>(names.size());
   char line[160];
+  // The figures of a line; its name and index follow.
+  auto add_name = [&](int i) {
+    report += line;
+    report += names[static_cast<std::size_t>(i - 1)] + " [" + std::to_string(i) + "]\n";
+  };
   for (int i = 1; i <= functions; ++i) {
     char index[16];
     std::snprintf(index, sizeof index, "[%d]", i);
     if (i > 1) {
-      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
-                    0.0, 1, 1, FunctionName(i - 1).c_str(), i - 1);
-      report += line;
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s %s [%d]\n", index, 0.0, 0.0,
-                    0.0, 1, "", FunctionName(i).c_str(), i);
+      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     ", "", "", 0.0, 0.0, 1, 1);
+      add_name(i - 1);
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7d%8s ", index, 0.0, 0.0, 0.0, 1,
+                    "");
     } else {
-      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s %s [%d]\n", index, 0.0, 0.0,
-                    0.0, "", "", FunctionName(i).c_str(), i);
+      std::snprintf(line, sizeof line, "%-6.6s %5.1f %7.2f %7.2f %7s%8s ", index, 0.0, 0.0, 0.0, "",
+                    "");
     }
-    report += line;
+    add_name(i);
     if (i < functions) {
-      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     %s [%d]\n", "", "", 0.0,
-                    0.0, 1, 1, FunctionName(i + 1).c_str(), i + 1);
-      report += line;
+      std::snprintf(line, sizeof line, "%6s %5s %7.2f %7.2f %7d/%-7d     ", "", "", 0.0, 0.0, 1, 1);
+      add_name(i + 1);
     }
     report += "-----------------------------------------------\n";
   }

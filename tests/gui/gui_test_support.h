@@ -49,3 +49,5 @@ std::string FunctionName(int i);
 // calling the next once; laid out as gprof prints it, including the cut "]"
 // of five-digit indices on the primary line.
 std::string ChainReport(int functions);
+// The same chain over `names` (UTF-8): names[0] [1] -> names[1] [2] -> ...
+std::string ChainReport(const std::vector<std::string>& names);
