@@ -12,11 +12,11 @@ std::string GuiFixture(const char* name) {
 }
 
 ::testing::AssertionResult StartCalltree(const std::vector<std::string>& arguments,
-                                         StartedCalltree& started) {
+                                         StartedCalltree& started, const std::string& program) {
   started.directory = gui::MakeTempDirectory();
   if (started.directory.empty()) return ::testing::AssertionFailure() << "no temporary folder";
   gui::StartRequest request;
-  request.program = CalltreeExe();
+  request.program = program;
   request.arguments = arguments;
   request.directory = started.directory;
   request.output_path = started.directory + "\\stdout.txt";

@@ -20,8 +20,10 @@ struct StartedCalltree {
   std::string directory;  // its current directory, Windows form
 };
 
+// `program` is calltree.exe unless a test needs a variant of it.
 ::testing::AssertionResult StartCalltree(const std::vector<std::string>& arguments,
-                                         StartedCalltree& started);
+                                         StartedCalltree& started,
+                                         const std::string& program = CalltreeExe());
 
 // Starts calltree.exe and waits for its browser dialog, which a report of
 // tens of thousands of functions delays by seconds on a busy machine.
