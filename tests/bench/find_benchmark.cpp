@@ -1,0 +1,75 @@
+// How long the find box's search of a million names takes: the first search
+// after a refill and each one after it, for a text found often, one found
+// once and one not found. The names take about 115 MB; the search copies
+// none of them.
+//
+//   cmake --preset bench && cmake --build --preset bench --target find_benchmark
+//   build-bench/tests/bench/find_benchmark
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "find.h"
+#include "function_list.h"
+#include "navigation.h"
+
+namespace {
+
+constexpr int kNames = 1000000;
+
+// Short C names and long C++ instantiations, as in the reader's benchmark.
+std::string FunctionName(int i) {
+  if (i % 4 != 0) return "module_" + std::to_string(i % 97) + "::function_" + std::to_string(i);
+  return "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
+         "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
+         "std::char_traits<char>, std::allocator<char> > const, std::vector<int, "
+         "std::allocator<int> > >, std::_Select1st<...> >::_M_insert_unique_" +
+         std::to_string(i) + "(std::pair<int, int>&&)";
+}
+
+const std::vector<FunctionElement>& Functions() {
+  static const std::vector<FunctionElement> functions = [] {
+    std::vector<FunctionElement> made(kNames);
+    for (int i = 0; i < kNames; ++i) {
+      made[static_cast<std::size_t>(i)].index = i + 1;
+      made[static_cast<std::size_t>(i)].name = FunctionName(i);
+    }
+    return made;
+  }();
+  return functions;
+}
+
+void ListAll() {
+  std::vector<const FunctionElement*> listed;
+  listed.reserve(Functions().size());
+  for (const FunctionElement& function : Functions()) listed.push_back(&function);
+  StartNavigation(std::move(listed));
+}
+
+const char* const kTexts[] = {"Insert_Unique", "FUNCTION_999999", "no_such_name"};
+
+// The search as the box makes it when it opens after a refill.
+void BM_FirstFindAfterRefill(benchmark::State& state) {
+  const char* text = kTexts[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    ListAll();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(FindFunctions(text, kFindListLimit));
+  }
+  state.SetLabel(text);
+}
+BENCHMARK(BM_FirstFindAfterRefill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Each search after it, as the user types.
+void BM_FindAgain(benchmark::State& state) {
+  const char* text = kTexts[state.range(0)];
+  ListAll();
+  FindFunctions("", kFindListLimit);
+  for (auto _ : state) benchmark::DoNotOptimize(FindFunctions(text, kFindListLimit));
+  state.SetLabel(text);
+}
+BENCHMARK(BM_FindAgain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
