@@ -12,21 +12,12 @@
 
 #include "find.h"
 #include "function_list.h"
+#include "function_names.h"
 #include "navigation.h"
 
 namespace {
 
 constexpr int kNames = 1000000;
-
-// Short C names and long C++ instantiations, as in the reader's benchmark.
-std::string FunctionName(int i) {
-  if (i % 4 != 0) return "module_" + std::to_string(i % 97) + "::function_" + std::to_string(i);
-  return "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
-         "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
-         "std::char_traits<char>, std::allocator<char> > const, std::vector<int, "
-         "std::allocator<int> > >, std::_Select1st<...> >::_M_insert_unique_" +
-         std::to_string(i) + "(std::pair<int, int>&&)";
-}
 
 const std::vector<FunctionElement>& Functions() {
   static const std::vector<FunctionElement> functions = [] {

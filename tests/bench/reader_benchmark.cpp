@@ -11,6 +11,7 @@
 
 #include "call_graph_reader.h"
 #include "diagnostics.h"
+#include "function_names.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ namespace {
 // recursive call every tenth entry) and the separator.
 constexpr int kSmallEntries = 8000;   // about 56,000 lines
 constexpr int kLargeEntries = 80000;  // about 560,000 lines
-
-// A name as gprof prints it: short C names and long C++ instantiations that
-// share a long prefix, like those of the standard containers.
-std::string FunctionName(int i) {
-  if (i % 4 != 0) return "module_" + std::to_string(i % 97) + "::function_" + std::to_string(i);
-  return "std::_Rb_tree<std::__cxx11::basic_string<char, std::char_traits<char>, "
-         "std::allocator<char> >, std::pair<std::__cxx11::basic_string<char, "
-         "std::char_traits<char>, std::allocator<char> > const, std::vector<int, "
-         "std::allocator<int> > >, std::_Select1st<...> >::_M_insert_unique_" +
-         std::to_string(i) + "(std::pair<int, int>&&)";
-}
 
 void AppendArc(std::string& out, const char* called, int index) {
   char line[96];
