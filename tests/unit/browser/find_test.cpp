@@ -90,6 +90,7 @@ TEST_F(FindTest, FindsWhatASearchOfLowerCaseCopiesFinds) {
     return text;
   };
   std::vector<std::string> names;
+  names.reserve(400);
   for (int i = 0; i < 400; ++i) names.push_back(text_of(12) + "_" + std::to_string(i));
   Open(names);
   auto lower = [](std::string text) {
