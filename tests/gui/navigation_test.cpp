@@ -205,6 +205,38 @@ TEST_F(Navigation, TypeAheadAndTheFindBoxOnTwentyThousandFunctions) {
   ASSERT_TRUE(Describes(browser_, FunctionName(19999)));
 }
 
+// The find box takes a text outside the ANSI code page and lists names
+// that hold it as they are; ASCII letters alone match in either case.
+TEST_F(Navigation, TheFindBoxFindsNamesOutsideTheAnsiCodePage) {
+  const std::string report = gui::MakeTempDirectory() + "\\names.txt";
+  ASSERT_TRUE(gui::WriteFile(report, ChainReport({"main", "разбор_строки", "関数::処理<整数>",
+                                                  "emoji_😀_🚀", "Разбор_Чисел"})));
+  ASSERT_NO_FATAL_FAILURE(Open(report));
+  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+  gui::PressKey(browser_, 'F', {VK_CONTROL});
+  HWND find = gui::WaitForDialog(started_.app, "Find Function", 30000);
+  ASSERT_NE(find, nullptr);
+  HWND edit = GetDlgItem(find, IDC_FIND_TEXT);
+  struct Case {
+    const wchar_t* text;
+    Strings listed;
+  };
+  const Case cases[] = {
+      {L"разбор", {"разбор_строки [2]"}},
+      {L"<整数>", {"関数::処理<整数> [3]"}},
+      {L"_Ч", {"Разбор_Чисел [5]"}},
+      {L"EMOJI_😀", {"emoji_😀_🚀 [4]"}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+    EXPECT_EQ(gui::ListItems(find, IDC_FIND_LIST), c.listed);
+    EXPECT_EQ(gui::ControlText(find, IDC_FIND_STATUS), "1 function matches");
+  }
+  gui::PressKey(find, VK_RETURN);
+  ASSERT_TRUE(gui::WaitUntilGone(find));
+  ASSERT_TRUE(Describes(browser_, "emoji_😀_🚀"));
+}
+
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
