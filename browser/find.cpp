@@ -21,8 +21,8 @@ constexpr const char* kFindOutOfMemoryText = "Not enough memory to search";
 // lies; a lower-case copy of every name took as much memory again as the
 // names, which a report of millions of functions did not have.
 struct FoldedText {
-  std::string lower;
-  std::array<std::size_t, 256> shift;
+  std::string lower;                     // the text, ASCII letters in lower case
+  std::array<std::size_t, 256> shift{};  // by folded byte: how far to move on
 };
 
 FoldedText FoldText(const std::string& text) {
