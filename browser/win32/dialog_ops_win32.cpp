@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 
 #include "control_ids.h"
@@ -53,7 +54,14 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
   // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
   // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
   // text, which happens with millions of items in a 32-bit process.
-  const std::wstring wide = WideFromUtf8(text);
+  // The UTF-16 copy of a name of megabytes may not fit either; that too
+  // leaves the list without the item.
+  std::wstring wide;
+  try {
+    wide = WideFromUtf8(text);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   const LRESULT position =
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   if (position < 0) return false;
