@@ -48,6 +48,17 @@ class Navigation : public testing::Test {
   }
   // The control id of the focused window.
   int FocusedId() { return GetDlgCtrlID(gui::FocusedWindow(browser_)); }
+  // Opens the browser on `report` (its text) and the find box with Ctrl+F
+  // in Functions.
+  void OpenFindBox(const std::string& report, HWND& find) {
+    const std::string path = gui::MakeTempDirectory() + "\\report.txt";
+    ASSERT_TRUE(gui::WriteFile(path, report));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+    gui::PressKey(browser_, 'F', {VK_CONTROL});
+    find = gui::WaitForDialog(started_.app, "Find Function", 30000);
+    ASSERT_NE(find, nullptr);
+  }
 
   StartedCalltree started_;
   HWND browser_ = nullptr;
@@ -208,14 +219,10 @@ TEST_F(Navigation, TypeAheadAndTheFindBoxOnTwentyThousandFunctions) {
 // The find box takes a text outside the ANSI code page and lists names
 // that hold it as they are; ASCII letters alone match in either case.
 TEST_F(Navigation, TheFindBoxFindsNamesOutsideTheAnsiCodePage) {
-  const std::string report = gui::MakeTempDirectory() + "\\names.txt";
-  ASSERT_TRUE(gui::WriteFile(report, ChainReport({"main", "разбор_строки", "関数::処理<整数>",
-                                                  "emoji_😀_🚀", "Разбор_Чисел"})));
-  ASSERT_NO_FATAL_FAILURE(Open(report));
-  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
-  gui::PressKey(browser_, 'F', {VK_CONTROL});
-  HWND find = gui::WaitForDialog(started_.app, "Find Function", 30000);
-  ASSERT_NE(find, nullptr);
+  HWND find = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFindBox(
+      ChainReport({"main", "разбор_строки", "関数::処理<整数>", "emoji_😀_🚀", "Разбор_Чисел"}),
+      find));
   HWND edit = GetDlgItem(find, IDC_FIND_TEXT);
   struct Case {
     const wchar_t* text;
@@ -248,13 +255,8 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 // functions: the text is set from here, and the box has listed the matches
 // when the message returns. Printed and recorded, not checked.
 TEST_F(Navigation, FindTimingOnFiftyThousandFunctions) {
-  const std::string report = gui::MakeTempDirectory() + "\\chain.txt";
-  ASSERT_TRUE(gui::WriteFile(report, ChainReport(50000)));
-  ASSERT_NO_FATAL_FAILURE(Open(report));
-  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
-  gui::PressKey(browser_, 'F', {VK_CONTROL});
-  HWND find = gui::WaitForDialog(started_.app, "Find Function", 30000);
-  ASSERT_NE(find, nullptr);
+  HWND find = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFindBox(ChainReport(50000), find));
   HWND edit = GetDlgItem(find, IDC_FIND_TEXT);
   struct Case {
     const char* text;
