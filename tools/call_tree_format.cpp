@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chunked_output.h"
@@ -23,12 +25,21 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
-// The function's name as the text forms print it: whole, or its short form
-// (whole where nothing would be left of it, as of "<cycle 9 as a whole>").
+// The short form of a name as the text forms print it: whole where nothing
+// would be left of it, as of "<cycle 9 as a whole>".
+std::string ShortTextName(std::string_view name) {
+  std::string short_name = ShortName(name);
+  return short_name.empty() ? std::string(name) : short_name;
+}
+
+// The function's name as the text forms print it: whole, or its short form.
 void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
                     const TextOptions& options) {
-  const std::string short_name = options.short_names ? ShortName(name) : std::string();
-  AppendFunction(out, short_name.empty() ? name : std::string_view(short_name), index);
+  if (options.short_names) {
+    AppendFunction(out, ShortTextName(name), index);
+  } else {
+    AppendFunction(out, name, index);
+  }
 }
 
 // `text` right-aligned in `width`, and at least one blank before it unless it
@@ -234,6 +245,17 @@ double SelfSeconds(const FunctionElement& e) {
   return IsAbsent(e.self_seconds) ? 0 : e.self_seconds;
 }
 
+// By the names as --short-names prints them, so that the list reads in
+// order: "zz<int>::f()" comes before "zz::g()".
+void SortByShortName(std::vector<const FunctionElement*>& entries) {
+  std::vector<std::pair<std::string, const FunctionElement*>> named;
+  named.reserve(entries.size());
+  for (const FunctionElement* e : entries) named.emplace_back(ShortTextName(e->name), e);
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < named.size(); ++i) entries[i] = named[i].second;
+}
+
 // The elements the text output writes, in the order `options` asks for.
 std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
                                                 const TextOptions& options) {
@@ -265,9 +287,13 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
                        });
       break;
     case TextSort::kName:
-      std::stable_sort(
-          entries.begin(), entries.end(),
-          [](const FunctionElement* a, const FunctionElement* b) { return a->name < b->name; });
+      if (options.short_names) {
+        SortByShortName(entries);
+      } else {
+        std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const FunctionElement* a, const FunctionElement* b) { return a->name < b->name; });
+      }
       break;
   }
   if (options.top >= 0 && entries.size() > static_cast<std::size_t>(options.top)) {

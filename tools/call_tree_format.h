@@ -16,7 +16,7 @@ enum class TextSort : std::uint8_t {
   kTime,    // most self + children seconds first
   kSelf,    // most self seconds first
   kCalls,   // most calls (the total the name table holds) first
-  kName,    // by name, byte by byte
+  kName,    // by name, byte by byte (by the short names printed with short_names)
 };
 
 struct TextOptions {

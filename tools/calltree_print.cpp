@@ -290,6 +290,10 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
       why = "no option " + Quoted(name) + " (see --help)";
       return Request::kUsageError;
     }
+    if (!rule->takes_value && equals != std::string::npos) {
+      why = std::string(rule->name) + " takes no value";
+      return Request::kUsageError;
+    }
     if (rule->option == Option::kHelp) return Request::kHelp;
     if (rule->option == Option::kVersion) return Request::kVersion;
     const OptionRule*& earlier = given[static_cast<std::size_t>(rule->option)];
@@ -303,10 +307,6 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
     earlier = rule;
     std::string value;
     if (!rule->takes_value) {
-      if (equals != std::string::npos) {
-        why = std::string(rule->name) + " takes no value";
-        return Request::kUsageError;
-      }
       if (rule->option == Option::kFormat) args.format = Format::kJson;
       if (rule->option == Option::kShortNames) {
         args.text.short_names = true;

@@ -351,6 +351,26 @@ TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
   EXPECT_EQ(FormatCallTable(list.get(), options), R"(% time  self  children  called  name
  100.0  0.10      0.90       -  std::vector::push_back [1]
 )");
+
+  // --sort name orders the names as printed: the whole ones, or the short.
+  ListPtr names(ReadCallGraphText(R"([1]     50.0    0.10    0.40       1         zz::g(int) [1]
+                0.30    0.00       1/1           zz<char>::f() [2]
+-----------------------------------------------
+                0.30    0.00       1/1           zz::g(int) [1]
+[2]     30.0    0.30    0.00       1         zz<char>::f() [2]
+-----------------------------------------------
+)"));
+  TextOptions by_name;
+  by_name.sort = TextSort::kName;
+  EXPECT_EQ(FormatCallTable(names.get(), by_name), R"(% time  self  children  called  name
+  50.0  0.10      0.40       1  zz::g(int) [1]
+  30.0  0.30      0.00       1  zz<char>::f() [2]
+)");
+  by_name.short_names = true;
+  EXPECT_EQ(FormatCallTable(names.get(), by_name), R"(% time  self  children  called  name
+  30.0  0.30      0.00       1  zz::f [2]
+  50.0  0.10      0.40       1  zz::g [1]
+)");
 }
 
 TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {

@@ -91,6 +91,8 @@ OPTION_LINES = [
      P + "--short-names goes with --format text, table or dot only, not with --format json"),
     (["--short-names=yes", SAMPLE], 2, P + "--short-names takes no value"),
     (["--json=1", SAMPLE], 2, P + "--json takes no value"),
+    (["--help=1"], 2, P + "--help takes no value"),
+    (["--version=x", SAMPLE], 2, P + "--version takes no value"),
     (["--format", "dot", "--node-threshold", "101", SAMPLE], 2,
      P + "--node-threshold: '101' is not a decimal number from 0 to 100"),
     (["--format", "dot", "--node-threshold", "0x10", SAMPLE], 2,
