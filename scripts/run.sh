@@ -8,7 +8,8 @@
 # REPORT is read relative to the folder the script is started from.
 # With a DISPLAY the window opens there and the script ends when you close it.
 # Without one (a server, CI) it opens on a virtual display, saves a screenshot
-# to build-win32/run.png, closes the window and prints the report's call tree.
+# to build-win32/run.png (the message box, when the report cannot be shown),
+# closes the window and prints the report's call tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 report="${1:-$root/examples/sample/prof.log}"
@@ -44,10 +45,21 @@ calltree_start_xvfb
 calltree_start_wineserver 30
 wine "$browser" "$report" </dev/null &
 browser_pid=$!
-if timeout 60 xdotool search --sync --onlyvisible --name '^Function Call Tree$' >/dev/null; then
+# The browser, or the box that says why the report could not be shown
+# (captioned "Error"), which comes before the browser.
+screenshot="$root/build-win32/run.png"
+if window="$(timeout 60 xdotool search --sync --onlyvisible --name '^(Function Call Tree|Error)$')"; then
   sleep 1
-  import -window root build-win32/run.png
-  echo "calltree.exe opened $report on a virtual display; screenshot: build-win32/run.png"
+  import -window root "$screenshot"
+  if [ "$(xdotool getwindowname "${window%%$'\n'*}")" = Error ]; then
+    echo "calltree.exe could not show $report: its message box is in the screenshot, $screenshot"
+    # Enter closes the box; the browser then opens empty.
+    xdotool key Return
+    timeout 30 xdotool search --sync --onlyvisible --name '^Function Call Tree$' >/dev/null || true
+    sleep 1
+  else
+    echo "calltree.exe opened $report on a virtual display; screenshot: $screenshot"
+  fi
   # Escape, typed as a user would, ends the dialog.
   xdotool key Escape
 else
