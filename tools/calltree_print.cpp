@@ -358,6 +358,13 @@ int CannotWrite(const char* what, int error) {
   return 1;
 }
 
+// 0 once what went to standard output is out, else (a full disk, a closed
+// pipe) the message and 1: --help and --version fail as any result does.
+int StandardOutputStatus() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return CannotWrite("the result", errno ? errno : EIO);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,8 +377,10 @@ int main(int argc, char** argv) {
     case Request::kHelp:
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
-      return 0;
-    case Request::kVersion: std::fputs("calltree-print " CALLTREE_VERSION "\n", stdout); return 0;
+      return StandardOutputStatus();
+    case Request::kVersion:
+      std::fputs("calltree-print " CALLTREE_VERSION "\n", stdout);
+      return StandardOutputStatus();
     case Request::kUsageError: return Usage(why);
   }
 

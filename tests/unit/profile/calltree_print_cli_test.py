@@ -273,13 +273,16 @@ check("table heading", table_lines[0].split() == ["%", "time", "self", "children
 check("table names", [line.split()[4] for line in table_lines[1:]] ==
       [entry.split()[0].decode() for entry in by_name], table_lines)
 
-# A result that cannot be written is a failure, not a success.
+# A result that cannot be written is a failure, not a success: the help and
+# the version too.
 if os.path.exists("/dev/full"):
-    with open("/dev/full", "wb") as full:
-        done = subprocess.run(TOOL + [SAMPLE], stdout=full, stderr=subprocess.PIPE, timeout=120)
-    check("full disk status", done.returncode == 1, done.returncode)
-    check("full disk message",
-          b"cannot write the result: No space left on device\n" in done.stderr, done.stderr[:200])
+    for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"]):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE, timeout=120)
+        check(f"full disk status {args}", done.returncode == 1, done.returncode)
+        check(f"full disk message {args}",
+              b"cannot write the result: No space left on device\n" in done.stderr,
+              done.stderr[:200])
 
 # --format json is --json; callgrind and dot are whole documents.
 check_run("format json", ["--format", "json", SAMPLE], 0, stdout=out)
