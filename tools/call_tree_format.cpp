@@ -108,6 +108,10 @@ double ArcSeconds(const ArcFigures& arc) {
          (IsAbsent(arc.children_seconds) ? 0 : arc.children_seconds);
 }
 
+// Seconds in the report's hundredths, for comparing sums of its figures: in
+// binary fractions 0.01 + 0.09 is 0.0999..., which must tie with 0.10.
+double Hundredths(double seconds) { return std::round(seconds * 100); }
+
 // The positions of the arcs to print, in report order: all of them, or the
 // `most` that carry the most time (then the most calls).
 std::vector<std::int32_t> ShownArcs(const FunctionElement& entry, bool callers, std::int32_t most) {
@@ -117,8 +121,8 @@ std::vector<std::int32_t> ShownArcs(const FunctionElement& entry, bool callers, 
   if (most < 0 || count <= most) return shown;
   const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
   std::stable_sort(shown.begin(), shown.end(), [&](std::int32_t a, std::int32_t b) {
-    const double a_seconds = ArcSeconds(FiguresOf(entry, callers, a));
-    const double b_seconds = ArcSeconds(FiguresOf(entry, callers, b));
+    const double a_seconds = Hundredths(ArcSeconds(FiguresOf(entry, callers, a)));
+    const double b_seconds = Hundredths(ArcSeconds(FiguresOf(entry, callers, b)));
     if (a_seconds != b_seconds) return a_seconds > b_seconds;
     return calls[a] > calls[b];
   });
@@ -263,10 +267,9 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
   for (const FunctionElement* e = first; e; e = e->next) {
     if (e->num_kids != 0 || e->num_parents != 0) entries.push_back(e);
   }
-  // In the report's hundredths of a second, so that a sum that binary
-  // fractions make 0.0999... ties with 0.10 and both keep gprof's order.
+  // In hundredths, so that ties keep gprof's order.
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
-    return std::round(TotalSeconds(*a) * 100) > std::round(TotalSeconds(*b) * 100);
+    return Hundredths(TotalSeconds(*a)) > Hundredths(TotalSeconds(*b));
   };
   // --top without --sort keeps the functions with the most total time.
   const TextSort sort =

@@ -347,6 +347,17 @@ TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
   EXPECT_NE(text.find("std::vector<int>::push_back(int const&) [1]"), std::string::npos) << text;
   options.max_arcs = 4;
   EXPECT_EQ(FormatCallTreeText(list.get(), options).find("more"), std::string::npos);
+
+  // 0.01 + 0.09 ties with 0.10 (in binary fractions it is 0.0999...): then
+  // the arc with the most calls is kept.
+  ListPtr tie(ReadCallGraphText(R"([1]    100.0    0.10    0.20                 main [1]
+                0.10    0.00       1/1           few_calls [2]
+                0.01    0.09       9/9           many_calls [3]
+)"));
+  TextOptions one_arc;
+  one_arc.max_arcs = 1;
+  const std::string tied = FormatCallTreeText(tie.get(), one_arc);
+  EXPECT_NE(tied.find("9/9          many_calls [3]\n"), std::string::npos) << tied;
   options.short_names = true;
   EXPECT_EQ(FormatCallTable(list.get(), options), R"(% time  self  children  called  name
  100.0  0.10      0.90       -  std::vector::push_back [1]
