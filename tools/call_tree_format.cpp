@@ -9,17 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "call_graph_view.h"
 #include "chunked_output.h"
 #include "decimal_text.h"
 #include "dot_writer.h"
 #include "json_text.h"
 #include "name_table.h"
+#include "printable_text.h"
 
 namespace {
 
 // "name [index]", the way gprof names a function.
+// The name is made printable: a control character in it would act on the
+// terminal.
 void AppendFunction(std::string& out, std::string_view name, std::int32_t index) {
-  out.append(name.empty() ? std::string_view("(no name)") : name);
+  AppendPrintable(out, name.empty() ? std::string_view("(no name)") : name);
   out.append(" [");
   AppendNumber(out, index);
   out.push_back(']');
@@ -264,8 +268,9 @@ void SortByShortName(std::vector<const FunctionElement*>& entries) {
 std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
                                                 const TextOptions& options) {
   std::vector<const FunctionElement*> entries;
+  FirstEntries firsts;
   for (const FunctionElement* e = first; e; e = e->next) {
-    if (e->num_kids != 0 || e->num_parents != 0) entries.push_back(e);
+    if (firsts.Take(*e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
   }
   // In hundredths, so that ties keep gprof's order.
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
@@ -305,11 +310,12 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
   return entries;
 }
 
-// A JSON number in its shortest exact form, or null when absent: at most
+// A JSON number in its shortest exact form, or null when absent or not
+// finite (JSON has no infinity; a time of 310 digits reads as one): at most
 // kJsonNumberMost bytes.
 constexpr std::size_t kJsonNumberMost = kShortestMost;
 char* PutJsonNumber(char* p, double value) {
-  if (IsAbsent(value)) return Put(p, "null");
+  if (IsAbsent(value) || !std::isfinite(value)) return Put(p, "null");
   return PutShortest(p, value);
 }
 
@@ -537,8 +543,9 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
   OutputBlock out(sink);
   out.Commit(Put(out.Room(16), "{\"functions\":["));
   JsonNames names;
+  FirstEntries firsts;
   for (const FunctionElement* element = first; element; element = element->next) {
-    PutJsonFunction(out, *element, element == first, names);
+    if (firsts.Take(*element)) PutJsonFunction(out, *element, element == first, names);
   }
   out.Commit(Put(out.Room(16), "],\"names\":["));
   for (const NameElement* entry = FirstName(); entry; entry = entry->next) {

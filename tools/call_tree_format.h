@@ -26,7 +26,8 @@ struct TextOptions {
   bool short_names = false;    // names without template arguments and parameter lists
 };
 
-// A readable call tree: every function that has a caller or a callee, with
+// A readable call tree: every function that has a caller or a callee (the
+// first entry of an index, see FirstEntries), names made printable, with
 // its time, percent and calls, then its callers and callees, each arc with its
 // self and children seconds and its count as gprof printed it ("calls/total",
 // or a lone "calls" where gprof printed no total). A "<spontaneous>" entry
@@ -38,7 +39,8 @@ std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& 
 // the name; each column as wide as its widest figure, under a heading.
 std::string FormatCallTable(const FunctionElement* first, const TextOptions& options = {});
 
-// One JSON object: every element of the list in list order with its figures
+// One JSON object: every element of the list in list order (but a later
+// entry of an index that an earlier one has, see FirstEntries) with its figures
 // and arcs, the name table in registration order, the sample period and the
 // flat profile (null and [] without `figures`).
 std::string FormatCallTreeJson(const FunctionElement* first,

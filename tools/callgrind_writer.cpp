@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "call_graph_view.h"
 #include "call_tree_format.h"
 #include "chunked_output.h"
+#include "printable_text.h"
 
 namespace {
 
 // Whole microseconds, held between 0 and about 31 years, so that no sum of
-// them below overflows; a time out of that range, or none (NaN), is no real
-// profile's, and llround of it would be undefined.
+// them below overflows; a time out of that range (gprof's times of 310
+// digits read as infinity), or none (NaN), is no real profile's, and llround
+// of it would be undefined.
 constexpr double kMaxMicroseconds = 1e15;
 long long Microseconds(double seconds) {
   const double microseconds = seconds * 1e6;
@@ -98,59 +101,122 @@ std::uint64_t NameHash(std::string_view name) {
   return hash ^ (hash >> 32);
 }
 
-// By node position: whether another node has the same name. One open-
-// addressing table of node positions, twice as large as there are nodes, so
-// a name costs one hash and, nearly always, one probe.
-std::vector<bool> SharedNames(const CallGraphView& view) {
-  const std::size_t count = view.nodes.size();
-  std::vector<bool> shared(count, false);
-  std::size_t size = 16;
-  while (size < 2 * count) size *= 2;
+// Node positions by name: an open-addressing table twice as large as there
+// are nodes, so a name costs one hash and, nearly always, one probe.
+class NamePositions {
+ public:
+  explicit NamePositions(const std::vector<std::string_view>& names) : names_(names) {
+    std::size_t size = 16;
+    while (size < 2 * names.size()) size *= 2;
+    slots_.resize(size);
+  }
+
+  // Registers `position` under its name unless a position is registered
+  // under it already; returns that one, or -1.
+  std::int32_t Add(std::int32_t position) {
+    const std::string_view name = names_[static_cast<std::size_t>(position)];
+    Slot& slot = Probe(name, NameHash(name));
+    if (slot.position >= 0) return slot.position;
+    slot = Slot{static_cast<std::uint32_t>(NameHash(name)), position};
+    return -1;
+  }
+
+  // The position registered under `name`, or -1.
+  std::int32_t Find(std::string_view name) { return Probe(name, NameHash(name)).position; }
+
+ private:
   struct Slot {
     std::uint32_t hash = 0;
     std::int32_t position = -1;  // -1 for an empty slot
   };
-  std::vector<Slot> slots(size);
-  for (std::size_t n = 0; n < count; ++n) {
-    const std::string_view name = view.nodes[n].name;
-    const std::uint64_t hash = NameHash(name);
-    for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
-      Slot& slot = slots[at];
-      if (slot.position < 0) {
-        slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::int32_t>(n)};
-        break;
-      }
-      const auto first = static_cast<std::size_t>(slot.position);
-      if (slot.hash == static_cast<std::uint32_t>(hash) && view.nodes[first].name == name) {
-        shared[first] = true;
-        shared[n] = true;
-        break;
+
+  // The slot of `name`, or the empty one where it would go.
+  Slot& Probe(std::string_view name, std::uint64_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.position < 0) return slot;
+      if (slot.hash == static_cast<std::uint32_t>(hash) &&
+          names_[static_cast<std::size_t>(slot.position)] == name) {
+        return slot;
       }
     }
   }
-  return shared;
-}
 
-// Writes "fn=" names once in full and then by number alone.
-class NameCompression {
+  const std::vector<std::string_view>& names_;
+  std::vector<Slot> slots_;
+};
+
+// The name the output gives each node, by node position. The clients know
+// functions by name, so no two may be alike: a name that two functions share
+// (static functions of different files) gets gprof's " [N]" after it, and
+// so does a name that is the same as such a decorated one ("f [2]" beside
+// two functions "f", the second [2]), until none are alike. A decorated name
+// ends in its node's own index, so two of them are never alike. Names are
+// made printable (a control character would act on the terminal that shows
+// callgrind_annotate's listing), and an empty one, which would read as no
+// name at all, is "(no name)".
+class CallgrindNames {
  public:
-  explicit NameCompression(const CallGraphView& view)
-      : named_(view.nodes.size(), false), shared_(SharedNames(view)) {}
+  explicit CallgrindNames(const CallGraphView& view)
+      : shown_(view.nodes.size()),
+        decorated_(view.nodes.size(), false),
+        named_(view.nodes.size(), false) {
+    for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+      const std::string_view name =
+          view.nodes[n].name.empty() ? std::string_view("(no name)") : view.nodes[n].name;
+      if (PrintableAsciiLength(name) == name.size()) {
+        shown_[n] = name;
+      } else {
+        made_.emplace_back();
+        AppendPrintable(made_.back(), name);
+        shown_[n] = made_.back();
+      }
+    }
+    NamePositions positions(shown_);
+    std::vector<std::int32_t> pending;  // decorated, not yet compared with the others
+    const auto decorate = [this, &pending](std::int32_t position) {
+      if (decorated_[static_cast<std::size_t>(position)]) return;
+      decorated_[static_cast<std::size_t>(position)] = true;
+      pending.push_back(position);
+    };
+    for (std::size_t n = 0; n < shown_.size(); ++n) {
+      const std::int32_t first = positions.Add(static_cast<std::int32_t>(n));
+      if (first < 0) continue;
+      decorate(first);
+      decorate(static_cast<std::int32_t>(n));
+    }
+    std::string text;
+    while (!pending.empty()) {
+      const std::int32_t n = pending.back();
+      pending.pop_back();
+      text.assign(shown_[static_cast<std::size_t>(n)]);
+      char number[kNumberMost + 3];
+      char* p = ::Put(number, " [");
+      p = PutNumber(p, view.nodes[static_cast<std::size_t>(n)].index);
+      *p++ = ']';
+      text.append(number, p);
+      const std::int32_t same = positions.Find(text);
+      if (same >= 0) decorate(same);
+    }
+  }
 
-  // The most Put writes for `node`.
-  static std::size_t Most(const GraphNode& node) { return node.name.size() + 16 + 2 * kNumberMost; }
+  // The most Put writes for the node at `position`.
+  std::size_t Most(std::int32_t position) const {
+    return shown_[static_cast<std::size_t>(position)].size() + 16 + 2 * kNumberMost;
+  }
 
+  // "(N) name" the first time a node is named, "(N)" after, N its gprof index.
   char* Put(char* p, const GraphNode& node, std::int32_t position) {
+    const auto at = static_cast<std::size_t>(position);
     *p++ = '(';
     p = PutNumber(p, node.index);
     *p++ = ')';
-    if (named_[static_cast<std::size_t>(position)]) return p;
-    named_[static_cast<std::size_t>(position)] = true;
+    if (named_[at]) return p;
+    named_[at] = true;
     *p++ = ' ';
-    // A name never holds a line end (the reader splits lines on them); an
-    // empty one would read as no name at all.
-    p = ::Put(p, node.name.empty() ? std::string_view("(no name)") : node.name);
-    if (shared_[static_cast<std::size_t>(position)]) {
+    p = ::Put(p, shown_[at]);
+    if (decorated_[at]) {
       p = ::Put(p, " [");
       p = PutNumber(p, node.index);
       *p++ = ']';
@@ -159,8 +225,10 @@ class NameCompression {
   }
 
  private:
-  std::vector<bool> named_;   // by node position: whether its name was written
-  std::vector<bool> shared_;  // by node position: whether another function has its name
+  std::vector<std::string_view> shown_;  // by node position: the name as written
+  std::deque<std::string> made_;         // the names that had to be made printable
+  std::vector<bool> decorated_;          // by node position: whether " [N]" follows
+  std::vector<bool> named_;              // by node position: whether its name was written
 };
 
 }  // namespace
@@ -178,25 +246,35 @@ void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
           "event: Time : Time (microseconds)\n"
           "events: Time\n"
           "summary: ");
-  p = PutNumber(p, Microseconds(view.total_seconds));
+  // The summary is the sum of the self costs, as clients that add them up
+  // expect; so that the sum stays in range whatever a crafted report holds,
+  // each is cut to what the total leaves.
+  std::vector<long long> self_cost(view.nodes.size());
+  long long summary = 0;
+  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
+    self_cost[n] = std::min(Microseconds(view.nodes[n].self_seconds),
+                            static_cast<long long>(kMaxMicroseconds) - summary);
+    summary += self_cost[n];
+  }
+  p = PutNumber(p, summary);
   // gprof knows no source positions: every cost is on line 0 of one unknown file.
   p = Put(p, "\n\nfl=(1) ???\n");
   out.Commit(p);
-  NameCompression names(view);
+  CallgrindNames names(view);
   const std::vector<long long> arc_cost = ArcMicroseconds(view);
   for (std::size_t n = 0; n < view.nodes.size(); ++n) {
     const GraphNode& node = view.nodes[n];
-    p = out.Room(16 + NameCompression::Most(node) + kNumberMost);
+    p = out.Room(16 + names.Most(static_cast<std::int32_t>(n)) + kNumberMost);
     p = Put(p, "fn=");
     p = names.Put(p, node, static_cast<std::int32_t>(n));
     p = Put(p, "\n0 ");
-    p = PutNumber(p, Microseconds(node.self_seconds));
+    p = PutNumber(p, self_cost[n]);
     *p++ = '\n';
     out.Commit(p);
     for (std::int32_t a = node.first_arc; a < node.first_arc + node.arc_count; ++a) {
       const GraphArc& arc = view.arcs[static_cast<std::size_t>(a)];
       const GraphNode& callee = view.nodes[static_cast<std::size_t>(arc.callee)];
-      p = out.Room(32 + NameCompression::Most(callee) + 2 * kNumberMost);
+      p = out.Room(32 + names.Most(arc.callee) + 2 * kNumberMost);
       p = Put(p, "cfn=");
       p = names.Put(p, callee, arc.callee);
       p = Put(p, "\ncalls=");

@@ -6,6 +6,7 @@
 
 #include "call_graph_view.h"
 #include "json_text.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -245,32 +246,36 @@ std::string ShortName(std::string_view name) {
   return out;
 }
 
-void AppendDotText(std::string& out, std::string_view text) {
+void AppendDotText(std::string& out, std::string_view text, std::size_t most) {
+  std::string shown;
+  AppendPrintable(shown, text);
+  constexpr std::string_view kCut = "\xE2\x80\xA6";  // U+2026, "…"
+  const std::size_t start = out.size();
+  std::size_t cut_at = start;  // where a cut would go: after the last piece that leaves room
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      const std::size_t length = Utf8SequenceLength(text.substr(i));
-      if (length == 0) {
-        out.append("\xEF\xBF\xBD");  // U+FFFD
-        ++i;
-      } else {
-        out.append(text.substr(i, length));
-        i += length;
-      }
-      continue;
-    }
-    if (byte == '"' || byte == '\\') {
-      out.push_back('\\');
-      out.push_back(static_cast<char>(byte));
-    } else if (byte == '&') {
+  while (i < shown.size()) {
+    // One character, or its escape, at a time, so that a cut never falls
+    // inside one.
+    const char c = shown[i];
+    std::size_t consumed = 1;
+    if (c == '"') {
+      out.append("\\\"");
+    } else if (c == '\\') {
+      out.append("\\\\");
+    } else if (c == '&') {
       out.append("&amp;");
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out.push_back(' ');
     } else {
-      out.push_back(static_cast<char>(byte));
+      while (i + consumed < shown.size() && (shown[i + consumed] & 0xC0) == 0x80) ++consumed;
+      out.append(shown, i, consumed);
     }
-    ++i;
+    i += consumed;
+    if (out.size() - start + kCut.size() <= most) {
+      cut_at = out.size();
+    } else if (out.size() - start > most) {
+      out.resize(cut_at);
+      out.append(kCut);
+      return;
+    }
   }
 }
 

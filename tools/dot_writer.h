@@ -47,8 +47,13 @@ DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
 // trailing " <cycle N>" are kept.
 std::string ShortName(std::string_view name);
 
+// The most bytes AppendDotText writes by default: dot refuses a quoted
+// string of 16,384 bytes or more, and a label holds the figures too.
+inline constexpr std::size_t kDotTextMost = 16000;
+
 // Appends `text` as the inside of a DOT quoted string that dot shows as
-// written: quotes and backslashes escaped, "&" as "&amp;" (dot reads
-// entities in labels), control characters as blanks and every byte that is
-// not part of well-formed UTF-8 as U+FFFD (dot's input is UTF-8).
-void AppendDotText(std::string& out, std::string_view text);
+// written: printable (AppendPrintable: control characters as blanks, bytes
+// that are not UTF-8 as U+FFFD, as dot's input is UTF-8), then quotes and
+// backslashes escaped and "&" as "&amp;" (dot reads entities in labels).
+// What would pass `most` bytes is cut, and "…" marks the cut.
+void AppendDotText(std::string& out, std::string_view text, std::size_t most = kDotTextMost);

@@ -55,6 +55,15 @@ std::size_t PlainLength(std::string_view text) {
   return i;
 }
 
+// "\u00XX" for the character `code` below U+0100, in lower case.
+char* PutControlEscape(char* p, unsigned char code) {
+  constexpr char kHex[] = "0123456789abcdef";
+  p = Put(p, "\\u00");
+  *p++ = kHex[code >> 4];
+  *p++ = kHex[code & 0xF];
+  return p;
+}
+
 }  // namespace
 
 char* PutJsonString(char* p, std::string_view text) {
@@ -73,6 +82,11 @@ char* PutJsonString(char* p, std::string_view text) {
       if (length == 0) {
         p = Put(p, "\\ufffd");
         ++i;
+      } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        // U+0080 to U+009F, the C1 controls, escaped as C0 ones are: some
+        // terminals obey them.
+        p = PutControlEscape(p, static_cast<unsigned char>(text[i + 1]));
+        i += length;
       } else {
         std::memcpy(p, text.data() + i, length);
         p += length;
@@ -88,13 +102,7 @@ char* PutJsonString(char* p, std::string_view text) {
       case '\n': p = Put(p, "\\n"); break;
       case '\r': p = Put(p, "\\r"); break;
       case '\t': p = Put(p, "\\t"); break;
-      default: {
-        // A control character or DEL: "\u00XX", in lower case.
-        constexpr char kHex[] = "0123456789abcdef";
-        p = Put(p, "\\u00");
-        *p++ = kHex[c >> 4];
-        *p++ = kHex[c & 0xF];
-      }
+      default: p = PutControlEscape(p, c);  // a control character or DEL
     }
     ++i;
   }

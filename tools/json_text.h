@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Appends `text` to `out` as a JSON string literal, quotes included.
-// Quotes, backslashes and control characters are escaped; well-formed UTF-8
+// Quotes, backslashes and control characters (C1 too) are escaped; well-formed UTF-8
 // is kept as it is; every byte that is not part of well-formed UTF-8 becomes
 // U+FFFD, so the result is always valid JSON in UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);

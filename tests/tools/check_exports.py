@@ -121,6 +121,23 @@ for name in odd:
 short = export(["--format", "dot", "--short-names", "--node-threshold", "0"], stdin=report)
 check("short name", b'label="std::less::operator()\\n' in short, short[:600])
 
+# Names past dot's limit on a quoted string (16,384 bytes, escapes counted):
+# labels and tooltips are cut and marked, and dot reads them.
+long_names = [b"x" * 20000, b"&" * 5000, b"f<" + b"T" * 17000 + b">(int)"]
+report = b"[1]    100.0    1.00    0.00                 main [1]\n"
+for i, name in enumerate(long_names, 2):
+    report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
+report += b"-----------------------------------------------\n"
+for extra in ([], ["--short-names"]):
+    svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"]
+                        + extra, stdin=report), f"long names {extra}")
+    titles = {html.unescape(t) for t in re.findall(r'xlink:title="([^"]*)"', svg)}
+    for name in long_names:
+        shown = name.decode()
+        check(f"long name {shown[:8]!r} {extra}",
+              any(t.endswith("\u2026") and shown.startswith(t[:-1]) and len(t) > 3000
+                  for t in titles), [t[:20] for t in titles])
+
 # Pruning, on the sample: main [1] -> evaluate [2] -> parse_expr [6] and
 # next_token [4]; parse_expr, parse_term [7] and parse_factor [5] form cycle
 # 1; apply_op [8] and power [9] take no time.
