@@ -69,6 +69,18 @@ double ArcSeconds(const GraphArc& arc) {
          (IsAbsent(arc.children_seconds) ? 0 : arc.children_seconds);
 }
 
+const GraphCycle* FindCycle(const CallGraphView& view, std::int32_t number) {
+  // A report has few cycles, numbered 1, 2, ... in order.
+  const auto at = static_cast<std::size_t>(number) - 1;
+  if (number > 0 && at < view.cycles.size() && view.cycles[at].number == number) {
+    return &view.cycles[at];
+  }
+  for (const GraphCycle& cycle : view.cycles) {
+    if (cycle.number == number) return &cycle;
+  }
+  return nullptr;
+}
+
 CallGraphView BuildCallGraphView(const FunctionElement* first) {
   // The list is walked once: its elements lie far apart, and each step waits
   // for the last. Each child line is an arc at most, and every node's index
@@ -93,6 +105,16 @@ CallGraphView BuildCallGraphView(const FunctionElement* first) {
     if (b.positions.Find(e->index) != -1 || !e->primary_read) continue;
     if (e->cycle_whole) {
       b.positions.Set(e->index, kCycleWhole);
+      if (FindCycle(b.view, e->cycle) == nullptr) {
+        GraphCycle cycle;
+        cycle.number = e->cycle;
+        cycle.index = e->index;
+        cycle.percent = e->percent;
+        cycle.self_seconds = IsAbsent(e->self_seconds) ? 0 : e->self_seconds;
+        cycle.children_seconds = IsAbsent(e->children_seconds) ? 0 : e->children_seconds;
+        cycle.calls = e->calls;
+        b.view.cycles.push_back(cycle);
+      }
       continue;
     }
     GraphNode node;

@@ -34,6 +34,16 @@ struct GraphArc {
   double children_seconds = kAbsent;  // its children's time due to the arc; absent if blank
 };
 
+// A cycle as gprof's "<cycle N as a whole>" entry gives it.
+struct GraphCycle {
+  std::int32_t number = 0;        // N
+  std::int32_t index = 0;         // the gprof index of its entry
+  double percent = kAbsent;       // % time of the cycle
+  double self_seconds = 0;        // its members' self time
+  double children_seconds = 0;    // time of their children outside the cycle
+  std::int64_t calls = kNoCount;  // calls into the cycle from outside; kNoCount when blank
+};
+
 struct CallGraphView {
   // Functions with an entry in report order, then those the report names only
   // as a caller or a callee, in the order they are first met. The entries of
@@ -43,7 +53,12 @@ struct CallGraphView {
   // report order, and for a caller without an entry the parent lines naming it.
   std::vector<GraphArc> arcs;
   double total_seconds = 0;  // the self seconds of all entries: gprof's total time
+  // The cycles, in report order (the first entry of a number).
+  std::vector<GraphCycle> cycles;
 };
+
+// The cycle numbered `number`, or nullptr.
+const GraphCycle* FindCycle(const CallGraphView& view, std::int32_t number);
 
 // The view of the list from `first`, names taken from the name table.
 // Memory failures throw std::bad_alloc.

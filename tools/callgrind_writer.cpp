@@ -8,6 +8,7 @@
 // that the clients, which know functions by name, keep them apart.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -34,52 +35,166 @@ long long Microseconds(double seconds) {
   return std::llround(std::min(microseconds, kMaxMicroseconds));
 }
 
-// The whole microseconds along each arc. gprof rounds every arc to its
-// printed precision on its own, so the arcs into a function can miss its
-// self + children by a few hundredths of a second; clients take a called
-// function's inclusive time from the arcs into it, so the difference goes to
-// the largest of them (taken from the largest down when it is negative).
-// Functions in a cycle are left as they are: their callers' arcs carry
-// shares of the whole cycle's time.
+// One arc's part of the time of its callee (or cycle), in microseconds.
+struct ArcShare {
+  std::int32_t arc = 0;  // its position in the view
+  double share = 0;      // by gprof's rule, unrounded
+  double near = 0;       // the most it carries while the others have room
+  double most = 0;       // the most it may carry while the others have room
+  double loose = 0;      // the most it may carry: `most` and the report's rounding of it
+  double remainder = 0;  // what its cost leaves of its scaled share
+  long long cost = 0;    // what it carries
+};
+
+// The factor k >= 1 for which the shares, each scaled by k and held at its
+// cap, sum to `target`; infinity when the caps sum to less.
+double FillFactor(double target, std::vector<ArcShare>& shares, double ArcShare::*cap) {
+  double sum = 0;
+  for (const ArcShare& s : shares) sum += std::min(s.*cap, s.share);
+  if (sum >= target) return 1;
+  // By the factor at which each reaches its cap.
+  const auto limit = [cap](const ArcShare& s) { return s.share > 0 ? s.*cap / s.share : HUGE_VAL; };
+  std::sort(shares.begin(), shares.end(),
+            [&limit](const ArcShare& x, const ArcShare& y) { return limit(x) < limit(y); });
+  double capped = 0;  // the caps of those held at them
+  double free = 0;    // the shares of the others
+  for (const ArcShare& s : shares) free += s.share;
+  for (const ArcShare& s : shares) {
+    if (!(free > 0)) break;
+    const double k = (target - capped) / free;
+    if (k <= limit(s)) return std::max(k, 1.0);
+    capped += s.*cap;
+    free -= s.share;
+  }
+  return HUGE_VAL;
+}
+
+// Gives each arc its share, in whole microseconds summing to `target`:
+// where shares would pass a cap (an arc cannot carry more than its caller
+// takes), the others are scaled up by one factor, first as far as each
+// one's `near` allows, then `most`, and only where even that cannot reach
+// the target (every caller's time printed as 0.00 s, say), `loose`.
+void ShareOut(double target, std::vector<ArcShare>& shares) {
+  double ArcShare::*cap = &ArcShare::near;
+  double k = FillFactor(target, shares, cap);
+  for (double ArcShare::*wider : {&ArcShare::most, &ArcShare::loose}) {
+    if (k != HUGE_VAL) break;
+    cap = wider;
+    k = FillFactor(target, shares, cap);
+  }
+  // Floors, then the microseconds they leave, one each to the largest
+  // remainders (the first arc of equal ones) that stay under their caps.
+  long long left = std::llround(target);
+  for (ArcShare& s : shares) {
+    const double x = std::min(s.*cap, k == HUGE_VAL ? s.*cap : s.share * k);
+    s.cost = static_cast<long long>(x);
+    s.remainder = x - static_cast<double>(s.cost);
+    left -= s.cost;
+  }
+  if (left <= 0) return;
+  std::sort(shares.begin(), shares.end(), [](const ArcShare& x, const ArcShare& y) {
+    return x.remainder != y.remainder ? x.remainder > y.remainder : x.arc < y.arc;
+  });
+  for (ArcShare& s : shares) {
+    if (left <= 0) break;
+    if (static_cast<double>(s.cost + 1) > s.*cap) continue;
+    ++s.cost;
+    --left;
+  }
+}
+
+// The whole microseconds along each arc, by gprof's own rule and from its
+// unrounded shares (gprof rounds each printed arc to 0.01 s on its own, so
+// the printed arcs into a function can miss its time by far more): an arc
+// carries the callee's self + children times its calls over the callee's
+// calls from outside; an arc into a cycle member from outside the cycle, the
+// same share of the cycle's as a whole (its self + children and its calls
+// from outside). As in gprof, calls to the function itself, calls between
+// members of one cycle and calls into a function (or cycle) whose calls from
+// outside are none carry no time.
+//
+// Clients take a called function's inclusive cost from the arcs into it, so
+// each callee's (or cycle's) whole microseconds are shared out among its arcs
+// by largest remainder: arcs that carry all its calls sum to it exactly. As
+// an arc's share is part of its caller's children, no arc gets more than its
+// caller's self + children (where the caller has an entry); the report's
+// rounding can leave a share above that (a caller printed as 0.00 s whose
+// share of a callee printed as 0.01 s is 0.004 s), and then what passes it
+// goes to the callee's other arcs, scaled up alike while each stays within
+// 0.01 s of what the report printed for it (ShareOut). Where the callers
+// cannot take it all even so, an arc can pass its caller's printed time by
+// as much as the rounding took from it (0.005 s), never more.
 std::vector<long long> ArcMicroseconds(const CallGraphView& view) {
-  std::vector<long long> cost(view.arcs.size());
-  // The timed arcs into each node, node by node: into[start[n], start[n + 1]).
-  std::vector<std::int32_t> start(view.nodes.size() + 1, 0);
+  const std::size_t node_count = view.nodes.size();
+  std::vector<long long> cost(view.arcs.size(), 0);
+  // Where each arc's time comes from: a node's position, node_count plus a
+  // cycle's position in view.cycles, or -1 for none.
+  std::vector<std::int64_t> source(view.arcs.size(), -1);
+  std::vector<std::int64_t> start(node_count + view.cycles.size() + 1, 0);
   for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-    cost[a] = Microseconds(ArcSeconds(view.arcs[a]));
-    if (!ArcUntimed(view.arcs[a])) ++start[static_cast<std::size_t>(view.arcs[a].callee) + 1];
-  }
-  for (std::size_t n = 0; n < view.nodes.size(); ++n) start[n + 1] += start[n];
-  std::vector<std::int32_t> into(static_cast<std::size_t>(start.back()));
-  std::vector<std::int32_t> filled(start.begin(), start.end() - 1);
-  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-    if (!ArcUntimed(view.arcs[a]))
-      into[filled[view.arcs[a].callee]++] = static_cast<std::int32_t>(a);
-  }
-  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-    const GraphNode& node = view.nodes[n];
-    const auto first = into.begin() + start[n];
-    const auto last = into.begin() + start[n + 1];
-    if (!node.has_entry || node.cycle != 0 || first == last) continue;
-    // In floating point: the arcs of a crafted report may add up past any
-    // integer; such a difference is no rounding and is left alone.
-    double difference =
-        static_cast<double>(Microseconds(node.self_seconds + node.children_seconds));
-    for (auto a = first; a != last; ++a) difference -= static_cast<double>(cost[*a]);
-    if (difference == 0 || std::abs(difference) > kMaxMicroseconds) continue;
-    long long missing = std::llround(difference);
-    const auto by_cost = [&cost](std::int32_t x, std::int32_t y) { return cost[x] > cost[y]; };
-    if (missing > 0) {
-      // min_element under "greater": the first of the largest.
-      cost[*std::min_element(first, last, by_cost)] += missing;
+    const GraphArc& arc = view.arcs[a];
+    const GraphNode& caller = view.nodes[static_cast<std::size_t>(arc.caller)];
+    const GraphNode& callee = view.nodes[static_cast<std::size_t>(arc.callee)];
+    if (ArcUntimed(arc) || arc.caller == arc.callee || arc.calls <= 0 || !callee.has_entry) {
       continue;
     }
-    std::stable_sort(first, last, by_cost);
-    for (auto a = first; a != last; ++a) {
-      const long long taken = std::min(-missing, cost[*a]);
-      cost[*a] -= taken;
-      missing += taken;
+    std::int64_t from = arc.callee;
+    if (callee.cycle != 0) {
+      if (caller.cycle == callee.cycle) continue;
+      if (const GraphCycle* cycle = FindCycle(view, callee.cycle)) {
+        from = static_cast<std::int64_t>(node_count) + (cycle - view.cycles.data());
+      }
     }
+    source[a] = from;
+    ++start[static_cast<std::size_t>(from) + 1];
+  }
+  for (std::size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+  // The arcs of each source together: arcs[start[s], start[s + 1]).
+  std::vector<std::int32_t> arcs(static_cast<std::size_t>(start.back()));
+  std::vector<std::int64_t> filled(start.begin(), start.end() - 1);
+  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+    if (source[a] >= 0) arcs[filled[source[a]]++] = static_cast<std::int32_t>(a);
+  }
+  // The most each arc may carry, in microseconds (see above).
+  const auto room = [&view](std::int32_t a) {
+    const GraphNode& caller = view.nodes[static_cast<std::size_t>(view.arcs[a].caller)];
+    return caller.has_entry ? Microseconds(caller.self_seconds + caller.children_seconds)
+                            : static_cast<long long>(kMaxMicroseconds);
+  };
+  // Half a unit of the report's 0.01 s: the most its rounding took away.
+  constexpr double kRounding = 5000;
+  std::vector<ArcShare> shares;
+  for (std::size_t s = 0; s + 1 < start.size(); ++s) {
+    const auto first = arcs.begin() + start[s];
+    const auto last = arcs.begin() + start[s + 1];
+    if (first == last) continue;
+    double seconds = 0;
+    std::int64_t calls = 0;
+    if (s < node_count) {
+      seconds = view.nodes[s].self_seconds + view.nodes[s].children_seconds;
+      calls = view.nodes[s].calls;
+    } else {
+      const GraphCycle& cycle = view.cycles[s - node_count];
+      seconds = cycle.self_seconds + cycle.children_seconds;
+      calls = cycle.calls;
+    }
+    // gprof gives no time where the calls from outside are none (or blank).
+    if (calls == kNoCount || calls <= 0) continue;
+    // Arcs of more calls than the callee had (no real report's) share all of
+    // its time and no more.
+    double arc_calls = 0;
+    for (auto a = first; a != last; ++a) arc_calls += view.arcs[*a].calls;
+    const double shared_calls = std::max<double>(calls, arc_calls);
+    const auto whole = static_cast<double>(Microseconds(seconds));
+    shares.clear();
+    for (auto a = first; a != last; ++a) {
+      const auto most = static_cast<double>(room(*a));
+      const double printed = std::round(ArcSeconds(view.arcs[*a]) * 1e6) + 10000;
+      shares.push_back({*a, whole * (view.arcs[*a].calls / shared_calls), std::min(most, printed),
+                        most, most + kRounding});
+    }
+    ShareOut(std::round(whole * (arc_calls / shared_calls)), shares);
+    for (const ArcShare& share : shares) cost[static_cast<std::size_t>(share.arc)] = share.cost;
   }
   return cost;
 }

@@ -2,7 +2,9 @@
 
 callgrind: callgrind_annotate's self cost of every function is the report's
 self time, and with --inclusive=yes its self + children, in microseconds, for
-every function outside a cycle. dot: `dot -Tsvg` renders every export without
+every function outside a cycle; each arc's time is within 0.01 s of what the
+report printed for it and no more than its caller's self + children
+(before the report rounded it). dot: `dot -Tsvg` renders every export without
 a word on standard error, names hold what the report holds, and the pruning
 options keep exactly the expected nodes and edges.
 
@@ -51,6 +53,48 @@ def annotate(path, inclusive):
     return costs
 
 
+def callgrind_arcs(text):
+    """{(caller index, callee index): cost} of a callgrind export."""
+    arcs = {}
+    caller = callee = None
+    for line in text.decode("utf-8", "replace").splitlines():
+        if line.startswith(("fn=(", "cfn=(")):
+            number = int(line[line.index("(") + 1:line.index(")")])
+            if line.startswith("fn="):
+                caller = number
+            else:
+                callee = number
+        elif callee is not None and re.match(r"^0 \d+$", line):
+            arcs[(caller, callee)] = int(line[2:])
+            callee = None
+    return arcs
+
+
+def check_arc_times(report, model, text):
+    """Each arc's time within 0.01 s of what the report printed for it, and
+    none above its caller's self + children (as it was before rounding)."""
+    entries = {}
+    for f in model["functions"]:
+        entries.setdefault(f["index"], f)
+    arcs = callgrind_arcs(text)
+    for f in entries.values():
+        if f["cycle_whole"]:
+            continue
+        for kid in f["children"]:
+            cost = arcs.get((f["index"], kid["index"]))
+            if cost is None or kid["self_seconds"] is None:
+                continue
+            printed = round((kid["self_seconds"] + kid["children_seconds"]) * 1e6)
+            label = f"{report}: arc {f['name'][:60]} -> {kid['name'][:60]}"
+            check(label, abs(cost - printed) <= 10000, f"{cost} for {printed} printed")
+            if f["self_seconds"] is not None:
+                inclusive = round((f["self_seconds"] + f["children_seconds"]) * 1e6)
+                # Where rounding leaves no other way (every caller of a
+                # function of 0.01 s printed as 0.00 s, say), up to the
+                # caller's time before the report rounded it.
+                check(label, cost <= inclusive + 5000, f"{cost} above the caller's {inclusive}")
+
+
 def check_callgrind(report, work):
     """Checks the callgrind export of `report`; returns its number of functions."""
     model = json.loads(export(["--json"], report))
@@ -58,8 +102,10 @@ def check_callgrind(report, work):
                  if not f["cycle_whole"] and f["self_seconds"] is not None]
     uses = collections.Counter(f["name"] for f in functions)
     path = os.path.join(work, "callgrind.out")
+    text = export(["--format", "callgrind"], report)
     with open(path, "wb") as out:
-        out.write(export(["--format", "callgrind"], report))
+        out.write(text)
+    check_arc_times(report, model, text)
     self_costs = annotate(path, False)
     inclusive = annotate(path, True)
     checked = 0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
@@ -57,18 +58,111 @@ TEST(CallgrindFormat, WritesEveryFunctionAndArcOnce) {
             "cfn=(4) walk\ncalls=4 0\n0 10000\n"
             "fn=(2)\n0 10000\n"
             "fn=(3)\n0 10000\n"
-            // The call to itself carries its calls and no time; the 0.01 s
-            // of leaf that its callers' lines round away goes to the first.
+            // The call to itself carries its calls and no time; leaf's
+            // 0.01 s, which its callers' lines round away, is shared by calls.
             "fn=(4)\n0 0\n"
             "cfn=(4)\ncalls=6 0\n0 0\n"
-            "cfn=(5) leaf\ncalls=4 0\n0 10000\n"
+            "cfn=(5) leaf\ncalls=4 0\n0 5000\n"
             "fn=(5)\n0 10000\n"
             // Named only as a caller: its arcs come from its callees' entries.
             "fn=(9) signal_handler\n0 0\n"
-            "cfn=(5)\ncalls=4 0\n0 0\n");
+            "cfn=(5)\ncalls=4 0\n0 5000\n");
   EXPECT_EQ(text.substr(0, text.find("\n\n")),
             "# callgrind format\nversion: 1\ncreator: calltree-print 1.2.3 from a gprof report\n"
             "positions: line\nevent: Time : Time (microseconds)\nevents: Time\nsummary: 40000");
+}
+
+// The microseconds of each arc of a callgrind text, "caller->callee" by
+// index, in order.
+std::vector<std::string> ArcCosts(const std::string& text) {
+  std::vector<std::string> arcs;
+  std::string caller;
+  std::string callee;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const auto number = [&line] {
+      return line.substr(line.find('(') + 1, line.find(')') - line.find('(') - 1);
+    };
+    if (line.rfind("fn=(", 0) == 0) caller = number();
+    if (line.rfind("cfn=(", 0) == 0) callee = number();
+    if (line.rfind("calls=", 0) == 0) {
+      const std::size_t cost_end = text.find('\n', at);
+      arcs.push_back(caller + "->" + callee + " " + text.substr(at + 2, cost_end - at - 2));
+      at = cost_end + 1;
+    }
+  }
+  return arcs;
+}
+
+TEST(CallgrindFormat, ArcsShareTheCalleesTimeByCalls) {
+  const struct {
+    const char* what;
+    const char* report;
+    std::vector<std::string> arcs;
+  } kCases[] = {
+      {"by calls, unrounded; the microsecond the floors leave goes to the largest remainder",
+       R"([1]    100.0    0.00    0.10                 main [1]
+                0.03    0.00       1/3           f [4]
+                0.00    0.04       1/1           g [2]
+                0.00    0.04       1/1           h [3]
+-----------------------------------------------
+[2]     40.0    0.00    0.04       1         g [2]
+                0.03    0.00       1/3           f [4]
+-----------------------------------------------
+[3]     40.0    0.00    0.04       1         h [3]
+                0.03    0.00       1/3           f [4]
+-----------------------------------------------
+[4]    100.0    0.10    0.00       3         f [4]
+-----------------------------------------------
+)",
+       {"1->4 33334", "1->2 40000", "1->3 40000", "2->4 33333", "3->4 33333"}},
+      {"into a cycle from outside: shares of the cycle as a whole; none within it",
+       R"([1]    100.0    0.00    0.08                 main [1]
+                0.05    0.01       3/4           a <cycle 1> [3]
+                0.01    0.01       1/4           b <cycle 1> [4]
+-----------------------------------------------
+[2]    100.0    0.06    0.02     4+5       <cycle 1 as a whole> [2]
+                0.04    0.02       3+2           a <cycle 1> [3]
+                0.02    0.00       1+3           b <cycle 1> [4]
+-----------------------------------------------
+                0.05    0.01       3/4           main [1]
+                                   3             b <cycle 1> [4]
+[3]     75.0    0.04    0.02       3+2       a <cycle 1> [3]
+                                   2             b <cycle 1> [4]
+-----------------------------------------------
+                0.01    0.01       1/4           main [1]
+                                   2             a <cycle 1> [3]
+[4]     25.0    0.02    0.00       1+3       b <cycle 1> [4]
+                                   3             a <cycle 1> [3]
+-----------------------------------------------
+)",
+       {"1->3 60000", "1->4 20000", "3->4 0", "4->3 0"}},
+      {"no arc above its caller: tiny's 0.00 s cannot carry 0.009 s of leaf, so main takes it",
+       R"([1]    100.0    0.00    0.01                 main [1]
+                0.00    0.00       1/10          leaf [3]
+                0.00    0.00       1/1           tiny [2]
+-----------------------------------------------
+                0.00    0.00       1/1           main [1]
+[2]      0.0    0.00    0.00       1         tiny [2]
+                0.01    0.00       9/10          leaf [3]
+-----------------------------------------------
+[3]    100.0    0.01    0.00      10         leaf [3]
+-----------------------------------------------
+)",
+       {"1->3 10000", "1->2 0", "2->3 0"}},
+      {"none into a function whose calls from outside are none",
+       R"([1]    100.0    0.00    0.01                 main [1]
+                0.01    0.00       1/1           odd [2]
+-----------------------------------------------
+[2]    100.0    0.01    0.00                 odd [2]
+-----------------------------------------------
+)",
+       {"1->2 0"}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ArcCosts(Callgrind(c.report)), c.arcs) << c.what;
 }
 
 TEST(CallgrindFormat, EmptyReportHasTheHeaderAlone) {
