@@ -113,6 +113,7 @@ CallGraphView BuildCallGraphView(const FunctionElement* first) {
         cycle.self_seconds = IsAbsent(e->self_seconds) ? 0 : e->self_seconds;
         cycle.children_seconds = IsAbsent(e->children_seconds) ? 0 : e->children_seconds;
         cycle.calls = e->calls;
+        cycle.recursive_calls = e->recursive_calls;
         b.view.cycles.push_back(cycle);
       }
       continue;

@@ -42,6 +42,7 @@ struct GraphCycle {
   double self_seconds = 0;        // its members' self time
   double children_seconds = 0;    // time of their children outside the cycle
   std::int64_t calls = kNoCount;  // calls into the cycle from outside; kNoCount when blank
+  std::int64_t recursive_calls = kNoCount;  // calls among its members ("b" of "a+b")
 };
 
 struct CallGraphView {

@@ -122,7 +122,7 @@ std::vector<bool> Reached(const CallGraphView& view, const std::vector<bool>& us
   return reached;
 }
 
-// Steps 1 to 3 of the header's rules.
+// Steps 1 to 4 of the header's rules.
 Selection Select(const CallGraphView& view, const DotOptions& options,
                  const std::vector<std::int32_t>& roots, const std::vector<std::int32_t>& leaves) {
   Selection shown{std::vector<bool>(view.nodes.size()), std::vector<bool>(view.arcs.size())};
@@ -134,11 +134,24 @@ Selection Select(const CallGraphView& view, const DotOptions& options,
   for (const std::int32_t n : roots) shown.nodes[n] = true;
   for (const std::int32_t n : leaves) shown.nodes[n] = true;
   const auto mark_arcs = [&view, &shown, &options] {
+    // By node position: its largest timed arc in from a shown caller, or -1.
+    std::vector<std::int32_t> largest_in(view.nodes.size(), -1);
     for (std::size_t a = 0; a < view.arcs.size(); ++a) {
       const GraphArc& arc = view.arcs[a];
       shown.arcs[a] = shown.nodes[arc.caller] && shown.nodes[arc.callee] &&
                       (ArcUntimed(arc) ||
                        Percent(ArcSeconds(arc), view.total_seconds) >= options.edge_threshold);
+      if (!shown.nodes[arc.caller] || !shown.nodes[arc.callee] || ArcUntimed(arc) ||
+          arc.caller == arc.callee) {
+        continue;
+      }
+      std::int32_t& largest = largest_in[arc.callee];
+      if (largest == -1 || ArcSeconds(arc) > ArcSeconds(view.arcs[largest])) {
+        largest = static_cast<std::int32_t>(a);
+      }
+    }
+    for (const std::int32_t a : largest_in) {
+      if (a != -1) shown.arcs[a] = true;
     }
   };
   mark_arcs();
@@ -161,12 +174,25 @@ Selection Select(const CallGraphView& view, const DotOptions& options,
     keep_only(Reached(view, shown.arcs, starts, true, options.depth));
   }
   mark_arcs();
+  // Step 4: no function left alone while others are linked.
+  std::vector<bool> linked(view.nodes.size());
+  bool any = false;
+  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
+    if (!shown.arcs[a]) continue;
+    linked[view.arcs[a].caller] = true;
+    linked[view.arcs[a].callee] = true;
+    any = true;
+  }
+  for (const std::int32_t n : roots) linked[n] = true;
+  for (const std::int32_t n : leaves) linked[n] = true;
+  if (any) keep_only(linked);
   return shown;
 }
 
 void AppendNode(std::string& out, const GraphNode& node, const CallGraphView& view,
-                bool short_names) {
-  out.append("  n");
+                bool short_names, std::string_view indent) {
+  out.append(indent);
+  out.append("n");
   AppendNumber(out, node.index);
   out.append(" [label=\"");
   AppendDotText(out, short_names ? std::string_view(ShortName(node.name)) : node.name);
@@ -183,6 +209,27 @@ void AppendNode(std::string& out, const GraphNode& node, const CallGraphView& vi
   out.append("\", fillcolor=\"");
   AppendColour(out, node.percent);
   out.append("\"];\n");
+}
+
+// Opens the box of a cycle's members, labelled as gprof's "<cycle N as a
+// whole>" entry: the cycle's total and self percent and its calls from
+// outside "+" within.
+void AppendCycleStart(std::string& out, const GraphCycle& cycle, const CallGraphView& view) {
+  out.append("  subgraph cluster_cycle");
+  AppendNumber(out, cycle.number);
+  out.append(" {\n    label=\"<cycle ");
+  AppendNumber(out, cycle.number);
+  out.append(" as a whole>\\ntotal ");
+  AppendPercent(out, cycle.percent);
+  out.append("\\nself ");
+  AppendPercent(out, Percent(cycle.self_seconds, view.total_seconds));
+  if (cycle.calls != kNoCount) {
+    out.append("\\n");
+    AppendCalls(out, cycle.calls, cycle.recursive_calls);
+  }
+  out.append("\";\n    style=\"rounded,dashed\"; color=\"");
+  AppendColour(out, cycle.percent);
+  out.append("\"; penwidth=2; fontname=\"Helvetica\"; fontsize=10;\n");
 }
 
 void AppendEdge(std::string& out, const GraphArc& arc, const CallGraphView& view) {
@@ -293,15 +340,34 @@ DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
   const Selection shown = Select(view, options, roots, leaves);
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
+  // newrank: dot's older ranking fails ("trouble in init_rank") on some
+  // graphs with boxes of cycles.
   out.append(
       "digraph calltree {\n"
-      "  graph [fontname=\"Helvetica\", nodesep=0.25, ranksep=0.4];\n"
+      "  graph [fontname=\"Helvetica\", nodesep=0.25, ranksep=0.4, newrank=true];\n"
       "  node [shape=box, style=\"filled,rounded\", fontname=\"Helvetica\", fontsize=10];\n"
       "  edge [fontname=\"Helvetica\", fontsize=9, arrowsize=0.6];\n");
+  // The functions outside cycles, then each cycle's members in its box.
+  std::vector<std::vector<std::int32_t>> members(view.cycles.size());
   for (std::size_t n = 0; n < view.nodes.size(); ++n) {
     if (!shown.nodes[n]) continue;
-    AppendNode(out, view.nodes[n], view, options.short_names);
+    const GraphCycle* cycle = FindCycle(view, view.nodes[n].cycle);
+    if (cycle != nullptr) {
+      members[static_cast<std::size_t>(cycle - view.cycles.data())].push_back(
+          static_cast<std::int32_t>(n));
+      continue;
+    }
+    AppendNode(out, view.nodes[n], view, options.short_names, "  ");
     FlushIfFull(chunks);
+  }
+  for (std::size_t c = 0; c < view.cycles.size(); ++c) {
+    if (members[c].empty()) continue;
+    AppendCycleStart(out, view.cycles[c], view);
+    for (const std::int32_t n : members[c]) {
+      AppendNode(out, view.nodes[n], view, options.short_names, "    ");
+      FlushIfFull(chunks);
+    }
+    out.append("  }\n");
   }
   for (std::size_t a = 0; a < view.arcs.size(); ++a) {
     if (!shown.arcs[a]) continue;

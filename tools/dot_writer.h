@@ -26,16 +26,23 @@ enum class DotResult : std::uint8_t {
 
 // A digraph with a node per function (name, total and self percent of the
 // time, calls; filled by a colour from blue to red with its total percent)
-// and an edge per arc (calls, percent of the time along it). Which are shown:
+// and an edge per arc (calls, percent of the time along it); the members of
+// each cycle drawn inside a box labelled as gprof's "<cycle N as a whole>"
+// entry, with the cycle's total and self percent and its calls, since a
+// member's own total is not what flows into the cycle. Which are shown:
 //  1. a function whose total % time (none without an entry) is at least
-//     node_threshold, and the root
-//     and leaf functions themselves;
+//     node_threshold, and the root and leaf functions themselves;
 //  2. an arc between two shown functions whose share of the time is at least
 //     edge_threshold, or which gprof gives no time (a call within a cycle or
-//     to the function itself: drawn dashed);
+//     to the function itself: drawn dashed); and for each shown function its
+//     largest timed arc in from a shown caller, whatever its share, so that
+//     a function whose time comes through many small arcs stays tied to
+//     where most of it comes from;
 //  3. with a root, only the functions it reaches along those arcs within
 //     `depth` calls; with a leaf, only those that reach it along them;
-//     without a root, `depth` counts from the functions with no caller.
+//     without a root, `depth` counts from the functions with no caller;
+//  4. a function left without an arc is not drawn (but the root and the
+//     leaf), unless none has an arc.
 // A name matches `root` or `leaf` when it is the same, or else when its
 // short form is.
 DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,

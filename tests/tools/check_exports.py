@@ -135,7 +135,7 @@ def render(dot_text, label):
 def graph(dot_text):
     """The node indices and (caller, callee) edges of a dot export."""
     text = dot_text.decode("utf-8")
-    nodes = {int(n) for n in re.findall(r"^  n(\d+) \[", text, re.M)}
+    nodes = {int(n) for n in re.findall(r"^ +n(\d+) \[", text, re.M)}
     edges = {(int(a), int(b)) for a, b in re.findall(r"^  n(\d+) -> n(\d+) ", text, re.M)}
     return nodes, edges
 
