@@ -189,6 +189,19 @@ Selection Select(const CallGraphView& view, const DotOptions& options,
   return shown;
 }
 
+// The lines of a label after the name: total and self percent, calls.
+void AppendFigures(std::string& out, double percent, double self_seconds, std::int64_t calls,
+                   std::int64_t recursive_calls, const CallGraphView& view) {
+  out.append("\\ntotal ");
+  AppendPercent(out, percent);
+  out.append("\\nself ");
+  AppendPercent(out, Percent(self_seconds, view.total_seconds));
+  if (calls != kNoCount) {
+    out.append("\\n");
+    AppendCalls(out, calls, recursive_calls);
+  }
+}
+
 void AppendNode(std::string& out, const GraphNode& node, const CallGraphView& view,
                 bool short_names, std::string_view indent) {
   out.append(indent);
@@ -196,14 +209,8 @@ void AppendNode(std::string& out, const GraphNode& node, const CallGraphView& vi
   AppendNumber(out, node.index);
   out.append(" [label=\"");
   AppendDotText(out, short_names ? std::string_view(ShortName(node.name)) : node.name);
-  out.append("\\ntotal ");
-  AppendPercent(out, node.has_entry ? node.percent : kAbsent);
-  out.append("\\nself ");
-  AppendPercent(out, Percent(node.self_seconds, view.total_seconds));
-  if (node.calls != kNoCount) {
-    out.append("\\n");
-    AppendCalls(out, node.calls, node.recursive_calls);
-  }
+  AppendFigures(out, node.has_entry ? node.percent : kAbsent, node.self_seconds, node.calls,
+                node.recursive_calls, view);
   out.append("\", tooltip=\"");
   AppendDotText(out, node.name);
   out.append("\", fillcolor=\"");
@@ -219,14 +226,8 @@ void AppendCycleStart(std::string& out, const GraphCycle& cycle, const CallGraph
   AppendNumber(out, cycle.number);
   out.append(" {\n    label=\"<cycle ");
   AppendNumber(out, cycle.number);
-  out.append(" as a whole>\\ntotal ");
-  AppendPercent(out, cycle.percent);
-  out.append("\\nself ");
-  AppendPercent(out, Percent(cycle.self_seconds, view.total_seconds));
-  if (cycle.calls != kNoCount) {
-    out.append("\\n");
-    AppendCalls(out, cycle.calls, cycle.recursive_calls);
-  }
+  out.append(" as a whole>");
+  AppendFigures(out, cycle.percent, cycle.self_seconds, cycle.calls, cycle.recursive_calls, view);
   out.append("\";\n    style=\"rounded,dashed\"; color=\"");
   AppendColour(out, cycle.percent);
   out.append("\"; penwidth=2; fontname=\"Helvetica\"; fontsize=10;\n");

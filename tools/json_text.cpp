@@ -5,6 +5,7 @@
 
 #include "byte_words.h"
 #include "chunked_output.h"
+#include "printable_text.h"
 
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -39,20 +40,17 @@ namespace {
 // Whether the byte `c` stands for itself inside a JSON string.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
-// The length of the run of plain bytes at the start of `text`, found eight
-// bytes at a time: a word is plain unless a byte is below 0x20, at or above
-// 0x7f, a quote or a backslash.
+// The length of the run of plain bytes at the start of `text`: a word is
+// plain unless a byte is below 0x20, at or above 0x7f, a quote or a
+// backslash.
 std::size_t PlainLength(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t word = WordAt(text.data() + i);
-    const std::uint64_t special =
-        (((word - 0x20 * kEachByte) | word | (word + kEachByte)) & (0x80 * kEachByte)) |
-        ZeroBytes(word ^ ('"' * kEachByte)) | ZeroBytes(word ^ ('\\' * kEachByte));
-    if (special != 0) return i + FirstFlagged(special);
-  }
-  while (i < text.size() && IsPlain(static_cast<unsigned char>(text[i]))) ++i;
-  return i;
+  return PlainRunLength(
+      text,
+      [](std::uint64_t word) {
+        return UnprintableBytes(word) | ZeroBytes(word ^ ('"' * kEachByte)) |
+               ZeroBytes(word ^ ('\\' * kEachByte));
+      },
+      IsPlain);
 }
 
 // "\u00XX" for the character `code` below U+0100, in lower case.

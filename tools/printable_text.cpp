@@ -7,19 +7,6 @@
 #include "chunked_output.h"
 #include "json_text.h"
 
-std::size_t PrintableAsciiLength(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t word = WordAt(text.data() + i);
-    // A byte is flagged when it is below 0x20, 0x7f or above.
-    const std::uint64_t special =
-        ((word - 0x20 * kEachByte) | word | (word + kEachByte)) & (0x80 * kEachByte);
-    if (special != 0) return i + FirstFlagged(special);
-  }
-  while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F) ++i;
-  return i;
-}
-
 char* PutPrintable(char* p, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -91,7 +91,9 @@ std::vector<std::string> ArcCosts(const std::string& text) {
     if (line.rfind("cfn=(", 0) == 0) callee = number();
     if (line.rfind("calls=", 0) == 0) {
       const std::size_t cost_end = text.find('\n', at);
-      arcs.push_back(caller + "->" + callee + " " + text.substr(at + 2, cost_end - at - 2));
+      std::string arc = caller;
+      arc.append("->").append(callee).append(" ").append(text, at + 2, cost_end - at - 2);
+      arcs.push_back(arc);
       at = cost_end + 1;
     }
   }
@@ -206,7 +208,7 @@ std::string Dot(std::string_view report, const DotOptions& options) {
 std::string Drawn(const std::string& dot) {
   std::string drawn;
   std::size_t at = 0;
-  while ((at = dot.find("\n", at)) != std::string::npos) {
+  while ((at = dot.find('\n', at)) != std::string::npos) {
     ++at;
     const std::size_t start = dot.find_first_not_of(' ', at);
     if (start == std::string::npos || dot[start] != 'n' || !std::isdigit(dot[start + 1])) continue;
