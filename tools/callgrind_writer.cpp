@@ -92,14 +92,26 @@ void ShareOut(double target, std::vector<ArcShare>& shares) {
     left -= s.cost;
   }
   if (left <= 0) return;
-  std::sort(shares.begin(), shares.end(), [](const ArcShare& x, const ArcShare& y) {
+  const auto by_remainder = [](const ArcShare& x, const ArcShare& y) {
     return x.remainder != y.remainder ? x.remainder > y.remainder : x.arc < y.arc;
-  });
-  for (ArcShare& s : shares) {
-    if (left <= 0) break;
-    if (static_cast<double>(s.cost + 1) > s.*cap) continue;
-    ++s.cost;
-    --left;
+  };
+  const auto give = [&left, cap](std::vector<ArcShare>::iterator first,
+                                 std::vector<ArcShare>::iterator last) {
+    for (auto s = first; s != last && left > 0; ++s) {
+      if (static_cast<double>(s->cost + 1) > (*s).*cap) continue;
+      ++s->cost;
+      --left;
+    }
+  };
+  // Nearly always the `left` largest all have room: found without sorting
+  // them all.
+  const auto count =
+      static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(left), shares.size()));
+  std::nth_element(shares.begin(), shares.begin() + count - 1, shares.end(), by_remainder);
+  give(shares.begin(), shares.begin() + count);
+  if (left > 0) {
+    std::sort(shares.begin() + count, shares.end(), by_remainder);
+    give(shares.begin() + count, shares.end());
   }
 }
 
@@ -156,10 +168,14 @@ std::vector<long long> ArcMicroseconds(const CallGraphView& view) {
     if (source[a] >= 0) arcs[filled[source[a]]++] = static_cast<std::int32_t>(a);
   }
   // The most each arc may carry, in microseconds (see above).
-  const auto room = [&view](std::int32_t a) {
-    const GraphNode& caller = view.nodes[static_cast<std::size_t>(view.arcs[a].caller)];
-    return caller.has_entry ? Microseconds(caller.self_seconds + caller.children_seconds)
-                            : static_cast<long long>(kMaxMicroseconds);
+  std::vector<long long> node_room(node_count);
+  for (std::size_t n = 0; n < node_count; ++n) {
+    const GraphNode& node = view.nodes[n];
+    node_room[n] = node.has_entry ? Microseconds(node.self_seconds + node.children_seconds)
+                                  : static_cast<long long>(kMaxMicroseconds);
+  }
+  const auto room = [&view, &node_room](std::int32_t a) {
+    return node_room[static_cast<std::size_t>(view.arcs[a].caller)];
   };
   // Half a unit of the report's 0.01 s: the most its rounding took away.
   constexpr double kRounding = 5000;
@@ -230,9 +246,10 @@ class NamePositions {
   // under it already; returns that one, or -1.
   std::int32_t Add(std::int32_t position) {
     const std::string_view name = names_[static_cast<std::size_t>(position)];
-    Slot& slot = Probe(name, NameHash(name));
+    const std::uint64_t hash = NameHash(name);
+    Slot& slot = Probe(name, hash);
     if (slot.position >= 0) return slot.position;
-    slot = Slot{static_cast<std::uint32_t>(NameHash(name)), position};
+    slot = Slot{static_cast<std::uint32_t>(hash), position};
     return -1;
   }
 

@@ -295,15 +295,31 @@ std::string ShortName(std::string_view name) {
 }
 
 void AppendDotText(std::string& out, std::string_view text, std::size_t most) {
-  std::string shown;
-  AppendPrintable(shown, text);
-  constexpr std::string_view kCut = "\xE2\x80\xA6";  // U+2026, "…"
+  std::string made;  // the text made printable, where it is not already
+  std::string_view shown = text;
+  if (PrintableAsciiLength(text) != text.size()) {
+    AppendPrintable(made, text);
+    shown = made;
+  }
+  // Escaped a run at a time; nearly every name is short enough as it is.
   const std::size_t start = out.size();
+  const auto is_special = [](char c) { return c == '"' || c == '\\' || c == '&'; };
+  for (std::size_t i = 0;;) {
+    std::size_t special = i;
+    while (special < shown.size() && !is_special(shown[special])) ++special;
+    out.append(shown.substr(i, special - i));
+    if (special == shown.size()) break;
+    out.append(shown[special] == '&' ? "&amp;" : shown[special] == '"' ? "\\\"" : "\\\\");
+    i = special + 1;
+  }
+  if (out.size() - start <= most) return;
+  out.resize(start);
+  // Too long: again a character at a time, to cut it where it would pass `most`.
+  constexpr std::string_view kCut = "\xE2\x80\xA6";  // U+2026, "…"
   std::size_t cut_at = start;  // where a cut would go: after the last piece that leaves room
   std::size_t i = 0;
   while (i < shown.size()) {
-    // One character, or its escape, at a time, so that a cut never falls
-    // inside one.
+    // A cut never falls inside a character or an escape.
     const char c = shown[i];
     std::size_t consumed = 1;
     if (c == '"') {
@@ -314,7 +330,7 @@ void AppendDotText(std::string& out, std::string_view text, std::size_t most) {
       out.append("&amp;");
     } else {
       while (i + consumed < shown.size() && (shown[i + consumed] & 0xC0) == 0x80) ++consumed;
-      out.append(shown, i, consumed);
+      out.append(shown.substr(i, consumed));
     }
     i += consumed;
     if (out.size() - start + kCut.size() <= most) {
