@@ -1,11 +1,11 @@
 // The callgrind output (the format's version 1), which
 // KCachegrind, QCachegrind and callgrind_annotate read. One event, Time, in
 // whole microseconds: each function's self time on its own cost line, and
-// under each of its calls the time that flows along the arc (the arc's self
-// + children). Names are compressed: "fn=(N) name" the first time, "(N)"
-// after, with N the function's gprof index; a name that two functions share
-// (static functions of different files) gets gprof's " [N]" after it, so
-// that the clients, which know functions by name, keep them apart.
+// under each of its calls the time that flows along the arc, as gprof shares
+// it out (ArcMicroseconds). Names are compressed: "fn=(N) name" the first
+// time, "(N)" after, with N the function's gprof index; names that would be
+// alike get gprof's " [N]" after them (CallgrindNames), so that the clients,
+// which know functions by name, keep them apart.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
