@@ -1,5 +1,6 @@
 #include "dot_writer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -64,7 +65,12 @@ struct Selection {
   std::vector<bool> arcs;   // by arc position: shown
 };
 
-double Percent(double seconds, double total) { return total > 0 ? 100 * seconds / total : 0; }
+// The share of `total` in percent; 0 where there is none to tell (times past
+// any double read as infinity, whose quotient dot could not read).
+double Percent(double seconds, double total) {
+  const double percent = total > 0 ? 100 * seconds / total : 0;
+  return std::isfinite(percent) ? percent : 0;
+}
 
 // The positions of the nodes named `name` (or, failing that, whose short
 // name it is).

@@ -53,16 +53,18 @@ std::vector<std::string> CallgrindNames(const std::string& text) {
   return names;
 }
 
-TEST(CraftedInput, TimesPastAnyDoubleAreNullInJsonAndKeepCallgrindConsistent) {
+TEST(CraftedInput, TimesPastAnyDoubleAreNullInJsonAndReadableElsewhere) {
   const std::string huge(320, '9');
   const std::string report = "[1]    100.0 " + huge + ".00    0.00                 main [1]\n" +
-                             "                0.00    0.00       1/1           f [2]\n"
+                             "                " + huge + ".00    0.00       1/1           f [2]\n" +
                              "-----------------------------------------------\n"
                              "                0.00    0.00       1/1           main [1]\n"
                              "[2]      0.0 " +
                              huge + ".00    0.00       1         f [2]\n" +
                              "-----------------------------------------------\n";
-  const Outputs out = WriteAll(report);
+  DotOptions everything;
+  everything.node_threshold = 0;
+  const Outputs out = WriteAll(report, everything);
   EXPECT_EQ(out.json.find("inf"), std::string::npos) << out.json;
   EXPECT_NE(out.json.find(R"("name":"main","total_calls":0,"percent":100,"self_seconds":null,)"),
             std::string::npos)
@@ -71,6 +73,9 @@ TEST(CraftedInput, TimesPastAnyDoubleAreNullInJsonAndKeepCallgrindConsistent) {
   EXPECT_NE(out.callgrind.find("summary: 1000000000000000\n"), std::string::npos) << out.callgrind;
   EXPECT_NE(out.callgrind.find("fn=(1) main\n0 1000000000000000\n"), std::string::npos);
   EXPECT_NE(out.callgrind.find("fn=(2)\n0 0\n"), std::string::npos) << out.callgrind;
+  // dot reads every figure (no "nan" or "inf" where it wants a number).
+  EXPECT_EQ(out.dot.find("nan"), std::string::npos) << out.dot;
+  EXPECT_EQ(out.dot.find("=inf"), std::string::npos) << out.dot;
 }
 
 TEST(CraftedInput, ControlBytesInNamesNeverReachTheOutputRaw) {
