@@ -29,7 +29,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # callgrind.out.* is the name KCachegrind recognises as its format.
 profile="$work/callgrind.out.sample"
-build-native/tools/calltree-print --format callgrind -o "$profile" examples/sample/prof.log \
+build-native/print/calltree-print --format callgrind -o "$profile" examples/sample/prof.log \
   2>/dev/null
 # A home of its own: no settings of this machine's user, no tip of the day.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"

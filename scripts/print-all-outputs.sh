@@ -13,8 +13,8 @@ mkdir -p "$2"
 out="$(cd "$2" && pwd)"
 shift 2
 more=("$@")
-print="$build/tools/calltree-print"
-generate="$build/tools/generate_report/generate-report"
+print="$build/print/calltree-print"
+generate="$build/tests/support/generate_report/generate-report"
 mkdir -p "$out/generated"
 
 # Generated reports: several seeds and shapes, Unix and Windows line ends.

@@ -33,7 +33,7 @@ calltree_wine_env "$root/build-win32/wineprefix"
 calltree_prepare_prefix
 
 print_call_tree() {
-  wine build-win32/tools/calltree-print.exe "$report"
+  wine build-win32/print/calltree-print.exe "$report"
 }
 
 if [ -n "${DISPLAY-}" ]; then

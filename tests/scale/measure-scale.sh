@@ -19,7 +19,7 @@ sizes=("$@")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
 cmake --build "$build" --target measure-read generate-report calltree-print >/dev/null
-generate="$build/tools/generate_report/generate-report"
+generate="$build/tests/support/generate_report/generate-report"
 measure="$build/tests/scale/measure-read"
 mkdir -p "$work"
 
@@ -39,7 +39,7 @@ if [[ -x "$calltree_exe" ]] && command -v wine >/dev/null && command -v Xvfb >/d
   report="$work/report-50k-functions.txt"
   [[ -f "$report" ]] || "$generate" --seed 5 --functions 50000 -o "$report"
   # The Functions list shows the functions that have a caller or a callee.
-  listed="$("$build/tools/calltree-print" "$report" 2>/dev/null | grep -c -E '^[^ ].* \[[0-9]+\]  total calls')"
+  listed="$("$build/print/calltree-print" "$report" 2>/dev/null | grep -c -E '^[^ ].* \[[0-9]+\]  total calls')"
   # shellcheck source=../../cmake/wine-env.sh
   . "$root/cmake/wine-env.sh"
   calltree_wine_env "$build/wineprefix"

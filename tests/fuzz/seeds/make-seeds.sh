@@ -21,7 +21,7 @@ g++ -pg -O1 "$here/templates.cpp" -o templates
 ./templates >/dev/null
 gprof -b templates gmon.out >"$corpus/cpp_templates_brief.txt"
 
-generator="${GENERATE_REPORT:-$here/../../../build-native/tools/generate_report/generate-report}"
+generator="${GENERATE_REPORT:-$here/../../../build-native/tests/support/generate_report/generate-report}"
 if [[ -x "$generator" ]]; then
   "$generator" --seed 3 --functions 40 --hub-callers 30 --fan-out 20 -o "$corpus/generated_40.txt"
 fi
