@@ -49,7 +49,8 @@ constexpr const char* kHelp =
     "                  callgrind_annotate (times in microseconds)\n"
     "  --format dot    a Graphviz digraph, for dot -Tsvg\n"
     "  -o FILE         write to FILE, not to standard output: a file is replaced\n"
-    "                  only once written whole, a device or FIFO written into\n"
+    "                  only once written whole, a device or FIFO written into;\n"
+    "                  -o - is standard output (a file named - is ./-)\n"
     "  --verbose       also the reader's notes on standard error (\"Dropping\n"
     "                  ...\"); without it only what went wrong\n"
     "\n"
@@ -144,7 +145,7 @@ struct Arguments {
   Format format = Format::kText;
   TextOptions text;
   DotOptions dot;
-  std::string output;  // -o FILE; "" for standard output
+  std::string output;  // -o FILE; "" for standard output (also -o -)
   const char* report = nullptr;
   bool verbose = false;  // the reader's notes too
 };
@@ -244,7 +245,9 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
       std::string& text = rule.option == Option::kRoot   ? args.dot.root
                           : rule.option == Option::kLeaf ? args.dot.leaf
                                                          : args.output;
-      text = value;
+      // -o - is standard output, as REPORT - is standard input; a file
+      // named "-" is ./-.
+      text = rule.option == Option::kOutput && value == "-" ? "" : value;
       return "";
     }
     case Option::kShortNames:

@@ -16,8 +16,8 @@ SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
 failures = []
 
 
-def run(args, stdin=b""):
-    done = subprocess.run(TOOL + args, input=stdin, capture_output=True, timeout=120)
+def run(args, stdin=b"", cwd=None):
+    done = subprocess.run(TOOL + args, input=stdin, capture_output=True, timeout=120, cwd=cwd)
     # A Windows console program writes its standard error in text mode.
     return done.returncode, done.stdout, done.stderr.replace(b"\r\n", b"\n")
 
@@ -27,8 +27,8 @@ def check(label, condition, detail=""):
         failures.append(f"{label}: {detail}")
 
 
-def check_run(label, args, status, stdout=None, stderr=None, stdin=b""):
-    got_status, got_out, got_err = run(args, stdin)
+def check_run(label, args, status, stdout=None, stderr=None, stdin=b"", cwd=None):
+    got_status, got_out, got_err = run(args, stdin, cwd)
     check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
     if stdout is not None:
         check(label + " stdout", got_out == stdout, f"{got_out[:200]!r}")
@@ -114,6 +114,7 @@ OPTION_LINES = [
     (["-o", SAMPLE], 2, P + "no REPORT given"),
     (["-o", "", SAMPLE], 2, P + "-o: the name is empty"),
     (["-o", "a", "-o", "b", SAMPLE], 2, P + "-o given twice"),
+    (["-o", "-", "-o", "b", SAMPLE], 2, P + "-o given twice"),
     # Accepted as command-line tools accept them.
     (["--format=json", SAMPLE], 0, ""),
     (["--format=dot", "--node-threshold=0", "--depth=2", SAMPLE], 0, ""),
@@ -326,6 +327,18 @@ with tempfile.TemporaryDirectory() as work:
           files())
     check_run("-o no folder", ["-o", os.path.join(work, "no", "x.dot"), SAMPLE], 1, stdout=b"")
     check("-o nothing made", files() == ["folder", "sample.dot"], files())
+    # -o - is standard output, as REPORT - is standard input; ./- is a file
+    # named "-". Run in the folder, so a file "-" made there would show.
+    with open(SAMPLE, "rb") as f:
+        report = f.read()
+    for label, args, stdin in [("-o -", ["--format", "dot", "-o", "-", SAMPLE], b""),
+                               ("-o - -", ["--format", "dot", "-o", "-", "-"], report)]:
+        got_status, got_out, got_err = run(args, stdin, cwd=work)
+        check(label, (got_status, got_out, got_err) == (0, dot, b""), (got_status, got_err[:200]))
+        check(label + " makes no file", files() == ["folder", "sample.dot"], files())
+    check_run("-o ./-", ["--format", "dot", "-o", "./-", SAMPLE], 0, stdout=b"", cwd=work)
+    with open(os.path.join(work, "-"), "rb") as f:
+        check("-o ./- content", f.read() == dot, "")
 
 for failure in failures:
     print("FAIL", failure)
