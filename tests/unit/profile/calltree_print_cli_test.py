@@ -282,7 +282,8 @@ if os.path.exists("/dev/full"):
             done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE, timeout=120)
         check(f"full disk status {args}", done.returncode == 1, done.returncode)
         check(f"full disk message {args}",
-              b"cannot write the result: No space left on device\n" in done.stderr,
+              b"cannot write the result: No space left on device\n"
+              in done.stderr.replace(b"\r\n", b"\n"),
               done.stderr[:200])
 
 # --format json is --json; callgrind and dot are whole documents.
@@ -301,9 +302,11 @@ with tempfile.TemporaryDirectory() as work:
     target = os.path.join(work, "sample.dot")
     files = lambda: sorted(os.listdir(work))
 
-    def content():
-        with open(target, "rb") as f:
+    def read_bytes(path):
+        with open(path, "rb") as f:
             return f.read()
+
+    content = lambda: read_bytes(target)
 
     check_run("-o", ["--format", "dot", "-o", target, SAMPLE], 0, stdout=b"")
     check("-o content", content() == dot, content()[:100])
@@ -337,8 +340,8 @@ with tempfile.TemporaryDirectory() as work:
         check(label, (got_status, got_out, got_err) == (0, dot, b""), (got_status, got_err[:200]))
         check(label + " makes no file", files() == ["folder", "sample.dot"], files())
     check_run("-o ./-", ["--format", "dot", "-o", "./-", SAMPLE], 0, stdout=b"", cwd=work)
-    with open(os.path.join(work, "-"), "rb") as f:
-        check("-o ./- content", f.read() == dot, "")
+    dash = os.path.join(work, "-")
+    check("-o ./- content", os.path.isfile(dash) and read_bytes(dash) == dot, files())
 
 for failure in failures:
     print("FAIL", failure)
