@@ -389,10 +389,12 @@ HWND FocusedWindow(HWND dialog) {
 
 namespace {
 
+// Activating a window of another process takes a round trip through it,
+// which on a busy machine can take seconds: the default time-out.
 void ToFront(HWND dialog) {
   if (GetForegroundWindow() != GetAncestor(dialog, GA_ROOT)) {
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
-    WaitUntil([&] { return GetForegroundWindow() == GetAncestor(dialog, GA_ROOT); }, 2000);
+    WaitUntil([&] { return GetForegroundWindow() == GetAncestor(dialog, GA_ROOT); });
   }
 }
 
@@ -416,6 +418,21 @@ INPUT MouseInput(DWORD flags) {
   return input;
 }
 
+// A button change at screen point `at` that moves the mouse there first, at
+// message time `time`. With its own position no mouse motion that Wine
+// handles in between (the X server's late report of an earlier pointer
+// position) can move the click elsewhere; with one time for both clicks of a
+// double-click, a driver held up between them on a busy machine still makes
+// a double-click.
+INPUT MouseInputAt(DWORD flags, POINT at, DWORD time) {
+  INPUT input = MouseInput(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  // Absolute positions run from 0 to 65535 over the screen: the middle of the pixel.
+  input.mi.dx = ((2 * at.x + 1) * 32768) / GetSystemMetrics(SM_CXSCREEN);
+  input.mi.dy = ((2 * at.y + 1) * 32768) / GetSystemMetrics(SM_CYSCREEN);
+  input.mi.time = time;
+  return input;
+}
+
 }  // namespace
 
 bool FocusControl(HWND dialog, int control_id) {
@@ -425,16 +442,20 @@ bool FocusControl(HWND dialog, int control_id) {
   return WaitUntil([&] { return FocusedWindow(dialog) == control; }, 5000);
 }
 
-void DoubleClickListItem(HWND dialog, int list_id, int index) {
+bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   HWND list = GetDlgItem(dialog, list_id);
   ToFront(dialog);
   const auto top = static_cast<int>(Send(list, LB_GETTOPINDEX, 0, 0));
   const auto height = static_cast<int>(Send(list, LB_GETITEMHEIGHT, 0, 0));
   POINT point = {10, (index - top) * height + height / 2};
+  // The list's own answer: the point is on the item, inside its client area.
+  if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
   ClientToScreen(list, &point);
   SetCursorPos(point.x, point.y);
-  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP;
-  SendInputs({MouseInput(down), MouseInput(up), MouseInput(down), MouseInput(up)});
+  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();
+  SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
+              MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
+  return true;
 }
 
 void HoverControl(HWND dialog, int control_id, int index) {

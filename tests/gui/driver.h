@@ -130,8 +130,9 @@ HWND FocusedWindow(HWND dialog);
 // Moves the focus to a control of `dialog` as the dialog itself would, and
 // waits until it is there.
 bool FocusControl(HWND dialog, int control_id);
-// A double-click on item `index` of a list box, which must be in view.
-void DoubleClickListItem(HWND dialog, int list_id, int index);
+// A double-click on item `index` of a list box, which must be in view; false
+// (and no click) when the list says the point aimed at is not on that item.
+bool DoubleClickListItem(HWND dialog, int list_id, int index);
 // One press of virtual key `key` with `modifiers` (VK_CONTROL, VK_MENU ...) held.
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers = {});
 // Types `text` (ASCII) as key presses.

@@ -94,19 +94,19 @@ TEST_F(Navigation, FollowsChildrenAndParentsThenGoesBackAndForward) {
   gui::SelectListItem(browser_, IDC_FUNCTIONS, kParse);
   ASSERT_TRUE(Describes(browser_, "parse"));
 
-  gui::DoubleClickListItem(browser_, IDC_CHILDREN, 1);  // helper
+  ASSERT_TRUE(gui::DoubleClickListItem(browser_, IDC_CHILDREN, 1));  // helper
   ASSERT_TRUE(Describes(browser_, "helper"));
   EXPECT_EQ(gui::ListSelection(browser_, IDC_FUNCTIONS), kHelper);
   EXPECT_EQ(gui::ListItems(browser_, IDC_PARENTS), (Strings{"parse", "report"}));
   EXPECT_EQ(gui::ControlText(browser_, IDC_ARC_TEXT), "Choose a Parent or Child Function");
 
-  gui::DoubleClickListItem(browser_, IDC_PARENTS, 1);  // report
+  ASSERT_TRUE(gui::DoubleClickListItem(browser_, IDC_PARENTS, 1));  // report
   ASSERT_TRUE(Describes(browser_, "report"));
   EXPECT_EQ(gui::ListItems(browser_, IDC_CHILDREN), Strings{"helper"});
 
   // main has no entry: its first click describes the arc, and the
   // double-click changes nothing.
-  gui::DoubleClickListItem(browser_, IDC_PARENTS, 0);
+  ASSERT_TRUE(gui::DoubleClickListItem(browser_, IDC_PARENTS, 0));
   ASSERT_TRUE(gui::WaitUntil(
       [&] { return gui::ControlText(browser_, IDC_ARC_PANEL) == "Parent Function : main"; }));
   Sleep(300);
@@ -205,7 +205,7 @@ TEST_F(Navigation, TypeAheadAndTheFindBoxOnTwentyThousandFunctions) {
     EXPECT_EQ(gui::ListItems(find, IDC_FIND_LIST), (Strings{"f09999 [9999]", "f19999 [19999]"}));
     EXPECT_EQ(gui::ControlText(find, IDC_FIND_STATUS), "2 functions match");
     if (double_click) {
-      gui::DoubleClickListItem(find, IDC_FIND_LIST, 1);
+      ASSERT_TRUE(gui::DoubleClickListItem(find, IDC_FIND_LIST, 1));
     } else {
       gui::PressKey(find, VK_RETURN);
     }
