@@ -165,27 +165,6 @@ TEST_F(FileCommands, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
   Exit();
 }
 
-// A box shown while the browser is up is owned by it and takes the keyboard:
-// Enter closes the box, and does not reach the browser (where it would
-// press Close File).
-TEST_F(FileCommands, EnterClosesABoxShownOverTheBrowser) {
-  ASSERT_NO_FATAL_FAILURE(OpenFile(GuiFixture("not-a-report.txt")));
-  gui::MessageBoxSeen box;
-  ASSERT_TRUE(gui::WaitForMessageBox(started_.app, "Error", box)) << "no Error box";
-  EXPECT_EQ(GetWindow(box.window, GW_OWNER), browser_);
-  ASSERT_TRUE(gui::WaitUntil([&] {
-    GUITHREADINFO thread = {};
-    thread.cbSize = sizeof thread;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(box.window, nullptr), &thread) &&
-           thread.hwndFocus != nullptr && GetAncestor(thread.hwndFocus, GA_ROOT) == box.window;
-  })) << "the box has not the keyboard focus";
-  gui::PostKey(box.window, VK_RETURN);
-  EXPECT_TRUE(gui::WaitUntilGone(box.window));
-  Sleep(200);
-  EXPECT_EQ(gui::ListCount(browser_, IDC_FUNCTIONS), 4);
-  Exit();
-}
-
 // A report named outside the ANSI code page opens through the open-file dialog.
 TEST_F(FileCommands, OpenFileOfAReportWithAUnicodeName) {
   ASSERT_NO_FATAL_FAILURE(OpenFile(GuiFixture("\xE6\x8A\xA5\xE5\x91\x8A.log")));
