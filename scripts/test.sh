@@ -25,10 +25,15 @@ step() {
 # "NN% tests passed, F tests failed out of N".
 passed=0
 failed_tests=0
+# As many tests at once as there are processors (at least 2), not the
+# presets' fixed 8: on a CI machine of 2 cores, 8 Windows programs at once on
+# one Xvfb display stretch every wait of the GUI tests.
+jobs="$(nproc 2>/dev/null || echo 2)"
+[ "$jobs" -ge 2 ] 2>/dev/null || jobs=2
 run_ctest() {
   local log status line total failures
   log="$(mktemp)"
-  ctest --preset "$1" 2>&1 | tee "$log"
+  ctest --preset "$1" --parallel "$jobs" 2>&1 | tee "$log"
   status=$?
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   rm -f "$log"
