@@ -97,7 +97,9 @@ void EndRunning(DialogHandle dialog) {
 }
 
 // Runs `request`, named `name` in the caption, while the dialog keeps
-// answering; the user may stop it meanwhile (ExitOrOfferToStop).
+// answering; the user may stop it meanwhile (ExitOrOfferToStop). A program
+// that could not be started is said so at once, while the caption still
+// names it.
 RunResult RunShown(DialogHandle dialog, const std::string& name, RunRequest request) {
   CurrentRun() = RunInProgress{name, false};
   SetDialogCaption(dialog, RunningCaption(name).c_str());
@@ -105,7 +107,11 @@ RunResult RunShown(DialogHandle dialog, const std::string& name, RunRequest requ
     HandlePendingDialogEvents(dialog);
     return !CurrentRun().stop_requested;
   };
-  return RunCommand(request);
+  RunResult result = RunCommand(request);
+  if (result.status == RunStatus::kNotStarted) {
+    ShowMessage(kErrorCaption, result.failure.c_str());
+  }
+  return result;
 }
 
 // What Run's two programs left: a box to show, if any, and whether
@@ -123,7 +129,7 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
   const RunResult program = RunShown(dialog, name, {path, {}, "", false, {}});
   // Stopped by the user: nothing to say, nothing to load.
   if (program.status == RunStatus::kStopped) return {};
-  // The runner's box has said why; the gmon.out there is from an earlier run.
+  // RunShown's box has said why; the gmon.out there is from an earlier run.
   if (program.status == RunStatus::kNotStarted) return {kRunFailureCaption, path};
   const std::string ended = program.exit_code == 0 ? "" : ExitStatusText(name, program.exit_code);
   // A program that crashed or was not built with -pg leaves gmon.out as it

@@ -22,7 +22,7 @@ struct RunRequest {
 };
 
 enum class RunStatus {
-  kNotStarted,  // the program could not be started; a message box has said why
+  kNotStarted,  // the program could not be started; RunResult::failure says why
   kEnded,       // the program ended by itself, with exit_code
   kStopped,     // keep_running answered false and the program was ended
 };
@@ -31,6 +31,9 @@ struct RunResult {
   RunStatus status = RunStatus::kNotStarted;
   std::uint32_t exit_code = 0;  // kEnded: its exit status (POSIX: 128 + N after signal N)
   std::string errors;           // what it wrote to standard error, when captured (the first 8 KiB)
+  // kNotStarted: what went wrong, as a sentence for the user ("Can not create
+  // PATH", "CreateProcess failed."); the caller shows it as an error.
+  std::string failure;
 };
 
 RunResult RunCommand(const RunRequest& request);

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "program_search.h"
-#include "show_message.h"
 
 extern char** environ;
 
@@ -91,7 +90,7 @@ RunResult RunCommand(const RunRequest& request) {
     output.fd = open(request.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (output.fd < 0) {
       // Starting the program anyway would lose its output without a word.
-      ShowMessage("Error", ("Can not create " + request.output_path).c_str());
+      result.failure = "Can not create " + request.output_path;
       return result;
     }
   }
@@ -126,7 +125,7 @@ RunResult RunCommand(const RunRequest& request) {
   // and a program that cannot be executed is reported through the result.
   if (request.program.empty() || posix_spawn(&pid, request.program.c_str(), &spawn.actions, nullptr,
                                              argv.data(), environ) != 0) {
-    ShowMessage("Error", "CreateProcess failed.");
+    result.failure = "CreateProcess failed.";
     return result;
   }
   int status = 0;

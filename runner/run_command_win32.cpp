@@ -14,7 +14,6 @@
 
 #include "command_line_words.h"
 #include "program_search.h"
-#include "show_message.h"
 #include "unicode_names.h"
 
 namespace {
@@ -103,7 +102,7 @@ RunResult RunCommand(const RunRequest& request) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output.handle == INVALID_HANDLE_VALUE) {
       // Starting the program anyway would lose its output without a word.
-      ShowMessage("Error", ("Can not create " + request.output_path).c_str());
+      result.failure = "Can not create " + request.output_path;
       return result;
     }
   }
@@ -126,7 +125,7 @@ RunResult RunCommand(const RunRequest& request) {
   if (request.program.empty() ||
       !CreateProcessW(WideFromUtf8(request.program).c_str(), writable.data(), nullptr, nullptr,
                       inherit ? TRUE : FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ShowMessage("Error", "CreateProcess failed.");
+    result.failure = "CreateProcess failed.";
     return result;
   }
   OwnedHandle process_handle(process.hProcess);

@@ -83,7 +83,10 @@ RunResult RunCommand(const RunRequest& request) {
     runner.script.pop_front();
   }
   RunResult result;
-  if (run.result == 0) return result;
+  if (run.result == 0) {
+    result.failure = "CreateProcess failed.";
+    return result;
+  }
   if (!request.output_path.empty()) {
     std::ofstream(request.output_path, std::ios::binary | std::ios::trunc) << run.output;
   }

@@ -21,8 +21,7 @@ inline bool operator==(const RunCall& a, const RunCall& b) {
 
 // The answer of the next RunCommand call. With result 1 and an output path
 // the file is created anew holding `output`; with result 0 the program did
-// not start and no file is touched, as when the output file could not be
-// created. A started program without redirection (a run of the profiled
+// not start ("CreateProcess failed.") and no file is touched. A started program without redirection (a run of the profiled
 // program) writes a new gmon.out into the current directory.
 void ScriptRunCommand(int result, std::string output = "");
 // The next call is a program that starts and ends with `exit_code`, writing

@@ -402,7 +402,8 @@ TEST_F(FileCommandsTest, RunStopsWhenTheProgramDoesNotStart) {
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
   EXPECT_THAT(ShownMessageBoxes(),
-              ElementsAre(MemoryMessageBox{"Error executing...", "/no/such/program"}));
+              ElementsAre(MemoryMessageBox{"Error", "CreateProcess failed."},
+                          MemoryMessageBox{"Error executing...", "/no/such/program"}));
   EXPECT_EQ(RunCalls().size(), 1u) << "gprof would read the earlier gmon.out";
   EXPECT_EQ(DeliverPosted(dialog), 0);
   EXPECT_EQ(LoadedList(), nullptr);
@@ -444,8 +445,10 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
 
   EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
-  EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{
-                                       "Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\""}));
+  EXPECT_THAT(
+      ShownMessageBoxes(),
+      ElementsAre(MemoryMessageBox{"Error", "CreateProcess failed."},
+                  MemoryMessageBox{"Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\""}));
   DeliverPosted(dialog);
   EXPECT_EQ(LoadedList(), nullptr);
   EXPECT_FALSE(dialog.ended);

@@ -21,23 +21,8 @@
 
 #include "command_line_words.h"
 #include "program_search.h"
-#include "show_message.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct Box {
-  std::string caption;  // the message box's caption
-  std::string text;     // its text
-};
-
-std::vector<Box> shown_boxes;  // every ShowMessage of the current test, in order
-
-}  // namespace
-
-void ShowMessage(const char* caption, const char* text) { shown_boxes.push_back({caption, text}); }
-bool AskYesNo(const char*, const char*) { return false; }
 
 namespace {
 
@@ -58,9 +43,14 @@ void WriteScript(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
+RunResult RunProgram(const fs::path& program, const std::string& output_path,
+                     const std::vector<std::string>& arguments = {}) {
+  return RunCommand({program.string(), arguments, output_path, false, {}});
+}
+
 RunStatus RunOnce(const fs::path& program, const std::string& output_path,
                   const std::vector<std::string>& arguments = {}) {
-  return RunCommand({program.string(), arguments, output_path, false, {}}).status;
+  return RunProgram(program, output_path, arguments).status;
 }
 
 // Runs `program` with `arguments` and no redirection, with the process's
@@ -83,7 +73,6 @@ RunStatus WithStandardOutputIn(const fs::path& file, const fs::path& program,
 class RunCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shown_boxes.clear();
     std::string pattern = (fs::temp_directory_path() / "runner-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -109,9 +98,10 @@ class RunCommandTest : public ::testing::Test {
 TEST_F(RunCommandTest, RedirectionReplacesAnExistingFile) {
   const fs::path out = dir_ / "prof.log";
   WriteFile(out, std::string(4096, 'z'));
-  EXPECT_EQ(RunOnce("/usr/bin/printf", out.string(), {"report"}), RunStatus::kEnded);
+  const RunResult result = RunProgram("/usr/bin/printf", out.string(), {"report"});
+  EXPECT_EQ(result.status, RunStatus::kEnded);
+  EXPECT_EQ(result.failure, "");
   EXPECT_EQ(ReadFile(out), "report");
-  EXPECT_TRUE(shown_boxes.empty());
 }
 
 TEST_F(RunCommandTest, RedirectionCreatesTheFileAndKeepsStandardError) {
@@ -134,7 +124,7 @@ TEST_F(RunCommandTest, RedirectionCreatesTheFileAndKeepsStandardError) {
 }
 
 // A start that fails still leaves the output file created anew and empty,
-// and the failure is reported once, as a message box.
+// and the result says why.
 TEST_F(RunCommandTest, FailedStartReportsAndEmptiesTheOutputFile) {
   WriteFile(dir_ / "not-executable", "echo never\n");
   // A bare name is not looked up on PATH: programs are started by their path.
@@ -143,21 +133,19 @@ TEST_F(RunCommandTest, FailedStartReportsAndEmptiesTheOutputFile) {
   };
   for (const char* program : failing) {
     SCOPED_TRACE(std::string("program: [") + program + "]");
-    shown_boxes.clear();
     const fs::path out = dir_ / "prof.log";
     WriteFile(out, "stale report\n");
-    EXPECT_EQ(RunOnce(program, out.string(), {"arg"}), RunStatus::kNotStarted);
+    const RunResult result = RunProgram(program, out.string(), {"arg"});
+    EXPECT_EQ(result.status, RunStatus::kNotStarted);
+    EXPECT_EQ(result.failure, "CreateProcess failed.");
     EXPECT_EQ(ReadFile(out), "");
-    ASSERT_EQ(shown_boxes.size(), 1u);
-    EXPECT_EQ(shown_boxes[0].caption, "Error");
-    EXPECT_EQ(shown_boxes[0].text, "CreateProcess failed.");
   }
 }
 
 TEST_F(RunCommandTest, FailedStartWithoutRedirectionTouchesNoFile) {
-  EXPECT_EQ(RunOnce("calltree-no-such-program-here", ""), RunStatus::kNotStarted);
-  ASSERT_EQ(shown_boxes.size(), 1u);
-  EXPECT_EQ(shown_boxes[0].text, "CreateProcess failed.");
+  const RunResult result = RunProgram("calltree-no-such-program-here", "");
+  EXPECT_EQ(result.status, RunStatus::kNotStarted);
+  EXPECT_EQ(result.failure, "CreateProcess failed.");
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -170,7 +158,6 @@ TEST_F(RunCommandTest, WithoutRedirectionOutputGoesToTheCallersStandardOutput) {
   EXPECT_EQ(ReadFile(captured), "hello");
   fs::remove(captured);
   EXPECT_TRUE(Listing().empty());
-  EXPECT_TRUE(shown_boxes.empty());
 }
 
 // The caller's other descriptors are not handed to the program, with or
@@ -213,7 +200,6 @@ TEST_F(RunCommandTest, WaitsForTheProgramToEndAndReturnsItsExitStatus) {
   EXPECT_EQ(result.exit_code, 3u);
   EXPECT_EQ(ReadFile(dir_ / "finished"), "done\n");
   EXPECT_EQ(RunOnce(script, ""), RunStatus::kEnded);
-  EXPECT_TRUE(shown_boxes.empty());
 
   const fs::path killed = dir_ / "killed";
   WriteScript(killed, "kill -9 $$\n");
@@ -342,11 +328,9 @@ TEST_F(RunCommandTest, OutputFileThatCannotBeCreatedStartsNothing) {
   };
   for (const std::string& out : unwritable) {
     SCOPED_TRACE("output: " + out);
-    shown_boxes.clear();
-    EXPECT_EQ(RunOnce(script, out), RunStatus::kNotStarted);
-    ASSERT_EQ(shown_boxes.size(), 1u);
-    EXPECT_EQ(shown_boxes[0].caption, "Error");
-    EXPECT_EQ(shown_boxes[0].text, "Can not create " + out);
+    const RunResult result = RunProgram(script, out);
+    EXPECT_EQ(result.status, RunStatus::kNotStarted);
+    EXPECT_EQ(result.failure, "Can not create " + out);
     EXPECT_FALSE(fs::exists(dir_ / "ran"));
   }
 }
