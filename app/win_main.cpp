@@ -9,7 +9,9 @@
 #include "browser.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
+#include "dialog_ops_win32.h"
 #include "out_of_memory.h"
+#include "run_command.h"
 #include "show_message.h"
 
 // Asks the MinGW runtime to expand wildcards in the arguments, as the
@@ -22,6 +24,8 @@ namespace {
 
 int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
+  SetDialogOps(Win32DialogOps());
+  SetProgramRunner({RunCommand, FindHelperProgram});
   FunctionElement* list = nullptr;
   const std::string argument = GetArgument(1);
   if (!argument.empty()) {

@@ -3,13 +3,25 @@
 // calls these; everything reaches the window through dialog_ops.h.
 #pragma once
 
+#include <string>
+
 #include "call_graph_reader.h"
 #include "dialog_ops.h"
 #include "function_list.h"
+#include "run_command.h"
 
 // The process-wide browser state.
 void SetBrowserInstance(void* instance);  // the module instance, from start-up
 void* BrowserInstance();
+
+// How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
+// program, a stand-in that a test scripts in tests.
+struct ProgramRunner {
+  RunResult (*run_command)(const RunRequest& request);
+  std::string (*find_helper_program)(const std::string& name);
+};
+// The runner Run uses from now on; from start-up, before the dialog opens.
+void SetProgramRunner(const ProgramRunner& runner);
 // The list on show; the browser owns it. A list it replaces is released,
 // silently, by the next Refill (the lists may still point into it until then).
 void SetLoadedList(FunctionElement* list);

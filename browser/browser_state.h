@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "browser.h"
+#include "dialog_ops.h"
 #include "function_list.h"
 
 // Makes `list` the list on show. The list shown before is retired, not
@@ -33,3 +35,8 @@ struct RunInProgress {
 };
 
 RunInProgress& CurrentRun();
+
+// The dialog's operations and the runner, as handed to SetDialogOps and
+// SetProgramRunner.
+DialogOps& DialogOpsInUse();
+const ProgramRunner& ProgramRunnerInUse();

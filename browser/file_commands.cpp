@@ -107,7 +107,7 @@ RunResult RunShown(DialogHandle dialog, const std::string& name, RunRequest requ
     HandlePendingDialogEvents(dialog);
     return !CurrentRun().stop_requested;
   };
-  RunResult result = RunCommand(request);
+  RunResult result = ProgramRunnerInUse().run_command(request);
   if (result.status == RunStatus::kNotStarted) {
     ShowMessage(kErrorCaption, result.failure.c_str());
   }
@@ -197,7 +197,7 @@ bool RunProgram(DialogHandle dialog) {
   std::string path;
   if (!ChooseFileOrSay(dialog, path)) return true;
   // Without gprof nothing is run, and the report on show stays.
-  const std::string gprof = FindHelperProgram("gprof");
+  const std::string gprof = ProgramRunnerInUse().find_helper_program("gprof");
   if (gprof.empty()) {
     ShowMessage(kRunFailureCaption, kGprofNotFoundText);
     return true;

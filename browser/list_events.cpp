@@ -8,9 +8,9 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
+#include "dialog_ops.h"
 #include "name_table.h"
 #include "navigation.h"
-#include "navigation_ops.h"
 #include "show_message.h"
 
 namespace {

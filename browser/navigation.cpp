@@ -8,8 +8,8 @@
 #include "browser.h"
 #include "browser_events.h"
 #include "control_ids.h"
+#include "dialog_ops.h"
 #include "name_table.h"
-#include "navigation_ops.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Message boxes, owned by the browser dialog while it is up (so they take
-// the keyboard) and by no window before it opens. Win32: MessageBoxW. The
-// native tests link an in-memory version that records the boxes.
+// the keyboard) and by no window before it opens: the show_message and
+// ask_yes_no of the dialog operations (dialog_ops.h), as the logic calls them.
 #pragma once
 
 // A box with the given caption and text and an OK button; returns when the

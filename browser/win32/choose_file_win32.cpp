@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dialog_ops.h"
+#include "dialog_ops_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -14,6 +14,8 @@ namespace {
 constexpr DWORD kFileNameRoom = 32768;
 
 }  // namespace
+
+namespace win32 {
 
 // The wide dialog, so a file named outside the ANSI code page comes back
 // whole (the narrow one returns "??.log" for 报告.log); the path goes on as
@@ -39,3 +41,5 @@ FileChoice ChooseFile(DialogHandle owner, std::string& path) {
   path = Utf8FromWide(file_name.data());
   return {true, 0};
 }
+
+}  // namespace win32

@@ -1,7 +1,7 @@
 // The dialog operations of the browser logic over the Win32 list box and
 // dialog item calls. The dialog and its controls are wide windows: texts go
 // in as UTF-16, converted from the logic's UTF-8.
-#include "dialog_ops.h"
+#include "dialog_ops_win32.h"
 
 #include <windows.h>
 
@@ -21,8 +21,6 @@ HWND Control(DialogHandle dialog, int control_id) {
 // Room reserved per item by LB_INITSTORAGE; longer texts only cost the list
 // box a reallocation.
 constexpr int kBytesPerItem = 32;
-
-}  // namespace
 
 void EmptyList(DialogHandle dialog, int list_id) {
   // One message empties the list in linear time; deleting item 0 until none
@@ -132,3 +130,32 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
     }
   }
 }
+
+constexpr DialogOps kWin32DialogOps = {
+    EmptyList,
+    BeginListUpdate,
+    EndListUpdate,
+    AppendListItem,
+    SelectFirstItem,
+    GetListSelection,
+    win32::SelectListItem,
+    win32::ClearListSelection,
+    SetControlText,
+    FocusControl,
+    EnableControl,
+    SetDialogCaption,
+    QueueRefill,
+    QueueFunctionsSelectionChange,
+    HandlePendingDialogEvents,
+    EndBrowserDialog,
+    win32::RingBell,
+    win32::CopyToClipboard,
+    win32::ChooseFile,
+    win32::RunFindBox,
+    win32::ShowMessage,
+    win32::AskYesNo,
+};
+
+}  // namespace
+
+const DialogOps& Win32DialogOps() { return kWin32DialogOps; }

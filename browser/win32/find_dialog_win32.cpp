@@ -7,8 +7,8 @@
 
 #include "browser.h"
 #include "control_ids.h"
+#include "dialog_ops_win32.h"
 #include "find.h"
-#include "navigation_ops.h"
 #include "out_of_memory.h"
 #include "unicode_names.h"
 
@@ -63,9 +63,13 @@ INT_PTR CALLBACK FindBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM) {
 
 }  // namespace
 
+namespace win32 {
+
 int RunFindBox(DialogHandle owner) {
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   const INT_PTR chosen =
       DialogBoxParamW(instance, L"FINDDLG", static_cast<HWND>(owner), FindBoxProc, 0);
   return chosen < 0 ? -1 : static_cast<int>(chosen);
 }
+
+}  // namespace win32

@@ -1,5 +1,5 @@
 // The navigation operations of the browser logic over Win32.
-#include "navigation_ops.h"
+#include "dialog_ops_win32.h"
 
 #include <windows.h>
 
@@ -15,6 +15,8 @@ HWND Control(DialogHandle dialog, int control_id) {
 }
 
 }  // namespace
+
+namespace win32 {
 
 void SelectListItem(DialogHandle dialog, int list_id, int position) {
   // LB_SETCURSEL scrolls the item into view and sends no LBN_SELCHANGE.
@@ -50,3 +52,5 @@ void CopyToClipboard(DialogHandle dialog, const std::string& text) {
   if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
   CloseClipboard();
 }
+
+}  // namespace win32

@@ -1,8 +1,8 @@
-#include "show_message.h"
+#include "show_message_win32.h"
 
 #include <windows.h>
 
-#include "show_message_win32.h"
+#include "dialog_ops_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -20,8 +20,12 @@ int ShowBox(const char* caption, const char* text, UINT type) {
 
 void SetMessageBoxOwner(HWND window) { owner = window; }
 
+namespace win32 {
+
 void ShowMessage(const char* caption, const char* text) { ShowBox(caption, text, MB_OK); }
 
 bool AskYesNo(const char* caption, const char* text) {
   return ShowBox(caption, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
+
+}  // namespace win32

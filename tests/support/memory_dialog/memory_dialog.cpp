@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "control_ids.h"
+#include "dialog_ops.h"
 #include "find.h"
-#include "navigation_ops.h"
+#include "memory_message_box.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ MemoryDialog& MemoryDialogOf(DialogHandle dialog) {
 }
 
 // The dialog operations.
+
+namespace {
 
 void EmptyList(DialogHandle dialog, int list_id) {
   MemoryList& list = ListOf(dialog, list_id, "EmptyList");
@@ -181,13 +184,6 @@ void CopyToClipboard(DialogHandle dialog, const std::string& text) {
   MemoryDialogOf(dialog).clipboard = text;
 }
 
-MemoryDialog FindBoxTemplate() {
-  MemoryDialog box;
-  box.lists = {{IDC_FIND_LIST, {}}};
-  box.texts = {{IDC_FIND_TEXT, ""}, {IDC_FIND_STATUS, ""}};
-  return box;
-}
-
 int RunFindBox(DialogHandle owner) {
   MemoryDialog& memory = MemoryDialogOf(owner);
   ++memory.find_boxes_shown;
@@ -204,6 +200,42 @@ int RunFindBox(DialogHandle owner) {
   if (answer.cancel) return -1;
   box.lists[IDC_FIND_LIST].selected = answer.choose;
   return FindBoxChoice(HandleOf(box));
+}
+
+constexpr DialogOps kMemoryDialogOps = {
+    EmptyList,
+    BeginListUpdate,
+    EndListUpdate,
+    AppendListItem,
+    SelectFirstItem,
+    GetListSelection,
+    SelectListItem,
+    ClearListSelection,
+    SetControlText,
+    FocusControl,
+    EnableControl,
+    SetDialogCaption,
+    QueueRefill,
+    QueueFunctionsSelectionChange,
+    HandlePendingDialogEvents,
+    EndBrowserDialog,
+    RingBell,
+    CopyToClipboard,
+    ChooseFile,
+    RunFindBox,
+    RecordMessageBox,
+    RecordQuestion,
+};
+
+}  // namespace
+
+const DialogOps& MemoryDialogOps() { return kMemoryDialogOps; }
+
+MemoryDialog FindBoxTemplate() {
+  MemoryDialog box;
+  box.lists = {{IDC_FIND_LIST, {}}};
+  box.texts = {{IDC_FIND_TEXT, ""}, {IDC_FIND_STATUS, ""}};
+  return box;
 }
 
 // What a test does as the user and as the message loop.

@@ -2,11 +2,11 @@
 // dialog_ops.h over plain records, so the browser logic runs and is checked
 // without a window system.
 //
-// A test owns a MemoryDialog and passes HandleOf(dialog) wherever a
-// DialogHandle is wanted. Work that the logic queues is kept in `posted` until
-// the test delivers it, in order, as the dialog's message loop would. The
-// helpers below act as a user and as the dialog procedure do: choosing an item
-// sets the selection and then sends the list's selection-change command.
+// A test hands MemoryDialogOps() to SetDialogOps, owns a MemoryDialog and
+// passes HandleOf(dialog) wherever a DialogHandle is wanted. Work that the logic queues is kept in
+// `posted` until the test delivers it, in order, as the dialog's message loop would. The helpers
+// below act as a user and as the dialog procedure do: choosing an item sets the selection and then
+// sends the list's selection-change command.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +93,10 @@ struct MemoryDialog {
   int find_boxes_shown = 0;                    // RunFindBox calls
   std::shared_ptr<MemoryDialog> find_box;      // the last find box, as it was left
 };
+
+// The dialog operations over MemoryDialog records; message boxes are recorded
+// as memory_message_box.h says.
+const DialogOps& MemoryDialogOps();
 
 // A find box as its template creates it: the list of matches and the texts.
 MemoryDialog FindBoxTemplate();

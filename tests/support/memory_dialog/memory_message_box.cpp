@@ -2,8 +2,6 @@
 
 #include <deque>
 
-#include "show_message.h"
-
 namespace {
 
 struct MessageBoxes {
@@ -19,12 +17,12 @@ MessageBoxes& Boxes() {
 
 }  // namespace
 
-void ShowMessage(const char* caption, const char* text) {
+void RecordMessageBox(const char* caption, const char* text) {
   Boxes().shown.push_back({caption ? caption : "", text ? text : ""});
 }
 
-bool AskYesNo(const char* caption, const char* text) {
-  ShowMessage(caption, text);
+bool RecordQuestion(const char* caption, const char* text) {
+  RecordMessageBox(caption, text);
   MessageBoxes& boxes = Boxes();
   if (boxes.answers.empty()) return false;
   const bool yes = boxes.answers.front();

@@ -1,6 +1,6 @@
-// ShowMessage and AskYesNo without a window: each message box is recorded,
-// and "closed" at once; questions are answered from a script. For native
-// tests of anything that shows a message box.
+// Message boxes without a window, for the in-memory dialog's show_message and
+// ask_yes_no: each box is recorded, and "closed" at once; questions are
+// answered from a script.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ struct MemoryMessageBox {
 inline bool operator==(const MemoryMessageBox& a, const MemoryMessageBox& b) {
   return a.caption == b.caption && a.text == b.text;
 }
+
+// A box with an OK button, and a question (true for Yes).
+void RecordMessageBox(const char* caption, const char* text);
+bool RecordQuestion(const char* caption, const char* text);
 
 // Every box shown since the last ForgetMessageBoxes, oldest first,
 // questions included.

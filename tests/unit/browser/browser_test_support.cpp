@@ -66,6 +66,8 @@ std::vector<std::string> DroppedFunctions(const std::string& diagnostics) {
 }
 
 void BrowserTest::SetUp() {
+  SetDialogOps(MemoryDialogOps());
+  SetProgramRunner(FakeProgramRunner());
   ReleaseBrowserLists();
   ClearNameTable();
   ForgetMessageBoxes();

@@ -69,11 +69,13 @@ void ResetFakeRunCommand() {
 
 void ScriptHelperProgram(std::string path) { Runner().helper = std::move(path); }
 
-std::string FindHelperProgram(const std::string& name) {
+namespace {
+
+std::string FindScriptedHelper(const std::string& name) {
   return name == "gprof" ? Runner().helper : "";
 }
 
-RunResult RunCommand(const RunRequest& request) {
+RunResult RunScripted(const RunRequest& request) {
   FakeRunner& runner = Runner();
   runner.calls.push_back(
       {request.program, request.arguments, request.output_path, request.capture_errors});
@@ -109,3 +111,7 @@ RunResult RunCommand(const RunRequest& request) {
   if (request.capture_errors) result.errors = run.errors;
   return result;
 }
+
+}  // namespace
+
+ProgramRunner FakeProgramRunner() { return {RunScripted, FindScriptedHelper}; }

@@ -1,4 +1,4 @@
-// A RunCommand for the browser tests: records what it is asked to run and
+// A runner for the browser tests: records what it is asked to run and
 // answers from a script, writing a given report as the started program's
 // output. The real one is tested with the runner.
 #pragma once
@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "browser.h"
+
+// The scripted runner, for SetProgramRunner.
+ProgramRunner FakeProgramRunner();
 
 struct RunCall {
   std::string program;                 // the path started
@@ -19,10 +24,10 @@ inline bool operator==(const RunCall& a, const RunCall& b) {
          a.capture_errors == b.capture_errors;
 }
 
-// The answer of the next RunCommand call. With result 1 and an output path
+// The answer of the next run_command call. With result 1 and an output path
 // the file is created anew holding `output`; with result 0 the program did
-// not start ("CreateProcess failed.") and no file is touched. A started program without redirection (a run of the profiled
-// program) writes a new gmon.out into the current directory.
+// not start ("CreateProcess failed.") and no file is touched. A started program without redirection
+// (a run of the profiled program) writes a new gmon.out into the current directory.
 void ScriptRunCommand(int result, std::string output = "");
 // The next call is a program that starts and ends with `exit_code`, writing
 // `errors` to its (captured) standard error; `writes_profile` as above.
@@ -38,7 +43,7 @@ void ScriptProgramThatNeverEnds();
 // Calls since the last ResetFakeRunCommand, oldest first. Unscripted calls
 // answer 1 and write an empty output file.
 const std::vector<RunCall>& RunCalls();
-// Forgets calls and script; FindHelperProgram finds "/usr/bin/gprof" again.
+// Forgets calls and script; the helper "gprof" is "/usr/bin/gprof" again.
 void ResetFakeRunCommand();
-// What FindHelperProgram answers next ("" for not found).
+// Where the helper "gprof" is found from now on ("" for not found).
 void ScriptHelperProgram(std::string path);

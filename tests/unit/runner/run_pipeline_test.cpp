@@ -41,6 +41,8 @@ std::vector<std::string> Sorted(std::vector<std::string> items) {
 class RunPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetDialogOps(MemoryDialogOps());
+    SetProgramRunner({RunCommand, FindHelperProgram});
     ForgetMessageBoxes();
     std::string pattern = (fs::temp_directory_path() / "run-pipeline-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
