@@ -8,6 +8,9 @@
 bool OnFunctionsSelectionChange(DialogHandle dialog);
 bool OnChildrenSelectionChange(DialogHandle dialog);
 bool OnParentsSelectionChange(DialogHandle dialog);
+// The selection change of list `list_id`, one of the three; false for any
+// other id.
+bool OnListSelectionChange(DialogHandle dialog, int list_id);
 
 // The file commands: Close File empties the browser, Open File loads a report
 // that the user picks, Run profiles a program that the user picks.

@@ -16,7 +16,6 @@ struct BrowserState {
   // Indices with a primary line of their own in the list on show, as of the last refill.
   std::unordered_set<std::int32_t> own_entries;
   RunInProgress run;       // what Run waits for, if anything
-  DialogOps dialog_ops{};  // the dialog's operations, from SetDialogOps
   ProgramRunner runner{};  // how Run starts programs, from SetProgramRunner
 };
 
@@ -80,8 +79,6 @@ void BeginShowingLoadedList() {
 bool HasOwnEntry(std::int32_t index) { return State().own_entries.count(index) != 0; }
 
 RunInProgress& CurrentRun() { return State().run; }
-
-DialogOps& DialogOpsInUse() { return State().dialog_ops; }
 
 void SetProgramRunner(const ProgramRunner& runner) { State().runner = runner; }
 

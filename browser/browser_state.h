@@ -7,7 +7,6 @@
 #include <string>
 
 #include "browser.h"
-#include "dialog_ops.h"
 #include "function_list.h"
 
 // Makes `list` the list on show. The list shown before is retired, not
@@ -36,7 +35,5 @@ struct RunInProgress {
 
 RunInProgress& CurrentRun();
 
-// The dialog's operations and the runner, as handed to SetDialogOps and
-// SetProgramRunner.
-DialogOps& DialogOpsInUse();
+// The runner, as handed to SetProgramRunner.
 const ProgramRunner& ProgramRunnerInUse();

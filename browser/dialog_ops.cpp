@@ -2,16 +2,19 @@
 // the table that the dialog handed to SetDialogOps.
 #include "dialog_ops.h"
 
-#include "browser_state.h"
 #include "show_message.h"
 
 namespace {
 
-const DialogOps& Ops() { return DialogOpsInUse(); }
+// The dialog's operations belong to the process, as its one dialog does.
+DialogOps& Ops() {
+  static DialogOps ops{};
+  return ops;
+}
 
 }  // namespace
 
-void SetDialogOps(const DialogOps& ops) { DialogOpsInUse() = ops; }
+void SetDialogOps(const DialogOps& ops) { Ops() = ops; }
 
 void EmptyList(DialogHandle dialog, int list_id) { Ops().empty_list(dialog, list_id); }
 

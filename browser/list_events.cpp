@@ -145,3 +145,12 @@ bool OnParentsSelectionChange(DialogHandle dialog) {
   SetControlText(dialog, IDC_ARC_PANEL, ParentPanelCaption(parent_name).c_str());
   return true;
 }
+
+bool OnListSelectionChange(DialogHandle dialog, int list_id) {
+  switch (list_id) {
+    case IDC_FUNCTIONS: return OnFunctionsSelectionChange(dialog);
+    case IDC_CHILDREN: return OnChildrenSelectionChange(dialog);
+    case IDC_PARENTS: return OnParentsSelectionChange(dialog);
+    default: return false;
+  }
+}

@@ -1,7 +1,7 @@
-// Navigation in the browser: following a parent or a child to its own entry,
-// going back and forward among the functions chosen, type-ahead in the lists
-// and copying a name. The dialog procedure turns keys and double-clicks into
-// these calls; what they do is decided here.
+// What navigation in the browser keeps between events: the functions listed
+// in Functions and where each gprof index stands there, the history of the
+// functions chosen, and the text typed for type-ahead. The refill and the
+// selection changes note what they show here; list_keys.h acts on it.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,6 @@
 
 #include "dialog_ops.h"
 #include "function_list.h"
-
-// The keys of the lists that navigation answers.
-enum class ListKey {
-  kEnter,    // Enter: describe (Functions) or follow (Parents, Children)
-  kBack,     // Backspace or Alt+Left: the function chosen before
-  kForward,  // Alt+Right: the function left by kBack
-  kCopy,     // Ctrl+C: the selected name to the clipboard
-  kFind,     // Ctrl+F: the find box
-};
 
 // For a refill: the functions now listed in Functions, in list order. The
 // history starts anew and the type-ahead text is forgotten.
@@ -41,22 +32,24 @@ const FunctionElement* EntryOf(std::int32_t index);
 // unless it is the current choice already (a second click on it).
 void RecordChoice(int position);
 
-// Makes the function at `position` of Functions the chosen one, exactly as
-// choosing it there would: selected, scrolled into view and described.
-void ChooseListedFunction(DialogHandle dialog, int position);
+// Moves the history's current choice to the one before it (back) or after it
+// (forward) and returns its position in Functions; -1, moving nothing, when
+// there is none.
+int StepBackInHistory();
+int StepForwardInHistory();
 
-// Follows the selected item of Parents or Children to that function's own
-// entry; rings the bell and changes nothing when it has none.
-void FollowSelectedArc(DialogHandle dialog, int list_id);
+// Where following the selected item of Parents or Children leads.
+struct ArcTarget {
+  bool arc_selected = false;  // the list has a selected item that names an arc
+  int position = -1;          // in Functions, of that function's own entry; -1 for none
+};
+ArcTarget SelectedArcTarget(DialogHandle dialog, int list_id);
 
-// A key in list `list_id`; returns whether it was used.
-bool OnListKey(DialogHandle dialog, int list_id, ListKey key);
+// Adds `character`, typed at `time_ms` (any clock in milliseconds), to the
+// type-ahead text, which starts anew after a second's pause; returns the text.
+const std::string& TypeAheadText(char character, std::uint32_t time_ms);
 
-// A character typed in list `list_id` at `time_ms` (any clock in
-// milliseconds): the selection moves to the next item whose name starts with
-// the text typed so far, compared without regard to case; the text starts
-// anew after a second's pause.
-void OnListCharacter(DialogHandle dialog, int list_id, char character, std::uint32_t time_ms);
-
-// The name of item `position` of list `list_id` ("" for no such item).
+// How many items list `list_id` holds, and the name of item `position` (""
+// for no such item).
+int ListItemCount(int list_id);
 const std::string& ListItemName(int list_id, int position);

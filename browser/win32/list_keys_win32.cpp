@@ -3,7 +3,7 @@
 #include <new>
 
 #include "control_ids.h"
-#include "navigation.h"
+#include "list_keys.h"
 #include "out_of_memory.h"
 #include "tooltips_win32.h"
 #include "unicode_names.h"

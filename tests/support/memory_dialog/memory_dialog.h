@@ -22,7 +22,7 @@
 #include "browser.h"
 #include "dialog_ops.h"
 #include "function_list.h"
-#include "navigation.h"
+#include "list_keys.h"
 
 struct MemoryListItem {
   std::string text;  // what the list shows
@@ -119,7 +119,7 @@ void ClearSelection(MemoryDialog& dialog, int list_id);
 // A double-click on an item: its first click chooses the item, as ChooseItem
 // does, then the list reports the double-click. Returns HandleCommand's answer.
 bool DoubleClickItem(MemoryDialog& dialog, int list_id, int position);
-// A navigation key pressed in a list (see navigation.h).
+// A navigation key pressed in a list (see list_keys.h).
 bool PressListKey(MemoryDialog& dialog, int list_id, ListKey key);
 // Characters typed in a list, all at `time_ms`.
 void TypeInList(MemoryDialog& dialog, int list_id, const std::string& text, std::uint32_t time_ms);
