@@ -8,7 +8,9 @@ report printed for it and no more than its caller's self + children
 a word on standard error, names hold what the report holds, and the pruning
 options keep exactly the expected nodes and edges.
 
-Usage: check_exports.py TOOL REPORT...
+Usage: check_exports.py TOOL REPORT   (callgrind and dot on one report)
+       check_exports.py TOOL --crafted (dot on crafted names, and its pruning)
+One report a run, so that ctest checks the reports in parallel.
 """
 import collections
 import html
@@ -20,7 +22,7 @@ import sys
 import tempfile
 
 TOOL = sys.argv[1]
-REPORTS = sys.argv[2:]
+WHAT = sys.argv[2]
 failures = []
 
 
@@ -140,81 +142,88 @@ def graph(dot_text):
     return nodes, edges
 
 
-with tempfile.TemporaryDirectory() as work:
-    for report in REPORTS:
+def check_report(report):
+    with tempfile.TemporaryDirectory() as work:
         functions = check_callgrind(report, work)
-        render(export(["--format", "dot"], report), report)
-        # Every function and arc, short names: laid out in seconds for the
-        # small reports, in far longer for those of thousands of functions.
-        if functions <= 400:
-            render(export(["--format", "dot", "--short-names", "--node-threshold", "0",
-                           "--edge-threshold", "0"], report), report + " (all, short names)")
+    render(export(["--format", "dot"], report), report)
+    # Every function and arc, short names: laid out in seconds for the
+    # small reports, in far longer for those of thousands of functions.
+    if functions <= 400:
+        render(export(["--format", "dot", "--short-names", "--node-threshold", "0",
+                       "--edge-threshold", "0"], report), report + " (all, short names)")
 
-# Names dot must get whole whatever they hold: quotes, backslashes, angle
-# brackets, "&", UTF-8 and a byte that is not UTF-8 (shown as U+FFFD).
-odd = [b'say "hi"', b"back\\slash\\n", b"std::less<int>::operator()(int&, int&) const",
-       b"caf\xc3\xa9 \xe6\x8a\xa5\xe5\x91\x8a", b"latin1 caf\xe9", b"a &amp; b"]
-report = b"[1]    100.0    1.00    0.00                 main [1]\n"
-for i, name in enumerate(odd, 2):
-    report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
-report += b"-----------------------------------------------\n"
-svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"],
-                    stdin=report), "odd names")
-titles = {html.unescape(t) for t in re.findall(r'xlink:title="([^"]*)"', svg)}
-for name in odd:
-    shown = name.decode("utf-8", "replace")
-    check(f"dot name {shown!r}", shown in titles, sorted(titles))
-short = export(["--format", "dot", "--short-names", "--node-threshold", "0"], stdin=report)
-check("short name", b'label="std::less::operator()\\n' in short, short[:600])
 
-# Names past dot's limit on a quoted string (16,384 bytes, escapes counted):
-# labels and tooltips are cut and marked, and dot reads them.
-long_names = [b"x" * 20000, b"&" * 5000, b"f<" + b"T" * 17000 + b">(int)"]
-report = b"[1]    100.0    1.00    0.00                 main [1]\n"
-for i, name in enumerate(long_names, 2):
-    report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
-report += b"-----------------------------------------------\n"
-for extra in ([], ["--short-names"]):
-    svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"]
-                        + extra, stdin=report), f"long names {extra}")
+def check_crafted():
+    # Names dot must get whole whatever they hold: quotes, backslashes, angle
+    # brackets, "&", UTF-8 and a byte that is not UTF-8 (shown as U+FFFD).
+    odd = [b'say "hi"', b"back\\slash\\n", b"std::less<int>::operator()(int&, int&) const",
+           b"caf\xc3\xa9 \xe6\x8a\xa5\xe5\x91\x8a", b"latin1 caf\xe9", b"a &amp; b"]
+    report = b"[1]    100.0    1.00    0.00                 main [1]\n"
+    for i, name in enumerate(odd, 2):
+        report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
+    report += b"-----------------------------------------------\n"
+    svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"],
+                        stdin=report), "odd names")
     titles = {html.unescape(t) for t in re.findall(r'xlink:title="([^"]*)"', svg)}
-    for name in long_names:
-        shown = name.decode()
-        check(f"long name {shown[:8]!r} {extra}",
-              any(t.endswith("\u2026") and shown.startswith(t[:-1]) and len(t) > 3000
-                  for t in titles), [t[:20] for t in titles])
+    for name in odd:
+        shown = name.decode("utf-8", "replace")
+        check(f"dot name {shown!r}", shown in titles, sorted(titles))
+    short = export(["--format", "dot", "--short-names", "--node-threshold", "0"], stdin=report)
+    check("short name", b'label="std::less::operator()\\n' in short, short[:600])
 
-# Pruning, on the sample: main [1] -> evaluate [2] -> parse_expr [6] and
-# next_token [4]; parse_expr, parse_term [7] and parse_factor [5] form cycle
-# 1; apply_op [8] and power [9] take no time.
-sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
-                      "sample", "prof.log")
-cycle_arcs = {(5, 6), (5, 5), (6, 7), (7, 5)}
-cases = [
-    ([], {1, 2, 4, 5, 6, 7},
-     {(1, 2), (2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
-    (["--node-threshold", "0", "--edge-threshold", "0"], {1, 2, 4, 5, 6, 7, 8, 9},
-     {(1, 2), (2, 6), (2, 4), (5, 4), (5, 8), (6, 4), (6, 8), (7, 4), (7, 8), (8, 9), (9, 9)}
-     | cycle_arcs),
-    (["--edge-threshold", "10"], {1, 2, 4, 5, 6, 7}, {(1, 2), (2, 6), (5, 4)} | cycle_arcs),
-    (["--node-threshold", "50"], {1, 2, 4, 5}, {(1, 2), (2, 4), (5, 4), (5, 5)}),
-    (["--root", "parse_term <cycle 1>"], {4, 5, 6, 7}, {(5, 4), (6, 4), (7, 4)} | cycle_arcs),
-    (["--root", "evaluate", "--depth", "1"], {2, 4, 6}, {(2, 6), (2, 4), (6, 4)}),
-    (["--root", "evaluate", "--depth", "0"], {2}, set()),
-    (["--depth", "1"], {1, 2}, {(1, 2)}),
-    (["--leaf", "parse_expr <cycle 1>"], {1, 2, 5, 6, 7},
-     {(1, 2), (2, 6), (5, 6), (5, 5), (6, 7), (7, 5)}),
-    (["--root", "evaluate", "--leaf", "next_token"], {2, 4, 5, 6, 7},
-     {(2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
-    # The root is shown even when it is under the threshold.
-    (["--root", "apply_op"], {8}, set()),
-    (["--root", "apply_op", "--node-threshold", "0", "--edge-threshold", "0"], {8, 9}, {(8, 9), (9, 9)}),
-]
-for args, nodes, edges in cases:
-    got_nodes, got_edges = graph(export(["--format", "dot"] + args, sample))
-    check(f"nodes {args}", got_nodes == nodes, sorted(got_nodes))
-    check(f"edges {args}", got_edges == edges, sorted(got_edges))
+    # Names past dot's limit on a quoted string (16,384 bytes, escapes counted):
+    # labels and tooltips are cut and marked, and dot reads them.
+    long_names = [b"x" * 20000, b"&" * 5000, b"f<" + b"T" * 17000 + b">(int)"]
+    report = b"[1]    100.0    1.00    0.00                 main [1]\n"
+    for i, name in enumerate(long_names, 2):
+        report += b"                0.00    0.00       1/1           " + name + b" [%d]\n" % i
+    report += b"-----------------------------------------------\n"
+    for extra in ([], ["--short-names"]):
+        svg = render(export(["--format", "dot", "--node-threshold", "0", "--edge-threshold", "0"]
+                            + extra, stdin=report), f"long names {extra}")
+        titles = {html.unescape(t) for t in re.findall(r'xlink:title="([^"]*)"', svg)}
+        for name in long_names:
+            shown = name.decode()
+            check(f"long name {shown[:8]!r} {extra}",
+                  any(t.endswith("\u2026") and shown.startswith(t[:-1]) and len(t) > 3000
+                      for t in titles), [t[:20] for t in titles])
 
+    # Pruning, on the sample: main [1] -> evaluate [2] -> parse_expr [6] and
+    # next_token [4]; parse_expr, parse_term [7] and parse_factor [5] form cycle
+    # 1; apply_op [8] and power [9] take no time.
+    sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                          "sample", "prof.log")
+    cycle_arcs = {(5, 6), (5, 5), (6, 7), (7, 5)}
+    cases = [
+        ([], {1, 2, 4, 5, 6, 7},
+         {(1, 2), (2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
+        (["--node-threshold", "0", "--edge-threshold", "0"], {1, 2, 4, 5, 6, 7, 8, 9},
+         {(1, 2), (2, 6), (2, 4), (5, 4), (5, 8), (6, 4), (6, 8), (7, 4), (7, 8), (8, 9), (9, 9)}
+         | cycle_arcs),
+        (["--edge-threshold", "10"], {1, 2, 4, 5, 6, 7}, {(1, 2), (2, 6), (5, 4)} | cycle_arcs),
+        (["--node-threshold", "50"], {1, 2, 4, 5}, {(1, 2), (2, 4), (5, 4), (5, 5)}),
+        (["--root", "parse_term <cycle 1>"], {4, 5, 6, 7}, {(5, 4), (6, 4), (7, 4)} | cycle_arcs),
+        (["--root", "evaluate", "--depth", "1"], {2, 4, 6}, {(2, 6), (2, 4), (6, 4)}),
+        (["--root", "evaluate", "--depth", "0"], {2}, set()),
+        (["--depth", "1"], {1, 2}, {(1, 2)}),
+        (["--leaf", "parse_expr <cycle 1>"], {1, 2, 5, 6, 7},
+         {(1, 2), (2, 6), (5, 6), (5, 5), (6, 7), (7, 5)}),
+        (["--root", "evaluate", "--leaf", "next_token"], {2, 4, 5, 6, 7},
+         {(2, 6), (2, 4), (5, 4), (6, 4), (7, 4)} | cycle_arcs),
+        # The root is shown even when it is under the threshold.
+        (["--root", "apply_op"], {8}, set()),
+        (["--root", "apply_op", "--node-threshold", "0", "--edge-threshold", "0"], {8, 9}, {(8, 9), (9, 9)}),
+    ]
+    for args, nodes, edges in cases:
+        got_nodes, got_edges = graph(export(["--format", "dot"] + args, sample))
+        check(f"nodes {args}", got_nodes == nodes, sorted(got_nodes))
+        check(f"edges {args}", got_edges == edges, sorted(got_edges))
+
+
+if WHAT == "--crafted":
+    check_crafted()
+else:
+    check_report(WHAT)
 for failure in failures:
     print("FAIL", failure)
 print(f"{len(failures)} failure(s)")
