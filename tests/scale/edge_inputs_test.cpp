@@ -1,10 +1,8 @@
 // Inputs at and past the edges: each has one clear outcome and none crashes.
-// Outcomes that are an exit status or a message are checked on
-// calltree-print itself; the rest on the reader, in this process, under the
-// sanitizers.
+// Checked on the reader, in this process, under the sanitizers; the exit
+// statuses and messages of calltree-print on them are in the CLI's table
+// (tests/print/calltree_print_cli_test.py).
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <climits>
 #include <string>
@@ -23,22 +21,6 @@ using namespace std::string_literals;
 
 const std::string kPrinter = CALLTREE_PRINT;
 const std::string kSourceDir = CALLTREE_SOURCE_DIR;
-
-std::string CannotOpen(const std::string& path) {
-  return "Sorry.., I have to quit becasue I can not open " + path + "\n";
-}
-
-// main [1] calls foo [2] once; the element opened by the last separator is
-// dropped at the end.
-constexpr std::string_view kSmallReport =
-    "index % time    self  children    called     name\n"
-    "                                                 <spontaneous>\n"
-    "[1]    100.0    0.00    0.01                 main [1]\n"
-    "                0.00    0.00       1/1           foo [2]\n"
-    "-----------------------------------------------\n"
-    "                0.00    0.00       1/1           main [1]\n"
-    "[2]      0.0    0.00    0.00       1         foo [2]\n"
-    "-----------------------------------------------\n";
 
 // A report in which main [1] has the one child line `child_line`.
 std::string WithChildLine(std::string_view child_line) {
@@ -63,54 +45,6 @@ class EdgeInputs : public testing::Test {
  protected:
   static void SetUpTestSuite() { QuietDiagnostics(); }
 };
-
-// calltree-print's exit status and output for files that are not reports.
-TEST_F(EdgeInputs, CalltreePrintOnFilesThatAreNoReports) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const std::string empty = dir.Write("empty.txt", "");
-  const std::string binary = dir.Write("binary.bin", BinaryBytes(std::size_t{256} * 1024));
-
-  const std::string readme = dir.Write("README", "Build with make, then run it.\n");
-  const std::string flat_only = kSourceDir + "/examples/cpp-names/reports/flat-only.txt";
-  const std::string header_only =
-      dir.Write("header.txt", "index % time    self  children    called     name\n");
-
-  // No call graph: a message, status 3 and no output, in both formats.
-  for (const std::string& path : {empty, readme, flat_only, binary}) {
-    for (const bool json : {false, true}) {
-      SCOPED_TRACE(path + (json ? " --json" : ""));
-      const ProgramResult result =
-          RunProgram(kPrinter, json ? std::vector<std::string>{"--json", path}
-                                    : std::vector<std::string>{path});
-      EXPECT_EQ(result.exit_status, 3);
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, "calltree-print: " + path + ": no call graph found\n");
-    }
-  }
-  // A call graph with no entries is a report.
-  ProgramResult result = RunProgram(kPrinter, {"--json", header_only});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out,
-            "{\"functions\":[],\"names\":[],\"sample_seconds\":null,\"flat_profile\":[]}\n");
-  EXPECT_EQ(result.err, "");
-
-  result = RunProgram(kPrinter, {dir.path()});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, CannotOpen(dir.path()));
-}
-
-TEST_F(EdgeInputs, CalltreePrintOnAFileItMayNotRead) {
-  if (!CanActAsUnprivileged()) GTEST_SKIP() << "running as root and cannot become nobody";
-  TempDir dir;
-  const std::string locked = dir.Write("locked.txt", kSmallReport);
-  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-  const ProgramResult result = RunProgram(kPrinter, {"--json", locked}, /*as_nobody=*/true);
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, CannotOpen(locked));
-}
 
 TEST_F(EdgeInputs, EmptyAndBinaryTextGiveAConsistentModel) {
   EXPECT_EQ(ReadCallGraphText(""), nullptr);

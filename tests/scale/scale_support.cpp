@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +14,6 @@
 #include "diagnostics.h"
 
 namespace {
-
-// The uid and gid of "nobody" on Debian.
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
 
 // Reads both pipes to their end together, so neither child stream can fill
 // its pipe and stall the child.
@@ -61,8 +56,6 @@ TempDir::TempDir() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/calltree-scale-XXXXXX";
   if (mkdtemp(pattern.data())) {
     path_ = pattern;
-    // Open to the unprivileged child of the permission test.
-    chmod(path_.c_str(), 0755);
   }
 }
 
@@ -79,18 +72,7 @@ std::string TempDir::Write(const std::string& name, std::string_view bytes) cons
   return file;
 }
 
-bool CanActAsUnprivileged() {
-  if (geteuid() != 0) return true;
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) _exit(setgid(kNogroup) == 0 && setuid(kNobody) == 0 ? 0 : 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         bool as_nobody) {
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   ProgramResult result;
   int out_pipe[2];
   int err_pipe[2];
@@ -113,7 +95,6 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     dup2(err_pipe[1], STDERR_FILENO);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    if (as_nobody && geteuid() == 0 && (setgid(kNogroup) != 0 || setuid(kNobody) != 0)) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -43,14 +43,8 @@ struct ProgramResult {
   std::string err;       // everything written to standard error
 };
 
-// Runs `program` with `args` and empty standard input. With `as_nobody`, a
-// process running as root first becomes the user nobody, so file
-// permissions apply to it.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         bool as_nobody = false);
-
-// Whether this process can drop to the user nobody, or needs not to.
-bool CanActAsUnprivileged();
+// Runs `program` with `args` and empty standard input.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 // Sends the reader's diagnostic lines ("Dropping ...") to /dev/null for the
 // rest of the test program, so the test log shows only the tests.

@@ -1,11 +1,14 @@
 """calltree-print as a user runs it: arguments, exit status, what goes to
-standard output and what to standard error.
+standard output and what to standard error. One table of its contract, run on
+Linux and, in the cross build, on the Windows program under Wine.
 
 Usage: calltree_print_cli_test.py SOURCE_DIR COMMAND...
 COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
 """
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -13,6 +16,8 @@ import tempfile
 SOURCE_DIR = sys.argv[1]
 TOOL = sys.argv[2:]
 SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
+FIXTURES = SOURCE_DIR + "/tests/fixtures/cli"
+UNDER_WINE = len(TOOL) > 1
 failures = []
 
 
@@ -27,14 +32,23 @@ def check(label, condition, detail=""):
         failures.append(f"{label}: {detail}")
 
 
+def matches(expected, got):
+    """`expected` is the exact bytes, a regular expression (re.compile) or a test."""
+    if isinstance(expected, re.Pattern):
+        return expected.search(got) is not None
+    return expected(got) if callable(expected) else got == expected
+
+
 def check_run(label, args, status, stdout=None, stderr=None, stdin=b"", cwd=None):
     got_status, got_out, got_err = run(args, stdin, cwd)
     check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
     if stdout is not None:
-        check(label + " stdout", got_out == stdout, f"{got_out[:200]!r}")
+        # The result is the same bytes on every platform: "\n" line ends
+        # only, whatever the report's (the help may come in text mode).
+        check(label + " line ends", b"\r" not in got_out, f"{got_out[:200]!r}")
+        check(label + " stdout", matches(stdout, got_out), f"{got_out[:200]!r}")
     if stderr is not None:
-        ok = stderr(got_err) if callable(stderr) else got_err == stderr
-        check(label + " stderr", ok, f"{got_err[:200]!r}")
+        check(label + " stderr", matches(stderr, got_err), f"{got_err[:200]!r}")
     return got_out
 
 
@@ -192,6 +206,47 @@ with open(SAMPLE, "rb") as report:
 check_run("stdin", ["--json", "-"], 0, stdout=out, stdin=sample)
 check_run("stdin crlf", ["--json", "-"], 0, stdout=out, stdin=sample.replace(b"\n", b"\r\n"))
 
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# Reports given by name, each output whole: the exact JSON of the fixture
+# whatever its line ends or the characters of its name (one outside the ANSI
+# code page opens on Windows through the wide command line and the wide file
+# opening); counts past 2^31 written whole, one past 2^63 held at 2^63 - 1
+# (the Windows program is 32-bit); the text; the table cut by --top.
+REPORT = FIXTURES + "/report.txt"
+with tempfile.TemporaryDirectory() as work:
+    crlf = os.path.join(work, "report-crlf.txt")
+    with open(crlf, "wb") as f:
+        f.write(file_bytes(REPORT).replace(b"\n", b"\r\n"))
+    unicode_name = os.path.join(work, "\u62a5\u544a.log")
+    shutil.copyfile(REPORT, unicode_name)
+    header_only = os.path.join(work, "header.txt")
+    with open(header_only, "wb") as f:
+        f.write(b"index % time    self  children    called     name\n")
+    report_json = file_bytes(FIXTURES + "/report.json")
+    # label, arguments, exit status, standard output; standard error stays empty.
+    REPORT_RUNS = [
+        ("json", ["--json", REPORT], 0, report_json),
+        ("json crlf report", ["--json", crlf], 0, report_json),
+        ("json unicode name", ["--json", unicode_name], 0, report_json),
+        ("json large counts", ["--json", FIXTURES + "/large-counts.txt"], 0,
+         file_bytes(FIXTURES + "/large-counts.json")),
+        ("text", [REPORT], 0, re.compile(
+            rb"^main \[1\].*walk \[2\].*<cycle 1 as a whole> \[5\].*\[clone \.constprop\.0\] \[8\]",
+            re.S)),
+        ("table", ["--format", "table", "--top", "2", "--", REPORT], 0, re.compile(
+            rb"\A% time  self  children  called  name\n[^\n]*  main \[1\]\n[^\n]*  walk \[2\]\n\Z")),
+        # A call graph with no entries is a report.
+        ("no entries", ["--json", header_only], 0,
+         b'{"functions":[],"names":[],"sample_seconds":null,"flat_profile":[]}\n'),
+    ]
+    for label, args, status, stdout in REPORT_RUNS:
+        check_run(label, args, status, stdout=stdout, stderr=b"")
+
 # Names that are not UTF-8 or hold control characters still make valid JSON.
 odd = (b"[1]    100.0    0.00    0.01                 caf\xe9 \x01\"x\" [1]\n"
        b"                0.00    0.00       1/1           tab\there [2]\n")
@@ -211,19 +266,57 @@ check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
 
+
+
+def binary_bytes(size):
+    """Bytes that look like nothing: a fixed pseudo-random mix in which NUL,
+    "[", "]", digits, blanks and newlines are common."""
+    alphabet = b"\0\x01\xff\x80[]] 0123456789/+-\n\r\t\xc3\xa9"
+    state, out = 12345, bytearray()
+    for _ in range(size):
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        out.append(alphabet[(state >> 16) % len(alphabet)])
+    return bytes(out)
+
+
 # A file that holds no call graph: status 3, one line on standard error,
-# nothing on standard output; calltree-print's own text and the README are
-# such files. A folder cannot be opened: status 1.
+# nothing on standard output, in any format; an empty file, the flat profile
+# alone, binary bytes, calltree-print's own text and the README are such
+# files. A folder cannot be opened: status 1, and neither can a file the user
+# may not read.
 with tempfile.TemporaryDirectory() as work:
     tree = os.path.join(work, "tree.txt")
     with open(tree, "wb") as f:
         f.write(text)
+    empty = os.path.join(work, "empty.txt")
+    open(empty, "wb").close()
+    binary = os.path.join(work, "binary.bin")
+    with open(binary, "wb") as f:
+        f.write(binary_bytes(256 * 1024))
+    flat_only = SOURCE_DIR + "/examples/cpp-names/reports/flat-only.txt"
     readme = SOURCE_DIR + "/README.md"
-    for path in (tree, readme):
-        check_run(f"no call graph {path}", [path], 3, stdout=b"",
-                  stderr=b"calltree-print: " + path.encode() + b": no call graph found\n")
+    for path in (tree, empty, binary, flat_only, readme):
+        for mode in ([], ["--json"]):
+            check_run(f"no call graph {mode} {path}", mode + [path], 3, stdout=b"",
+                      stderr=b"calltree-print: " + path.encode() + b": no call graph found\n")
     check_run("folder", [work], 1, stdout=b"",
               stderr=b"Sorry.., I have to quit becasue I can not open " + work.encode() + b"\n")
+    # Natively only: under Wine the file opening knows no POSIX modes. As
+    # root, the run is that of the unprivileged user nobody.
+    locked = os.path.join(work, "locked.txt")
+    shutil.copyfile(SAMPLE, locked)
+    os.chmod(locked, 0)
+    os.chmod(work, 0o755)
+    as_user = {"user": "nobody", "group": "nogroup"} if os.geteuid() == 0 else {}
+    if not UNDER_WINE:
+        try:
+            done = subprocess.run(TOOL + ["--json", locked], capture_output=True, timeout=120,
+                                  **as_user)
+            check("unreadable file", (done.returncode, done.stdout, done.stderr) ==
+                  (1, b"", b"Sorry.., I have to quit becasue I can not open " + locked.encode()
+                   + b"\n"), (done.returncode, done.stderr[:200]))
+        except (OSError, KeyError, subprocess.SubprocessError) as error:
+            print(f"unreadable file: not checked, cannot run as nobody ({error})")
 
 # Help and version go to standard output and end well.
 help_out = check_run("help", ["--help"], 0, stderr=b"")
