@@ -169,8 +169,8 @@ bool CancelOpenDialog(HWND open_dialog);
 
 // --- Files ---------------------------------------------------------------
 
-// The Windows form of a path: a Unix path ("/work/x") becomes its DOS name
-// under Wine ("Z:\work\x"); a Windows path is returned unchanged.
+// The Windows form of a path: a Unix path ("/srv/reports/x") becomes its DOS name
+// under Wine ("Z:\srv\reports\x"); a Windows path is returned unchanged.
 std::string WindowsPath(const std::string& path);
 // A new empty directory under the temporary folder, for one test.
 std::string MakeTempDirectory();

@@ -1,5 +1,6 @@
 // The reading rules on small hand-made reports laid out as GNU gprof lays
-// them out. Each case reads a report and compares the whole result (list,
+// them out: the line shapes numbered in report_lines.h and what the reader
+// makes of them as call_graph_reader.h states it. Each case reads a report and compares the whole result (list,
 // arcs, name table, "Dropping" lines) with golden text; see tree_dump.h.
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ name bar [3] total 2
 Dropping 
 )";
 
-// Rule 2: which lines count, and how the first one is read.
+// Which lines count (report_lines.h, rule 1) and how the first counting line
+// of a report is read (call_graph_reader.h).
 const ReportCase kCountingLines[] = {
     {"WorkedCase", kWorkedReport, kWorkedResult},
     {"FirstLineIsParentLine",
@@ -102,7 +104,8 @@ Dropping
 };
 INSTANTIATE_TEST_SUITE_P(CountingLines, ReaderRules, testing::ValuesIn(kCountingLines), CaseName);
 
-// Rule 3: fields by the line's structure.
+// Fields read by the line's structure, never by column (report_lines.h,
+// rules 2 to 5).
 const ReportCase kFields[] = {
     {"WidenedTimesAndCounts",
      R"([1]    100.0 12345.67 10000.00                 main [1]
@@ -208,7 +211,8 @@ Dropping
 };
 INSTANTIATE_TEST_SUITE_P(Fields, ReaderRules, testing::ValuesIn(kFields), CaseName);
 
-// Rule 4: a called column without "/" is an arc to the function the line names.
+// A called column without "/" ("a" or "a+b", report_lines.h rule 4) is an arc
+// to the function the line names, with the count "a".
 const ReportCase kArcsWithoutSlash[] = {
     {"DirectRecursion",
      R"(                              150048             fib [13]
@@ -258,7 +262,9 @@ Dropping
 INSTANTIATE_TEST_SUITE_P(ArcsWithoutSlash, ReaderRules, testing::ValuesIn(kArcsWithoutSlash),
                          CaseName);
 
-// Rule 5: where a total comes from.
+// Totals in the name table (call_graph_reader.h): the call count on a
+// function's own primary line; failing that, the "b" of the first child line
+// "a/b" naming it; 0 otherwise.
 const ReportCase kTotals[] = {
     {"PrimaryCountWinsOverAnEarlierChildLine",
      R"([1]    100.0    0.00    0.01                 main [1]
@@ -310,8 +316,8 @@ name bar [3] total 9
 };
 INSTANTIATE_TEST_SUITE_P(Totals, ReaderRules, testing::ValuesIn(kTotals), CaseName);
 
-// Rule 6: counting lines that fit neither shape change nothing, not even the
-// kind of the lines after them.
+// Counting lines that fit neither shape (report_lines.h, rules 2 to 6) change
+// nothing, not even the kind of the lines after them.
 const ReportCase kLinesOfNoShape[] = {
     {"AmongChildLines",
      R"(                                                 <spontaneous>
@@ -370,7 +376,8 @@ Dropping
 };
 INSTANTIATE_TEST_SUITE_P(LinesOfNoShape, ReaderRules, testing::ValuesIn(kLinesOfNoShape), CaseName);
 
-// Rule 7: what happens at the end of the file.
+// At the end the last element is dropped when no primary line was read into
+// it (call_graph_reader.h).
 const ReportCase kEndOfFile[] = {
     {"EntryLeftOpenIsKept",
      R"([1]    100.0    0.00    0.01                 main [1]
@@ -426,7 +433,8 @@ name foo [2] total 1
 };
 INSTANTIATE_TEST_SUITE_P(EndOfFile, ReaderRules, testing::ValuesIn(kEndOfFile), CaseName);
 
-// Rule 1: whole lines, CR LF read as LF.
+// Whole lines, each with its trailing white space (CR included) removed
+// (report_lines.h): CR LF reads as LF.
 std::string WithCrLf(std::string_view text) {
   std::string out;
   for (char c : text) {
