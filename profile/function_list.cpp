@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <type_traits>
 
 #include "diagnostics.h"
 #include "memory_reserve.h"
@@ -12,54 +11,10 @@ namespace {
 
 constexpr const char* kFirstArcFailure = "Error: Memeory Allocation Error for fun members\n";
 
-static_assert(std::is_trivially_copyable_v<ArcFigures>, "figures are moved with memmove");
-
-// Makes the memory of `array` hold at least `needed` entries, keeping its
-// `length` first ones and zeroing the rest. The memory grows to twice what
-// it held (at least `first_room`), so an element of thousands of arcs is
-// copied a few times, not once per arc; the old memory stays in the arena
-// until the list goes.
-template <typename T>
-void Reserve(ListArena& arena, ArcArray<T>& array, std::uint32_t kept, std::uint32_t needed,
-             std::uint32_t first_room) {
-  if (needed <= array.capacity) return;
-  const std::uint64_t wanted = std::max<std::uint64_t>({needed, 2ULL * array.capacity, first_room});
-  if (wanted > 0xFFFFFFFFULL / sizeof(T)) throw std::bad_alloc();
-  T* items = static_cast<T*>(arena.Allocate(static_cast<std::size_t>(wanted) * sizeof(T)));
-  if (kept != 0) std::memcpy(items, array.items, kept * sizeof(T));
-  std::fill(items + kept, items + wanted, T{});
-  array.items = items;
-  array.capacity = static_cast<std::uint32_t>(wanted);
-}
-
 // The room of a side of `count` arcs: none, then 20, then count + 20 from
 // each multiple of 20 on.
 std::uint32_t RoomFor(std::int32_t count) {
   return count == 0 ? 0 : (static_cast<std::uint32_t>(count) / kArcRoomStep + 1) * kArcRoomStep;
-}
-
-// Most functions have a few callers and callees: memory for four arcs first.
-constexpr std::uint32_t kFirstRoom = 4;
-
-// Appends (index, calls) at `count`. The room of a side becomes 20 with its
-// first arc and count + 20 when the new count is a multiple of 20; the
-// memory behind it holds the arcs recorded, growing by doubling (the room
-// past it reads as zero). std::bad_alloc reaches the reader, which reports
-// it with the side's first message or, for a later growth, `grow_failure`.
-void AddArc(FunctionElement& element, std::int32_t& count, ArcArray<std::int32_t>& indices,
-            ArcArray<std::int64_t>& calls, std::int32_t index, std::int64_t call_count,
-            const char* grow_failure) {
-  const auto at = static_cast<std::uint32_t>(count);
-  if (at == indices.capacity) {
-    const AllocationSite site(indices.empty() ? kFirstArcFailure : grow_failure);
-    Reserve(*element.arena, indices, at, at + 1, kFirstRoom);
-    Reserve(*element.arena, calls, at, at + 1, kFirstRoom);
-  }
-  indices.items[at] = index;
-  calls.items[at] = call_count;
-  ++count;
-  indices.length = RoomFor(count);
-  calls.length = indices.length;
 }
 
 // `array` made to hold exactly the `count` entries at `items`.
@@ -80,23 +35,6 @@ void SetSide(ListArena& arena, const ArcSide& side, std::int32_t& count,
   count = static_cast<std::int32_t>(side.indices.size());
   indices.length = RoomFor(count);
   calls.length = indices.length;
-}
-
-// Puts one arc's figures at `at`, in memory for four first, doubling. The reader reads every parent
-// before the first child, so `at` is the end but for a caller that adds a parent after a child.
-// std::bad_alloc reaches the reader, which reports it.
-void AddFigures(FunctionElement& element, std::int32_t at, const ArcFigures& figures,
-                const char* grow_failure) {
-  ArcArray<ArcFigures>& all = element.arc_figures;
-  const AllocationSite site(grow_failure);
-  Reserve(*element.arena, all, all.length, all.length + 1, kFirstRoom);
-  const auto position = static_cast<std::uint32_t>(at);
-  if (position != all.length) {
-    std::memmove(all.items + position + 1, all.items + position,
-                 (all.length - position) * sizeof(ArcFigures));
-  }
-  all.items[position] = figures;
-  ++all.length;
 }
 
 constexpr const char* kKidsGrowFailure = "Error: Memeory REAllocation Error for fun->kids\n";
@@ -141,20 +79,6 @@ FunctionElement* NewFunctionElement() {
 FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour) {
   const AllocationSite site("\nError: Memory allocation error for FunctionElement structure\n");
   return NewElementIn(*neighbour.arena);
-}
-
-void AddKid(FunctionElement& element, std::int32_t index, std::int64_t calls,
-            const ArcFigures& figures) {
-  AddArc(element, element.num_kids, element.kids, element.kid_calls, index, calls,
-         kKidsGrowFailure);
-  AddFigures(element, element.num_parents + element.num_kids - 1, figures, kKidsGrowFailure);
-}
-
-void AddParent(FunctionElement& element, std::int32_t index, std::int64_t calls,
-               const ArcFigures& figures) {
-  AddArc(element, element.num_parents, element.parents, element.parent_calls, index, calls,
-         kParentsGrowFailure);
-  AddFigures(element, element.num_parents - 1, figures, kParentsGrowFailure);
 }
 
 void GatherKid(ArcSide& kids, std::int32_t index, std::int64_t calls, const ArcFigures& figures) {

@@ -64,14 +64,6 @@ FunctionElement* NewFunctionElement();
 // their arrays lie together; the reader makes each element beside the last.
 FunctionElement* NewFunctionElementBeside(const FunctionElement& neighbour);
 
-// Appends a child (or a parent) with its call count, growing both arrays of
-// that side as described above, and its figures to arc_figures, which holds
-// exactly one entry per arc recorded (see ParentFigures and KidFigures).
-void AddKid(FunctionElement& element, std::int32_t index, std::int64_t calls,
-            const ArcFigures& figures = ArcFigures{});
-void AddParent(FunctionElement& element, std::int32_t index, std::int64_t calls,
-               const ArcFigures& figures = ArcFigures{});
-
 // The figures of parent `i` and of child `i` of `element`. One array holds
 // both sides, so an element costs one allocation for them, not two.
 inline const ArcFigures& ParentFigures(const FunctionElement& element, std::int32_t i) {
@@ -90,15 +82,17 @@ struct ArcSide {
   std::vector<ArcFigures> figures;
 };
 
-// Appends an arc to a gathered side, as AddKid and AddParent do to an
-// element (std::bad_alloc with the same messages).
+// Appends an arc with its call count and figures to a gathered side.
+// std::bad_alloc reaches the reader, which reports it with the side's first
+// message or, for a later growth, that of the side's array.
 void GatherKid(ArcSide& kids, std::int32_t index, std::int64_t calls, const ArcFigures& figures);
 void GatherParent(ArcSide& parents, std::int32_t index, std::int64_t calls,
                   const ArcFigures& figures);
 
 // Gives `element`, which has no arcs yet, the arcs of both sides at once,
-// with the rooms AddParent and AddKid would have given them; each array's
-// memory holds exactly its arcs. The reader gathers an entry's arcs and
+// with the rooms described above, and their figures to arc_figures, which
+// holds exactly one entry per arc (see ParentFigures and KidFigures); each
+// array's memory holds exactly its arcs. The reader gathers an entry's arcs and
 // sets them when the entry ends, so no memory is spent on room to grow.
 void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& kids);
 

@@ -1,7 +1,8 @@
 // The reading rules on small hand-made reports laid out as GNU gprof lays
 // them out: the line shapes numbered in report_lines.h and what the reader
-// makes of them as call_graph_reader.h states it. Each case reads a report and compares the whole result (list,
-// arcs, name table, "Dropping" lines) with golden text; see tree_dump.h.
+// makes of them as call_graph_reader.h states it. Each case reads a report
+// and compares the whole result (list, arcs, name table, "Dropping" lines)
+// with golden text; see tree_dump.h.
 #include <gtest/gtest.h>
 
 #include <cstdio>
