@@ -33,10 +33,10 @@ def check(label, condition, detail=""):
 
 
 def matches(expected, got):
-    """`expected` is the exact bytes, a regular expression (re.compile) or a test."""
+    """`expected` is the exact bytes or a regular expression (re.compile)."""
     if isinstance(expected, re.Pattern):
         return expected.search(got) is not None
-    return expected(got) if callable(expected) else got == expected
+    return got == expected
 
 
 def check_run(label, args, status, stdout=None, stderr=None, stdin=b"", cwd=None):
