@@ -5,6 +5,7 @@ Linux and, in the cross build, on the Windows program under Wine.
 Usage: calltree_print_cli_test.py SOURCE_DIR COMMAND...
 COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
 """
+import concurrent.futures
 import json
 import os
 import re
@@ -145,8 +146,10 @@ OPTION_LINES = [
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
     (["--verbose", SAMPLE], 0, "Dropping "),
 ]
-for args, status, first_line in OPTION_LINES:
-    got_status, got_out, got_err = run(args)
+# The rows are apart: run them side by side (under Wine each start is slow).
+with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+    results = list(pool.map(lambda row: run(row[0]), OPTION_LINES))
+for (args, status, first_line), (got_status, got_out, got_err) in zip(OPTION_LINES, results):
     label = f"options {args}"
     check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
     check(label + " stderr", got_err.decode().split("\n")[0] == first_line, got_err[:300])
