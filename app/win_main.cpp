@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "browser.h"
 #include "call_tree_dialog.h"
@@ -26,18 +27,18 @@ int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
   SetDialogOps(Win32DialogOps());
   SetProgramRunner({RunCommand, FindHelperProgram});
-  FunctionElement* list = nullptr;
+  CallGraph graph;
   const std::string argument = GetArgument(1);
   if (!argument.empty()) {
     const char* path = argument.c_str();
     // A report that cannot be shown has been reported; the browser opens empty.
     if (FileExists(path)) {
-      LoadReport(path, list);
+      LoadReport(path, graph);
     } else {
       ShowMessage(path, "Given File is not found!");
     }
   }
-  ShowCallTree(list);
+  ShowCallTree(std::move(graph));
   ReleaseBrowserLists();
   return 0;
 }

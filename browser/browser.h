@@ -22,13 +22,14 @@ struct ProgramRunner {
 };
 // The runner Run uses from now on; from start-up, before the dialog opens.
 void SetProgramRunner(const ProgramRunner& runner);
-// The list on show; the browser owns it. A list it replaces is released,
+// The report on show; the browser owns it. A report it replaces is released,
 // silently, by the next Refill (the lists may still point into it until then).
-void SetLoadedList(FunctionElement* list);
-FunctionElement* LoadedList();
+void SetLoadedList(CallGraph graph);
+const CallGraph& LoadedGraph();
+const FunctionElement* LoadedList();       // its function list: LoadedGraph().first
 const FunctionElement* CurrentFunction();  // last chosen in Functions, or nullptr
 
-// Releases the list on show and every list replaced since the last refill,
+// Releases the report on show and every one replaced since the last refill,
 // writing nothing; the browser then holds no list. For the end of the process
 // (after the dialog has ended) and for tests, so nothing is left allocated.
 void ReleaseBrowserLists();
@@ -41,11 +42,11 @@ enum class CommandKind {
 };
 
 // Reads the report at `path` (UTF-8) for the browser. kRead with the new
-// list in `list` (nullptr for a call graph with no entries); otherwise a
-// message box ("Error") has said why ("Can not open PATH: it is a folder",
-// "No call graph found in PATH", "PATH changed while it was read") and
-// nothing was kept of the report.
-ReadStatus LoadReport(const char* path, FunctionElement*& list);
+// report in `graph` (with no list for a call graph with no entries);
+// otherwise a message box ("Error") has said why ("Can not open PATH: it is
+// a folder", "No call graph found in PATH", "PATH changed while it was
+// read"), nothing was kept of the report and `graph` is as it was.
+ReadStatus LoadReport(const char* path, CallGraph& graph);
 
 // The creation of the dialog: refills the lists and, when a report is on
 // show, queues the choice of its first function, as after Open File.

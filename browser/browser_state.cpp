@@ -1,6 +1,6 @@
-// The process-wide browser state: the module instance, the list on show, the
+// The process-wide browser state: the module instance, the report on show, the
 // function chosen last, and what belongs to them.
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "browser.h"
@@ -10,12 +10,10 @@ namespace {
 
 struct BrowserState {
   void* instance = nullptr;                           // module instance, from start-up
-  FunctionElement* loaded_list = nullptr;             // the list on show, owned here
+  CallGraph loaded_list;                              // the report on show
   const FunctionElement* current_function = nullptr;  // last chosen in Functions
-  std::vector<FunctionElement*> retired_lists;        // replaced lists the lists may still show
-  // Indices with a primary line of their own in the list on show, as of the last refill.
-  std::unordered_set<std::int32_t> own_entries;
-  RunInProgress run;       // what Run waits for, if anything
+  std::vector<CallGraph> retired_lists;               // replaced reports the lists may still show
+  RunInProgress run;                                  // what Run waits for, if anything
   ProgramRunner runner{};  // how Run starts programs, from SetProgramRunner
 };
 
@@ -25,8 +23,7 @@ BrowserState& State() {
 }
 
 void ReleaseRetiredLists(BrowserState& state) {
-  for (FunctionElement* list : state.retired_lists) ReleaseFunctionList(list);
-  state.retired_lists.clear();
+  std::vector<CallGraph>().swap(state.retired_lists);
 }
 
 }  // namespace
@@ -35,9 +32,11 @@ void SetBrowserInstance(void* instance) { State().instance = instance; }
 
 void* BrowserInstance() { return State().instance; }
 
-void SetLoadedList(FunctionElement* list) { ReplaceLoadedList(list); }
+void SetLoadedList(CallGraph graph) { ReplaceLoadedList(std::move(graph)); }
 
-FunctionElement* LoadedList() { return State().loaded_list; }
+const CallGraph& LoadedGraph() { return State().loaded_list; }
+
+const FunctionElement* LoadedList() { return State().loaded_list.first; }
 
 const FunctionElement* CurrentFunction() { return State().current_function; }
 
@@ -45,24 +44,16 @@ void ReleaseBrowserLists() {
   BrowserState& state = State();
   state.current_function = nullptr;
   ReleaseRetiredLists(state);
-  ReleaseFunctionList(state.loaded_list);
-  state.loaded_list = nullptr;
-  state.own_entries.clear();
+  state.loaded_list = CallGraph{};
 }
 
-void ReplaceLoadedList(FunctionElement* list) {
+void ReplaceLoadedList(CallGraph graph) {
   BrowserState& state = State();
-  if (list == state.loaded_list) return;
-  if (state.loaded_list) state.retired_lists.push_back(state.loaded_list);
-  state.loaded_list = list;
+  if (state.loaded_list.first) state.retired_lists.push_back(std::move(state.loaded_list));
+  state.loaded_list = std::move(graph);
 }
 
-FunctionElement* TakeLoadedList() {
-  BrowserState& state = State();
-  FunctionElement* list = state.loaded_list;
-  state.loaded_list = nullptr;
-  return list;
-}
+CallGraph TakeLoadedList() { return std::exchange(State().loaded_list, CallGraph{}); }
 
 void SetCurrentFunction(const FunctionElement* function) { State().current_function = function; }
 
@@ -70,13 +61,7 @@ void BeginShowingLoadedList() {
   BrowserState& state = State();
   state.current_function = nullptr;
   ReleaseRetiredLists(state);
-  state.own_entries.clear();
-  for (const FunctionElement* element = state.loaded_list; element; element = element->next) {
-    if (element->primary_read) state.own_entries.insert(element->index);
-  }
 }
-
-bool HasOwnEntry(std::int32_t index) { return State().own_entries.count(index) != 0; }
 
 RunInProgress& CurrentRun() { return State().run; }
 

@@ -7,25 +7,21 @@
 #include <string>
 
 #include "browser.h"
-#include "function_list.h"
+#include "call_graph.h"
 
-// Makes `list` the list on show. The list shown before is retired, not
+// Makes `graph` the report on show. The report shown before is retired, not
 // released: list items and the current function may still point into it
 // until the next refill has emptied the lists.
-void ReplaceLoadedList(FunctionElement* list);
+void ReplaceLoadedList(CallGraph graph);
 
-// Hands the list on show to the caller and forgets it.
-FunctionElement* TakeLoadedList();
+// Hands the report on show to the caller and forgets it.
+CallGraph TakeLoadedList();
 
 void SetCurrentFunction(const FunctionElement* function);
 
-// For a refill, once the lists are empty: forgets the current function,
-// releases the retired lists and notes the entries of the list on show.
+// For a refill, once the lists are empty: forgets the current function and
+// releases the retired reports.
 void BeginShowingLoadedList();
-
-// Whether the report on show (as of the last refill) has an entry of its own
-// for gprof index `index`, i.e. a primary line; constant time on average.
-bool HasOwnEntry(std::int32_t index);
 
 // The program that Run is waiting for, between its start and its end.
 struct RunInProgress {

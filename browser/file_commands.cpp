@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "browser.h"
 #include "browser_events.h"
@@ -62,8 +63,8 @@ void ShowHints(DialogHandle dialog) {
 // Shows `list` once the current event is over: a refill, then the choice of
 // its first function, in this order. Until then, and for good when the list
 // has no function to show, the panels say that nothing is chosen.
-void ShowAfterThisEvent(DialogHandle dialog, FunctionElement* list) {
-  ReplaceLoadedList(list);
+void ShowAfterThisEvent(DialogHandle dialog, CallGraph graph) {
+  ReplaceLoadedList(std::move(graph));
   ShowHints(dialog);
   QueueRefill(dialog);
   QueueFunctionsSelectionChange(dialog);
@@ -154,17 +155,18 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
 }  // namespace
 
 bool CloseFile(DialogHandle dialog) {
-  DropFunctionList(TakeLoadedList());
+  CallGraph shown = TakeLoadedList();
+  DropFunctionList(shown);
   // The lists still show the dropped list: refill them before anything else runs.
   Refill(dialog);
   ShowHints(dialog);
   return true;
 }
 
-ReadStatus LoadReport(const char* path, FunctionElement*& list) {
-  const ReadResult read = LoadCallGraph(path);
+ReadStatus LoadReport(const char* path, CallGraph& graph) {
+  ReadResult read = LoadCallGraph(path);
   switch (read.status) {
-    case ReadStatus::kRead: list = read.first; break;
+    case ReadStatus::kRead: graph = std::move(read.graph); break;
     case ReadStatus::kNoCallGraph: ShowMessage(kErrorCaption, NoCallGraphText(path).c_str()); break;
     // The reader's message says it quits; the browser goes on, so it says why.
     case ReadStatus::kCannotOpen:
@@ -181,15 +183,12 @@ ReadStatus LoadReport(const char* path, FunctionElement*& list) {
 bool OpenFile(DialogHandle dialog) {
   std::string path;
   if (!ChooseFileOrSay(dialog, path)) return false;
-  // A report that cannot be shown leaves the one on show as it is, unless
-  // memory ran out: the reader has then let go of that report's names, and
-  // the browser lets go of the rest of it.
-  FunctionElement* list = nullptr;
-  const ReadStatus status = LoadReport(path.c_str(), list);
-  if (status == ReadStatus::kOutOfMemory) CloseFile(dialog);
-  if (status != ReadStatus::kRead) return false;
-  // The list shown until now is released silently by the queued refill.
-  ShowAfterThisEvent(dialog, list);
+  // A report that cannot be shown leaves the one on show as it is: the read
+  // built its own graph and touched no other.
+  CallGraph graph;
+  if (LoadReport(path.c_str(), graph) != ReadStatus::kRead) return false;
+  // The report shown until now is released silently by the queued refill.
+  ShowAfterThisEvent(dialog, std::move(graph));
   return false;
 }
 
@@ -207,9 +206,9 @@ bool RunProgram(DialogHandle dialog) {
   BeginRunning(dialog);
   const RunOutcome outcome = RunProgramAndGprof(dialog, path, gprof);
   EndRunning(dialog);
-  FunctionElement* list = nullptr;
-  if (outcome.report_written && LoadReport(kRunReportPath, list) == ReadStatus::kRead) {
-    ShowAfterThisEvent(dialog, list);
+  CallGraph graph;
+  if (outcome.report_written && LoadReport(kRunReportPath, graph) == ReadStatus::kRead) {
+    ShowAfterThisEvent(dialog, std::move(graph));
   }
   if (!outcome.caption.empty()) ShowMessage(outcome.caption.c_str(), outcome.text.c_str());
   return true;

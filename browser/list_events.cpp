@@ -7,9 +7,9 @@
 #include "browser_events.h"
 #include "browser_state.h"
 #include "browser_texts.h"
+#include "call_graph.h"
 #include "control_ids.h"
 #include "dialog_ops.h"
-#include "name_table.h"
 #include "navigation.h"
 #include "show_message.h"
 
@@ -38,9 +38,10 @@ void FillArcList(DialogHandle dialog, int list_id, const std::int32_t* indices,
                  std::int32_t count) {
   BeginListUpdate(dialog, list_id, count);
   EmptyList(dialog, list_id);
+  const CallGraph& graph = LoadedGraph();
   std::int32_t listed = 0;
   while (listed < count &&
-         AppendListItem(dialog, list_id, NameOf(indices[listed]).c_str(), indices[listed])) {
+         AppendListItem(dialog, list_id, NameOf(graph, indices[listed]).c_str(), indices[listed])) {
     ++listed;
   }
   EndListUpdate(dialog, list_id);
@@ -118,11 +119,12 @@ bool OnChildrenSelectionChange(DialogHandle dialog) {
   // The arc panel describes one arc: the one chosen last.
   ClearListSelection(dialog, IDC_PARENTS);
   const auto child = static_cast<std::int32_t>(selection.value);
-  const std::string& child_name = NameOf(child);
+  const CallGraph& graph = LoadedGraph();
+  const std::string& child_name = NameOf(graph, child);
   const std::string text =
-      HasOwnEntry(child)
+      HasOwnEntry(graph, child)
           ? ChildArcText(child_name, function->name, function->kid_calls[selection.position],
-                         TotalCallsOf(child))
+                         TotalCallsOf(graph, child))
           : UnavailableText(child_name);
   SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
   SetControlText(dialog, IDC_ARC_PANEL, ChildPanelCaption(child_name).c_str());
@@ -135,11 +137,12 @@ bool OnParentsSelectionChange(DialogHandle dialog) {
   if (!function || !SelectsArc(selection, function->num_parents)) return true;
   ClearListSelection(dialog, IDC_CHILDREN);
   const auto parent = static_cast<std::int32_t>(selection.value);
-  const std::string& parent_name = NameOf(parent);
+  const CallGraph& graph = LoadedGraph();
+  const std::string& parent_name = NameOf(graph, parent);
   const std::string text =
-      HasOwnEntry(parent)
+      HasOwnEntry(graph, parent)
           ? ParentArcText(parent_name, function->name, function->parent_calls[selection.position],
-                          TotalCallsOf(function->index))
+                          TotalCallsOf(graph, function->index))
           : UnavailableText(parent_name);
   SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
   SetControlText(dialog, IDC_ARC_PANEL, ParentPanelCaption(parent_name).c_str());

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "browser.h"
+#include "call_graph.h"
 #include "control_ids.h"
 #include "dialog_ops.h"
-#include "name_table.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ constexpr std::uint32_t kTypeAheadPauseMs = 1000;
 struct NavigationState {
   std::vector<const FunctionElement*> listed;         // Functions, in list order
   std::unordered_map<std::int32_t, int> position_of;  // gprof index -> position in Functions
-  std::unordered_map<std::int32_t, const FunctionElement*> entry_of;  // gprof index -> its entry
-  std::vector<int> history;    // positions in Functions, in the order chosen
+  std::vector<int> history;                           // positions in Functions, in the order chosen
   std::size_t current = 0;     // the history entry on show; history.size() when empty
   std::string typed;           // type-ahead text so far
   std::uint32_t typed_at = 0;  // when its last character came
@@ -46,13 +45,9 @@ void StartNavigation(std::vector<const FunctionElement*> listed) {
   NavigationState& state = Navigation();
   state.listed = std::move(listed);
   state.position_of.clear();
-  state.entry_of.clear();
   for (std::size_t i = 0; i < state.listed.size(); ++i) {
     // A report that repeats an index keeps its first entry, as the name table does.
     state.position_of.emplace(state.listed[i]->index, static_cast<int>(i));
-  }
-  for (const FunctionElement* element = LoadedList(); element; element = element->next) {
-    if (element->primary_read) state.entry_of.emplace(element->index, element);
   }
   state.history.clear();
   state.current = 0;
@@ -60,12 +55,6 @@ void StartNavigation(std::vector<const FunctionElement*> listed) {
 }
 
 const std::vector<const FunctionElement*>& ListedFunctions() { return Navigation().listed; }
-
-const FunctionElement* EntryOf(std::int32_t index) {
-  const auto& entries = Navigation().entry_of;
-  const auto found = entries.find(index);
-  return found == entries.end() ? nullptr : found->second;
-}
 
 void RecordChoice(int position) {
   NavigationState& state = Navigation();
@@ -99,7 +88,7 @@ ArcTarget SelectedArcTarget(DialogHandle dialog, int list_id) {
   }
   const auto& positions = Navigation().position_of;
   const auto found = positions.find((*indices)[static_cast<std::size_t>(selection.position)]);
-  if (found == positions.end() || !EntryOf(found->first)) return {true, -1};
+  if (found == positions.end() || !HasOwnEntry(LoadedGraph(), found->first)) return {true, -1};
   return {true, found->second};
 }
 
@@ -125,5 +114,5 @@ const std::string& ListItemName(int list_id, int position) {
   if (position < 0 || position >= ListItemCount(list_id)) return kNone;
   if (list_id == IDC_FUNCTIONS)
     return Navigation().listed[static_cast<std::size_t>(position)]->name;
-  return NameOf((*ArcIndices(list_id))[static_cast<std::size_t>(position)]);
+  return NameOf(LoadedGraph(), (*ArcIndices(list_id))[static_cast<std::size_t>(position)]);
 }

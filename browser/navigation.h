@@ -23,10 +23,6 @@ inline char LowerCaseAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The element that has the entry of gprof index `index`, or nullptr when the
-// report on show has none; constant time on average.
-const FunctionElement* EntryOf(std::int32_t index);
-
 // Notes that the function at `position` of Functions has been chosen: the
 // history drops what lay ahead of the current choice and gains this one,
 // unless it is the current choice already (a second click on it).

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "browser.h"
+#include "call_graph.h"
 #include "control_ids.h"
 #include "function_list.h"
-#include "name_table.h"
 #include "navigation.h"
 #include "text_format.h"
 
@@ -33,9 +33,11 @@ std::string EntryTip(const FunctionElement& entry) {
 
 // The tip of the parent or child of gprof index `index`.
 std::string ArcTip(std::int32_t index) {
-  const FunctionElement* entry = EntryOf(index);
+  const CallGraph& graph = LoadedGraph();
+  const FunctionElement* entry = EntryOf(graph, index);
   if (entry) return EntryTip(*entry);
-  return FormatText("%s [%d]\r\nNo entry of its own in the report", NameOf(index).c_str(), index);
+  return FormatText("%s [%d]\r\nNo entry of its own in the report", NameOf(graph, index).c_str(),
+                    index);
 }
 
 }  // namespace

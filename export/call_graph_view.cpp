@@ -7,38 +7,39 @@
 
 namespace {
 
-// gprof index -> node position. gprof numbers its entries 1..N, so a vector
-// indexed by the gprof index serves; a report with far larger indices than
-// entries (hand-made or cut) falls back to a hash map.
+// gprof index -> node position, kept by the name table's position of the
+// index, so the lookup is the name table's own. An index the table does not
+// hold (a list made by hand) falls back to a map.
 class NodeIndex {
  public:
-  // For `count` elements whose largest index is `largest`.
-  NodeIndex(std::int64_t count, std::int32_t largest) {
-    // Names met only on arcs can have larger indices; they fall to the map.
-    if (largest <= 16 * count + 1024) dense_.assign(static_cast<std::size_t>(largest) + 1, -1);
-  }
+  explicit NodeIndex(const NameTable& table) : table_(table), by_name_(NameCount(table), kNoNode) {}
 
   // The position of `index`, or -1.
   std::int32_t Find(std::int32_t index) const {
-    if (index >= 0 && static_cast<std::size_t>(index) < dense_.size()) return dense_[index];
-    const auto found = sparse_.find(index);
-    return found == sparse_.end() ? -1 : found->second;
+    const std::int32_t name = PositionOf(table_, index);
+    if (name != kNoPosition) return by_name_[static_cast<std::size_t>(name)];
+    const auto found = others_.find(index);
+    return found == others_.end() ? kNoNode : found->second;
   }
 
   void Set(std::int32_t index, std::int32_t position) {
-    if (index >= 0 && static_cast<std::size_t>(index) < dense_.size()) {
-      dense_[index] = position;
+    const std::int32_t name = PositionOf(table_, index);
+    if (name != kNoPosition) {
+      by_name_[static_cast<std::size_t>(name)] = position;
     } else {
-      sparse_[index] = position;
+      others_[index] = position;
     }
   }
 
  private:
-  std::vector<std::int32_t> dense_;
-  std::unordered_map<std::int32_t, std::int32_t> sparse_;
+  static constexpr std::int32_t kNoNode = -1;
+  const NameTable& table_;
+  std::vector<std::int32_t> by_name_;  // by NameElement::position
+  std::unordered_map<std::int32_t, std::int32_t> others_;
 };
 
 struct Builder {
+  const NameTable& names;
   CallGraphView view;
   NodeIndex positions;
 
@@ -49,7 +50,7 @@ struct Builder {
     if (found != -1) return found;
     GraphNode node;
     node.index = index;
-    node.name = NameOf(index);
+    node.name = NameOf(names, index);
     const auto position = static_cast<std::int32_t>(view.nodes.size());
     view.nodes.push_back(node);
     positions.Set(index, position);
@@ -81,20 +82,18 @@ const GraphCycle* FindCycle(const CallGraphView& view, std::int32_t number) {
   return nullptr;
 }
 
-CallGraphView BuildCallGraphView(const FunctionElement* first) {
+CallGraphView BuildCallGraphView(const CallGraph& graph) {
   // The list is walked once: its elements lie far apart, and each step waits
   // for the last. Each child line is an arc at most, and every node's index
   // is in the name table, so room for them all is made once.
   std::vector<const FunctionElement*> list;
-  std::int32_t largest = 0;
   std::size_t child_lines = 0;
-  for (const FunctionElement* e = first; e; e = e->next) {
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
     list.push_back(e);
-    largest = std::max(largest, e->index);
     child_lines += static_cast<std::size_t>(e->num_kids);
   }
-  Builder b{{}, NodeIndex(static_cast<std::int64_t>(list.size()), largest)};
-  b.view.nodes.reserve(NameCount());
+  Builder b{graph.names, {}, NodeIndex(graph.names)};
+  b.view.nodes.reserve(NameCount(graph.names));
   b.view.arcs.reserve(child_lines);
   constexpr std::int32_t kCycleWhole = -2;  // marks the index of a cycle as a whole
   // The entries first, so that their nodes come in report order; the first

@@ -4,13 +4,11 @@
 // must outlive the view).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "function_list.h"
+#include "call_graph.h"
 
 struct GraphNode {
   std::int32_t index = 0;                   // the gprof index
@@ -61,9 +59,9 @@ struct CallGraphView {
 // The cycle numbered `number`, or nullptr.
 const GraphCycle* FindCycle(const CallGraphView& view, std::int32_t number);
 
-// The view of the list from `first`, names taken from the name table.
+// The view of `graph`, names taken from its name table.
 // Memory failures throw std::bad_alloc.
-CallGraphView BuildCallGraphView(const FunctionElement* first);
+CallGraphView BuildCallGraphView(const CallGraph& graph);
 
 // The time that flows along `arc` (self + children, blanks as none).
 double ArcSeconds(const GraphArc& arc);
@@ -73,36 +71,3 @@ double ArcSeconds(const GraphArc& arc);
 inline bool ArcUntimed(const GraphArc& arc) {
   return IsAbsent(arc.self_seconds) && IsAbsent(arc.children_seconds);
 }
-
-// The rule every writer keeps for a report that repeats an index (gprof
-// numbers each function once, so only a report pasted together from others
-// does): the first entry of an index is the function, as in the name table,
-// the browser's navigation and the view; a later one is left out, since the
-// arcs naming the index cannot tell them apart.
-class FirstEntries {
- public:
-  // Whether `element` is no entry (no primary line) or the first entry of
-  // its index; call it for the elements in list order.
-  bool Take(const FunctionElement& element) {
-    if (!element.primary_read) return true;
-    const std::int32_t index = element.index;
-    // gprof numbers its entries 1..N: a vector by index serves, and the few
-    // far beyond the entries seen (hand-made reports) go to a set.
-    if (index >= 0 && index <= 16 * seen_ + 1024) {
-      const auto slot = static_cast<std::size_t>(index);
-      if (slot >= dense_.size()) dense_.resize(std::max(slot + 1, 2 * dense_.size()), false);
-      ++seen_;
-      // Met before beyond the vector's reach, when fewer entries were seen.
-      if (dense_[slot] || (!sparse_.empty() && sparse_.count(index) != 0)) return false;
-      dense_[slot] = true;
-      return true;
-    }
-    ++seen_;
-    return sparse_.insert(index).second;
-  }
-
- private:
-  std::int64_t seen_ = 0;
-  std::vector<bool> dense_;
-  std::unordered_set<std::int32_t> sparse_;
-};

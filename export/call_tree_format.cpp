@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "call_graph.h"
 #include "call_graph_view.h"
 #include "chunked_output.h"
 #include "decimal_text.h"
@@ -141,8 +142,8 @@ constexpr std::size_t kArcNameColumn = kSelfWidth + kChildrenWidth + kCalledWidt
 // A heading, then one "self children calls/total name [index]" line per arc,
 // or " none"; past options.max_arcs, one "... and N more" line. A
 // spontaneous entry's callers are "<spontaneous>", as in gprof.
-void AppendArcs(std::string& out, const FunctionElement& entry, bool callers,
-                const TextOptions& options) {
+void AppendArcs(std::string& out, const NameTable& names, const FunctionElement& entry,
+                bool callers, const TextOptions& options) {
   const std::int32_t count = callers ? entry.num_parents : entry.num_kids;
   const auto& indices = callers ? entry.parents : entry.kids;
   const auto& calls = callers ? entry.parent_calls : entry.kid_calls;
@@ -160,7 +161,7 @@ void AppendArcs(std::string& out, const FunctionElement& entry, bool callers,
     AppendFixed(out, arc.children_seconds, 2, kChildrenWidth);
     AppendCalledColumn(out, calls[i], arc);
     out.append(" ");
-    AppendTextName(out, NameOf(indices[i]), indices[i], options);
+    AppendTextName(out, NameOf(names, indices[i]), indices[i], options);
     out.push_back('\n');
   }
   if (shown.size() < static_cast<std::size_t>(count)) {
@@ -265,12 +266,11 @@ void SortByShortName(std::vector<const FunctionElement*>& entries) {
 }
 
 // The elements the text output writes, in the order `options` asks for.
-std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
+std::vector<const FunctionElement*> TextEntries(const CallGraph& graph,
                                                 const TextOptions& options) {
   std::vector<const FunctionElement*> entries;
-  FirstEntries firsts;
-  for (const FunctionElement* e = first; e; e = e->next) {
-    if (firsts.Take(*e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    if (IsFirstEntry(graph, *e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
   }
   // In hundredths, so that ties keep gprof's order.
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
@@ -290,8 +290,8 @@ std::vector<const FunctionElement*> TextEntries(const FunctionElement* first,
       break;
     case TextSort::kCalls:
       std::stable_sort(entries.begin(), entries.end(),
-                       [](const FunctionElement* a, const FunctionElement* b) {
-                         return TotalCallsOf(a->index) > TotalCallsOf(b->index);
+                       [&graph](const FunctionElement* a, const FunctionElement* b) {
+                         return TotalCallsOf(graph, a->index) > TotalCallsOf(graph, b->index);
                        });
       break;
     case TextSort::kName:
@@ -343,25 +343,23 @@ char* PutNumberField(char* p, const char (&key)[N], long long value) {
 // a chain through the name table and its strings.
 class JsonNames {
  public:
-  JsonNames() {
-    std::size_t entries = 0;
+  explicit JsonNames(const NameTable& table) : table_(table) {
     std::size_t bytes = 0;
-    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
-      ++entries;
+    for (const NameElement* entry = FirstName(table); entry; entry = entry->next) {
       bytes += entry->name.size() + 2;
     }
-    // Dense for the indices gprof gives (1, 2, 3, ...); the few far beyond
-    // the number of entries are escaped when written.
-    const std::size_t limit = 4 * entries + 4096;
+    // By index as far as the table keeps its indices dense (1, 2, 3, ...,
+    // as gprof gives them); the few beyond are escaped when written.
+    const std::size_t limit = DenseIndexLimit(table);
+    spans_.resize(limit);
     text_.reserve(bytes + bytes / 8);
-    for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+    for (const NameElement* entry = FirstName(table); entry; entry = entry->next) {
       const auto index = static_cast<std::size_t>(entry->index);
       if (entry->index < 0 || index >= limit) continue;
-      if (index >= spans_.size()) spans_.resize(std::max(index + 1, 2 * spans_.size()));
       const std::size_t begin = text_.size();
       AppendJsonString(text_, entry->name);
       spans_[index] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size()),
-                       TotalCallsOf(entry->index)};
+                       TotalCallsOf(table, entry->index)};
     }
     // Offsets past 4 GiB would not fit: those names are escaped when written.
     if (text_.size() > 0xFFFFFFFFu) spans_.clear();
@@ -384,7 +382,7 @@ class JsonNames {
                               spans_[slot].end - spans_[slot].begin);
     }
     scratch_.clear();
-    AppendJsonString(scratch_, NameOf(index));
+    AppendJsonString(scratch_, NameOf(table_, index));
     return scratch_;
   }
 
@@ -392,7 +390,7 @@ class JsonNames {
   std::int64_t TotalCalls(std::int32_t index) const {
     const auto slot = static_cast<std::size_t>(index);
     if (index >= 0 && slot < spans_.size() && spans_[slot].end != 0) return spans_[slot].total;
-    return TotalCallsOf(index);
+    return TotalCallsOf(table_, index);
   }
 
  private:
@@ -401,6 +399,7 @@ class JsonNames {
     std::uint32_t end = 0;  // 0 where no name is registered
     std::int64_t total = 0;
   };
+  const NameTable& table_;
   std::string text_;
   std::vector<Span> spans_;
   std::string scratch_;  // a name escaped when written
@@ -489,29 +488,27 @@ void PutJsonFlatRow(OutputBlock& out, const FlatProfileRow& row, bool first) {
 
 }  // namespace
 
-void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
-                       const TextOptions& options) {
+void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const TextOptions& options) {
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
   bool any = false;
-  for (const FunctionElement* element : TextEntries(first, options)) {
+  for (const FunctionElement* element : TextEntries(graph, options)) {
     if (any) out.push_back('\n');
     any = true;
     AppendTextName(out, element->name, element->index, options);
     out.append("  total calls ");
-    AppendNumber(out, TotalCallsOf(element->index));
+    AppendNumber(out, TotalCallsOf(graph, element->index));
     out.push_back('\n');
     AppendEntryFigures(out, *element);
-    AppendArcs(out, *element, true, options);
-    AppendArcs(out, *element, false, options);
+    AppendArcs(out, graph.names, *element, true, options);
+    AppendArcs(out, graph.names, *element, false, options);
     FlushIfFull(chunks);
   }
   Finish(chunks);
 }
 
-void WriteCallTable(const FunctionElement* first, const OutputSink& sink,
-                    const TextOptions& options) {
-  const std::vector<const FunctionElement*> entries = TextEntries(first, options);
+void WriteCallTable(const CallGraph& graph, const OutputSink& sink, const TextOptions& options) {
+  const std::vector<const FunctionElement*> entries = TextEntries(graph, options);
   // Each column as wide as its heading and its widest figure.
   std::size_t widths[TableRow::kCells];
   for (std::size_t i = 0; i < TableRow::kCells; ++i) widths[i] = kTableHeadings[i].size();
@@ -538,20 +535,21 @@ void WriteCallTable(const FunctionElement* first, const OutputSink& sink,
   Finish(chunks);
 }
 
-void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
-                       const ReportFigures* figures) {
+void WriteCallTreeJson(const CallGraph& graph, const OutputSink& sink) {
   OutputBlock out(sink);
   out.Commit(Put(out.Room(16), "{\"functions\":["));
-  JsonNames names;
-  FirstEntries firsts;
-  for (const FunctionElement* element = first; element; element = element->next) {
-    if (firsts.Take(*element)) PutJsonFunction(out, *element, element == first, names);
+  JsonNames names(graph.names);
+  for (const FunctionElement* element = graph.first; element; element = element->next) {
+    if (IsFirstEntry(graph, *element)) {
+      PutJsonFunction(out, *element, element == graph.first, names);
+    }
   }
   out.Commit(Put(out.Room(16), "],\"names\":["));
-  for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+  const NameElement* const first_name = FirstName(graph.names);
+  for (const NameElement* entry = first_name; entry; entry = entry->next) {
     const std::string_view name = names.Escaped(entry->index);  // the entry's own
     char* p = out.Room(64 + 2 * kNumberMost + name.size());
-    if (entry != FirstName()) *p++ = ',';
+    if (entry != first_name) *p++ = ',';
     p = PutNumberField(p, "{\"index\":", entry->index);
     p = Put(p, ",\"name\":");
     p = Put(p, name);
@@ -561,35 +559,32 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
   }
   char* p = out.Room(64 + kJsonNumberMost);
   p = Put(p, "],\"sample_seconds\":");
-  p = PutJsonNumber(p, figures ? figures->sample_seconds : kAbsent);
+  p = PutJsonNumber(p, graph.figures.sample_seconds);
   p = Put(p, ",\"flat_profile\":[");
   out.Commit(p);
-  if (figures) {
-    for (const FlatProfileRow& row : figures->flat_profile) {
-      PutJsonFlatRow(out, row, &row == &figures->flat_profile.front());
-    }
+  for (const FlatProfileRow& row : graph.figures.flat_profile) {
+    PutJsonFlatRow(out, row, &row == &graph.figures.flat_profile.front());
   }
   out.Commit(Put(out.Room(8), "]}\n"));
   out.Finish();
 }
 
-std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options) {
+std::string FormatCallTreeText(const CallGraph& graph, const TextOptions& options) {
   std::string text;
   WriteCallTreeText(
-      first, [&text](std::string_view chunk) { text.append(chunk); }, options);
+      graph, [&text](std::string_view chunk) { text.append(chunk); }, options);
   return text;
 }
 
-std::string FormatCallTable(const FunctionElement* first, const TextOptions& options) {
+std::string FormatCallTable(const CallGraph& graph, const TextOptions& options) {
   std::string text;
   WriteCallTable(
-      first, [&text](std::string_view chunk) { text.append(chunk); }, options);
+      graph, [&text](std::string_view chunk) { text.append(chunk); }, options);
   return text;
 }
 
-std::string FormatCallTreeJson(const FunctionElement* first, const ReportFigures* figures) {
+std::string FormatCallTreeJson(const CallGraph& graph) {
   std::string text;
-  WriteCallTreeJson(
-      first, [&text](std::string_view chunk) { text.append(chunk); }, figures);
+  WriteCallTreeJson(graph, [&text](std::string_view chunk) { text.append(chunk); });
   return text;
 }

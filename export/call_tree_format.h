@@ -1,14 +1,14 @@
-// The two outputs of calltree-print, built from a function list, the name
-// table and the report's other figures (sample period, flat profile).
+// The outputs of calltree-print, built from a read report (call_graph.h): its
+// function list, its name table and its other figures (sample period, flat
+// profile).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "call_graph.h"
 #include "chunked_output.h"
-#include "function_list.h"
-#include "report_figures.h"
 
 // The order of the text output's functions.
 enum class TextSort : std::uint8_t {
@@ -27,33 +27,31 @@ struct TextOptions {
 };
 
 // A readable call tree: every function that has a caller or a callee (the
-// first entry of an index, see FirstEntries), names made printable, with
-// its time, percent and calls, then its callers and callees, each arc with its
+// first entry of an index, see IsFirstEntry in call_graph.h), names made
+// printable, with its time, percent and calls, then its callers and callees, each arc with its
 // self and children seconds and its count as gprof printed it ("calls/total",
 // or a lone "calls" where gprof printed no total). A "<spontaneous>" entry
 // lists that as its caller.
-std::string FormatCallTreeText(const FunctionElement* first, const TextOptions& options = {});
+std::string FormatCallTreeText(const CallGraph& graph, const TextOptions& options = {});
 
 // One line per function of the call tree's (the same functions, order and
 // --top): % time, self and children seconds, calls as in the call tree, then
 // the name; each column as wide as its widest figure, under a heading.
-std::string FormatCallTable(const FunctionElement* first, const TextOptions& options = {});
+std::string FormatCallTable(const CallGraph& graph, const TextOptions& options = {});
 
 // One JSON object: every element of the list in list order (but a later
-// entry of an index that an earlier one has, see FirstEntries) with its figures
-// and arcs, the name table in registration order, the sample period and the
-// flat profile (null and [] without `figures`).
-std::string FormatCallTreeJson(const FunctionElement* first,
-                               const ReportFigures* figures = nullptr);
+// entry of an index that an earlier one has, see IsFirstEntry in
+// call_graph.h) with its figures and arcs, the name table in registration order, the sample period
+// and the flat profile (null and [] when the report has none).
+std::string FormatCallTreeJson(const CallGraph& graph);
 
 // The same outputs handed to `sink` in pieces as they are made, so a large
 // report is written without being held whole in memory.
-void WriteCallTreeText(const FunctionElement* first, const OutputSink& sink,
+void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink,
                        const TextOptions& options = {});
-void WriteCallTable(const FunctionElement* first, const OutputSink& sink,
+void WriteCallTable(const CallGraph& graph, const OutputSink& sink,
                     const TextOptions& options = {});
-void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
-                       const ReportFigures* figures = nullptr);
+void WriteCallTreeJson(const CallGraph& graph, const OutputSink& sink);
 
 // The call graph in the callgrind format, for KCachegrind and
 // callgrind_annotate: one "fn=" per function (those named only as a caller
@@ -62,5 +60,5 @@ void WriteCallTreeJson(const FunctionElement* first, const OutputSink& sink,
 // by gprof's rule (see callgrind_writer.cpp). Arcs inside a cycle and calls
 // to the function itself carry their calls and no time.
 // `creator` names the program on the "creator:" line.
-void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
+void WriteCallgrind(const CallGraph& graph, const OutputSink& sink,
                     std::string_view creator = "calltree-print");

@@ -365,9 +365,8 @@ class CallgrindNames {
 
 }  // namespace
 
-void WriteCallgrind(const FunctionElement* first, const OutputSink& sink,
-                    std::string_view creator) {
-  const CallGraphView view = BuildCallGraphView(first);
+void WriteCallgrind(const CallGraph& graph, const OutputSink& sink, std::string_view creator) {
+  const CallGraphView view = BuildCallGraphView(graph);
   OutputBlock out(sink);
   char* p = out.Room(256 + creator.size() + kNumberMost);
   p = Put(p, "# callgrind format\nversion: 1\ncreator: ");

@@ -349,9 +349,8 @@ void AppendDotText(std::string& out, std::string_view text, std::size_t most) {
   }
 }
 
-DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
-                   const DotOptions& options) {
-  const CallGraphView view = BuildCallGraphView(first);
+DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOptions& options) {
+  const CallGraphView view = BuildCallGraphView(graph);
   std::vector<std::int32_t> roots;
   std::vector<std::int32_t> leaves;
   if (!options.root.empty() && (roots = NodesNamed(view, options.root)).empty()) {

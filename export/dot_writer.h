@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "call_graph.h"
 #include "chunked_output.h"
-#include "function_list.h"
 
 struct DotOptions {
   double node_threshold = 0.5;  // functions under this % of the total time are left out
@@ -45,8 +45,7 @@ enum class DotResult : std::uint8_t {
 //     leaf), unless none has an arc.
 // A name matches `root` or `leaf` when it is the same, or else when its
 // short form is.
-DotResult WriteDot(const FunctionElement* first, const OutputSink& sink,
-                   const DotOptions& options = {});
+DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOptions& options = {});
 
 // The name without template arguments and parameter lists (and the " const"
 // after them): "std::vector<int>::push_back(int const&)" is

@@ -412,23 +412,19 @@ int main(int argc, char** argv) {
         return 2;
     }
   }
-  ReportFigures figures;
-  const ReadResult read = from_stdin ? LoadCallGraphStream(stdin, "standard input", &figures)
-                                     : LoadCallGraph(args.report, &figures);
+  ReadResult read =
+      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(args.report);
   if (read.status == ReadStatus::kNoCallGraph) {
     std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
                  from_stdin ? "standard input" : args.report);
     return 3;
   }
   // A report that cannot be read, or memory running out: the message, status 1.
-  FunctionElement* first = ListOrQuit(read);
+  CallGraph graph = GraphOrQuit(std::move(read));
   Destination out;
   if (!args.output.empty()) {
     const int error = OpenOutputFile(args.output, out.file);
-    if (error) {
-      ReleaseFunctionList(first);
-      return CannotWrite(args.output.c_str(), error);
-    }
+    if (error) return CannotWrite(args.output.c_str(), error);
     out.stream = out.file.stream;
   }
   // A full disk or a closed pipe must not pass for a complete result.
@@ -440,14 +436,14 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     switch (args.format) {
-      case Format::kText: WriteCallTreeText(first, sink, args.text); break;
-      case Format::kTable: WriteCallTable(first, sink, args.text); break;
-      case Format::kJson: WriteCallTreeJson(first, sink, &figures); break;
+      case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
+      case Format::kTable: WriteCallTable(graph, sink, args.text); break;
+      case Format::kJson: WriteCallTreeJson(graph, sink); break;
       case Format::kCallgrind:
-        WriteCallgrind(first, sink, "calltree-print " CALLTREE_VERSION);
+        WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION);
         break;
       case Format::kDot:
-        switch (WriteDot(first, sink, args.dot)) {
+        switch (WriteDot(graph, sink, args.dot)) {
           case DotResult::kWritten: break;
           case DotResult::kNoRoot:
             std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.root.c_str());
@@ -464,7 +460,7 @@ int main(int argc, char** argv) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);
     status = 1;
   }
-  ReleaseFunctionList(first);
+  graph = CallGraph{};
   if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
   const bool complete = status == 0 && !out.error;
   const char* what = args.output.empty() ? "the result" : args.output.c_str();

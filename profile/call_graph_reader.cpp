@@ -26,12 +26,13 @@ struct ReadState {
   LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
+  NameTable* names = nullptr;          // the read's own name table
   bool call_graph_seen = false;        // the header, or a primary line
   bool last_end_cr = false;            // the last line ended in "\r"
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
   ArcSide parents;                     // the arcs of `current`, set into it when it ends
   ArcSide kids;
-  ReportFigures* figures = nullptr;  // filled when the caller asked for it
+  ReportFigures* figures = nullptr;  // the read's own figures
   bool in_flat_rows = false;         // inside the flat profile's rows
   int ms_exponent = 0;               // its per-call columns are in 10^this milliseconds
 };
@@ -73,12 +74,12 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.cycle = CycleOfName(line.name, element.cycle_whole);
   element.spontaneous = state.spontaneous_above;
   state.spontaneous_above = false;
-  LearnName(line.name, line.index, line.calls, TotalSource::kPrimary);
+  LearnName(*state.names, line.name, line.index, line.calls, TotalSource::kPrimary);
 }
 
 void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   const bool child_total = kind == LineKind::kChild && line.has_total;
-  LearnName(line.name, line.index, child_total ? line.total : 0,
+  LearnName(*state.names, line.name, line.index, child_total ? line.total : 0,
             child_total ? TotalSource::kChildLine : TotalSource::kUnknown);
   const ArcFigures figures{line.self_seconds, line.children_seconds,
                            line.has_total ? line.total : kNoCount, line.recursive_calls};
@@ -139,7 +140,7 @@ bool ReadFlatRow(ReadState& state, std::string_view line) {
 void ReadOtherLine(ReadState& state, std::string_view line) {
   if (IsSpontaneousLine(line)) {
     state.spontaneous_above = true;
-  } else if (state.figures && !line.empty()) {
+  } else if (!line.empty()) {
     if (line.front() == 'E') {
       ParseSampleLine(line, state.figures->sample_seconds);
     } else if (line.front() == ' ' && ParseFlatHeader(line, state.ms_exponent)) {
@@ -308,25 +309,17 @@ void FinishFeed(ByteFeed& feed) {
   if (MemoryRanOut()) return;
   if (feed.state.current) SetGatheredArcs(feed.state);
   // The rows were gathered by doubling; the model keeps just what they take.
-  if (feed.state.figures) feed.state.figures->flat_profile.shrink_to_fit();
+  feed.state.figures->flat_profile.shrink_to_fit();
 }
 
-// Forgets what a failed read built, so nothing half-read is kept. The name
-// table of the report on show comes back, except when memory ran out: then
-// it is forgotten too, as the browser lets go of that report.
+// Forgets what a failed read built, so nothing half-read is kept; the
+// caller's graph of the report on show was never touched.
 ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
   ReleaseFunctionList(feed.state.first);
   feed.state.first = nullptr;
   feed.state.current = nullptr;
-  ClearNameTable();
-  if (status == ReadStatus::kOutOfMemory) {
-    DropStashedNameTable();
-  } else {
-    RestoreStashedNameTable();
-  }
   std::string().swap(feed.partial);
   std::string().swap(feed.decoded);
-  if (feed.state.figures) *feed.state.figures = ReportFigures{};
   ReadResult result;
   result.status = status;
   result.message = std::move(message);
@@ -344,11 +337,13 @@ enum class PiecesEnd {
 // A line or a name can need more memory than there is (a 32-bit process has
 // 2 GB for a report of gigabytes); that is a result like the others.
 template <typename ReadPieces>
-ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
-  StashNameTable();
+ReadResult ReadGuarded(ReadPieces read_pieces) {
+  // The new report's names and figures; they become the result's graph when
+  // the read succeeds and are freed with it otherwise.
+  CallGraph graph;
   ByteFeed feed;
-  feed.state.figures = figures;
-  if (figures) *figures = ReportFigures{};
+  feed.state.names = &graph.names;
+  feed.state.figures = &graph.figures;
   if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
   bool out_of_memory = false;
   PiecesEnd end = PiecesEnd::kWhole;
@@ -362,6 +357,7 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   if (out_of_memory) {
     // The model goes first: the message needs a little memory of its own.
     ReadResult result = Failure(feed, ReadStatus::kOutOfMemory, "");
+    graph = CallGraph{};
     const char* site_message = FailedAllocationMessage();
     DisarmMemoryReserve();
     result.message = site_message ? site_message : kOutOfMemoryMessage;
@@ -371,18 +367,18 @@ ReadResult ReadGuarded(ReportFigures* figures, ReadPieces read_pieces) {
   if (end == PiecesEnd::kReadError) return Failure(feed, ReadStatus::kCannotOpen, "");
   if (end == PiecesEnd::kChanged) return Failure(feed, ReadStatus::kChanged, "");
   if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
-  DropStashedNameTable();
+  graph.first = FinishRead(feed.state);
+  ResolveEntries(graph.names, graph.first);
   ReadResult result;
-  result.first = FinishRead(feed.state);
+  result.graph = std::move(graph);
   return result;
 }
 
 // Reads `stream` to its end; given `noted`, what the file was as the read
 // began, checks at the end that it stayed so.
-ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted,
-                      ReportFigures* figures) {
+ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted) {
   int read_error = 0;
-  ReadResult result = ReadGuarded(figures, [stream, noted, &read_error](ByteFeed& feed) {
+  ReadResult result = ReadGuarded([stream, noted, &read_error](ByteFeed& feed) {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
     std::uint64_t bytes_read = 0;
@@ -414,17 +410,15 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 
 }  // namespace
 
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
-                               ReportFigures* figures) {
-  return ReadStream(stream, display_name, nullptr, figures);
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
+  return ReadStream(stream, display_name, nullptr);
 }
 
-ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
-                              ReportFigures* figures) {
-  return ReadStream(stream, path, &noted, figures);
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted) {
+  return ReadStream(stream, path, &noted);
 }
 
-ReadResult LoadCallGraph(const char* path, ReportFigures* figures) {
+ReadResult LoadCallGraph(const char* path) {
   std::string reason;
   std::FILE* stream = OpenReport(path, &reason);
   if (!stream) {
@@ -434,15 +428,15 @@ ReadResult LoadCallGraph(const char* path, ReportFigures* figures) {
     result.reason = std::move(reason);
     return result;
   }
-  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream), figures);
+  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream));
   std::fclose(stream);
   return result;
 }
 
-FunctionElement* ListOrQuit(const ReadResult& result) {
+CallGraph GraphOrQuit(ReadResult&& result) {
   switch (result.status) {
-    case ReadStatus::kRead: return result.first;
-    case ReadStatus::kNoCallGraph: ClearNameTable(); return nullptr;
+    case ReadStatus::kRead: return std::move(result.graph);
+    case ReadStatus::kNoCallGraph: return CallGraph{};
     case ReadStatus::kOutOfMemory: QuitOutOfMemory(result.message.c_str());
     case ReadStatus::kCannotOpen:
     case ReadStatus::kChanged: break;
@@ -451,17 +445,14 @@ FunctionElement* ListOrQuit(const ReadResult& result) {
   std::exit(1);
 }
 
-FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures) {
-  return ListOrQuit(LoadCallGraph(path, figures));
+CallGraph ReadCallGraph(const char* path) { return GraphOrQuit(LoadCallGraph(path)); }
+
+CallGraph ReadCallGraphStream(std::FILE* stream, const char* display_name) {
+  return GraphOrQuit(LoadCallGraphStream(stream, display_name));
 }
 
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
-                                     ReportFigures* figures) {
-  return ListOrQuit(LoadCallGraphStream(stream, display_name, figures));
-}
-
-FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures) {
-  return ListOrQuit(ReadGuarded(figures, [text](ByteFeed& feed) {
+CallGraph ReadCallGraphText(std::string_view text) {
+  return GraphOrQuit(ReadGuarded([text](ByteFeed& feed) {
     Feed(feed, text);
     return PiecesEnd::kWhole;
   }));

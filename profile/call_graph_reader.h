@@ -1,5 +1,6 @@
-// ReadCallGraph: turns the call graph of a gprof text report into a function
-// list and fills the name table.
+// ReadCallGraph: turns the call graph of a gprof text report into a
+// CallGraph, the report as one value (call_graph.h): its function list, its
+// name table and its figures.
 //
 // The report is read as whole lines; each entry runs from one separator line
 // to the next. A counting line (see report_lines.h) is taken as:
@@ -31,17 +32,18 @@
 // no report and the read fails (open_report.h).
 //
 // Each element also gets the figures of its lines (times, percent, cycle,
-// "<spontaneous>"; see function_list.h). Given a ReportFigures, the same pass
-// also fills it with the sample period and the flat profile, emptied first.
+// "<spontaneous>"; see function_list.h). The same pass fills the graph's
+// ReportFigures with the sample period and the flat profile. At the end each
+// name is resolved to its own entry, once (ResolveEntries).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "call_graph.h"
 #include "function_list.h"
 #include "open_report.h"
-#include "report_figures.h"
 
 // How a read ended.
 enum class ReadStatus {
@@ -54,7 +56,7 @@ enum class ReadStatus {
 
 struct ReadResult {
   ReadStatus status = ReadStatus::kRead;
-  FunctionElement* first = nullptr;  // the new list, the caller's; nullptr unless kRead
+  CallGraph graph;  // the report read; empty unless kRead
   // For kCannotOpen, kChanged and kOutOfMemory, the message lines, each
   // ending in "\n", for a program that quits on them:
   // "Sorry.., I have to quit becasue I can not open %s\n",
@@ -65,33 +67,28 @@ struct ReadResult {
 };
 
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
-// name opens). Never ends the process. Only a read that succeeds (kRead)
-// replaces the name table; after kNoCallGraph or kCannotOpen it still
-// describes the report on show, after kOutOfMemory it is empty. No list is
-// kept of a read that fails.
-ReadResult LoadCallGraph(const char* path, ReportFigures* figures = nullptr);
+// name opens). Never ends the process and changes nothing but the result: a
+// graph held by the caller stays as it was, whatever the read's end.
+ReadResult LoadCallGraph(const char* path);
 
 // The same over an open stream (left open) that has no size to check, such as
 // standard input; `display_name` names it in the messages.
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
-                               ReportFigures* figures = nullptr);
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
 
 // The read of LoadCallGraph over the file open as `stream` (left open), noted
 // as `noted` when it was opened: kChanged when what is read or found at the
 // end does not match it (ChangedWhileRead).
-ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
-                              ReportFigures* figures = nullptr);
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted);
 
-// The same reads for the tools and tests that want the list alone: nullptr
-// when the report has no entries or no call graph (the name table is then
-// empty too). When the report cannot be read, changed while it was read or
-// memory runs out they write the message (and "Quitting...\n" after a memory
-// one) to the diagnostic sink and end the process with status 1.
-FunctionElement* ReadCallGraph(const char* path, ReportFigures* figures = nullptr);
-FunctionElement* ReadCallGraphStream(std::FILE* stream, const char* display_name,
-                                     ReportFigures* figures = nullptr);
-FunctionElement* ReadCallGraphText(std::string_view text, ReportFigures* figures = nullptr);
+// The same reads for the tools and tests that want the graph alone: an empty
+// one when the report has no call graph. When the report cannot be read,
+// changed while it was read or memory runs out they write the message (and
+// "Quitting...\n" after a memory one) to the diagnostic sink and end the
+// process with status 1.
+CallGraph ReadCallGraph(const char* path);
+CallGraph ReadCallGraphStream(std::FILE* stream, const char* display_name);
+CallGraph ReadCallGraphText(std::string_view text);
 
-// The list of `result` when it was read; otherwise writes its message as
-// above and ends the process with status 1. kNoCallGraph gives nullptr.
-FunctionElement* ListOrQuit(const ReadResult& result);
+// The graph of `result` when it was read; otherwise writes its message as
+// above and ends the process with status 1. kNoCallGraph gives an empty graph.
+CallGraph GraphOrQuit(ReadResult&& result);

@@ -1,10 +1,8 @@
 #include "name_table.h"
 
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
-#include <vector>
 
+#include "function_list.h"
 #include "memory_reserve.h"
 
 namespace {
@@ -12,32 +10,6 @@ namespace {
 constexpr std::uint8_t kNone = 0;  // in `known`: no entry
 
 std::uint8_t Known(TotalSource source) { return static_cast<std::uint8_t>(source) + 1; }
-
-// An index registered in `sparse`: its entry and what it knows of its total.
-struct SparseName {
-  NameElement* entry = nullptr;
-  std::int64_t total = 0;
-  std::uint8_t known = kNone;
-};
-
-// The entries live in a deque so their addresses stay fixed while it grows;
-// `next` keeps the chain of registration order. gprof numbers its entries
-// 1, 2, 3, ... with few gaps, so indices are looked up in `dense`, one
-// memory access each. An index far beyond the number of entries so far (a
-// forward reference early in a report, or a malformed report) waits in
-// `sparse`, so no single index can make `dense` huge; it moves to `dense`
-// when `dense` grows past it. Every registered index below dense.size() is
-// in `dense`. Beside `dense`, `known` holds what each index's entry knows of
-// its total (kNone or 1 + the TotalSource) and `totals` the total itself:
-// LearnName answers most arcs from the small `known` array, and a better
-// total goes to the two arrays, never to the entry.
-struct NameTable {
-  std::deque<NameElement> entries;
-  std::vector<NameElement*> dense;                      // by index, nullptr where none
-  std::vector<std::uint8_t> known;                      // by index, as `dense`
-  std::vector<std::int64_t> totals;                     // by index, as `dense`
-  std::unordered_map<std::int32_t, SparseName> sparse;  // indices at or past dense.size()
-};
 
 bool IsDense(const NameTable& table, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < table.dense.size();
@@ -48,24 +20,34 @@ bool FitsDense(const NameTable& table, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < 4 * table.entries.size() + 4096;
 }
 
-// The entry for `index`, or nullptr.
-NameElement* Lookup(const NameTable& table, std::int32_t index) {
-  if (IsDense(table, index)) return table.dense[index];
-  if (table.sparse.empty()) return nullptr;
+// The position of the entry for `index`, or kNoPosition.
+std::int32_t PositionIn(const NameTable& table, std::int32_t index) {
+  if (IsDense(table, index)) return table.dense[static_cast<std::size_t>(index)];
+  if (table.sparse.empty()) return kNoPosition;
   auto found = table.sparse.find(index);
-  return found == table.sparse.end() ? nullptr : found->second.entry;
+  return found == table.sparse.end() ? kNoPosition : found->second.position;
+}
+
+// The entry for `index`, or nullptr.
+const NameElement* Lookup(const NameTable& table, std::int32_t index) {
+  const std::int32_t position = PositionIn(table, index);
+  return position == kNoPosition ? nullptr : &table.entries[static_cast<std::size_t>(position)];
+}
+NameElement* Lookup(NameTable& table, std::int32_t index) {
+  const std::int32_t position = PositionIn(table, index);
+  return position == kNoPosition ? nullptr : &table.entries[static_cast<std::size_t>(position)];
 }
 
 // Grows `dense` past `index` (at least doubling it) and moves into it the
 // entries of `sparse` that now fit.
 void GrowDense(NameTable& table, std::int32_t index) {
   const std::size_t size = std::max(static_cast<std::size_t>(index) + 1, 2 * table.dense.size());
-  table.dense.resize(size, nullptr);
+  table.dense.resize(size, kNoPosition);
   table.known.resize(size, kNone);
   table.totals.resize(size, 0);
   for (auto it = table.sparse.begin(); it != table.sparse.end();) {
     if (it->first >= 0 && static_cast<std::size_t>(it->first) < size) {
-      table.dense[it->first] = it->second.entry;
+      table.dense[it->first] = it->second.position;
       table.known[it->first] = it->second.known;
       table.totals[it->first] = it->second.total;
       it = table.sparse.erase(it);
@@ -81,7 +63,7 @@ void GrowDense(NameTable& table, std::int32_t index) {
 // not it would fit there as a new index now, since Lookup looks nowhere else
 // for it.
 struct Slot {
-  NameElement*& entry;
+  std::int32_t& position;
   std::int64_t& total;
   std::uint8_t& known;
 };
@@ -93,19 +75,7 @@ Slot SlotOf(NameTable& table, std::int32_t index) {
     return Slot{table.dense[at], table.totals[at], table.known[at]};
   }
   SparseName& sparse = table.sparse[index];
-  return Slot{sparse.entry, sparse.total, sparse.known};
-}
-
-NameTable& Table() {
-  static NameTable table;
-  return table;
-}
-
-// The table put aside by StashNameTable. Moving a deque keeps its entries
-// where they are, so the pointers into them stay good.
-NameTable& Stash() {
-  static NameTable stash;
-  return stash;
+  return Slot{sparse.position, sparse.total, sparse.known};
 }
 
 const std::string kNoName;
@@ -113,13 +83,14 @@ const std::string kNoName;
 // Registers `index` with `name` and `total` unless it is registered
 // already; its slot either way.
 Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total) {
-  if (Lookup(table, index)) return SlotOf(table, index);
+  if (PositionIn(table, index) != kNoPosition) return SlotOf(table, index);
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   const Slot slot = SlotOf(table, index);
-  table.entries.push_back(NameElement{index, std::string(name), nullptr});
+  const auto position = static_cast<std::int32_t>(table.entries.size());
+  table.entries.push_back(NameElement{index, std::string(name), nullptr, nullptr, position});
   NameElement& entry = table.entries.back();
   if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
-  slot.entry = &entry;
+  slot.position = position;
   slot.total = total;
   slot.known = Known(TotalSource::kUnknown);
   return slot;
@@ -127,12 +98,13 @@ Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::
 
 }  // namespace
 
-NameElement* AddName(std::string_view name, std::int32_t index, std::int64_t total) {
-  return Register(Table(), name, index, total).entry;
+NameElement* AddName(NameTable& table, std::string_view name, std::int32_t index,
+                     std::int64_t total) {
+  return &table.entries[static_cast<std::size_t>(Register(table, name, index, total).position)];
 }
 
-void LearnName(std::string_view name, std::int32_t index, std::int64_t total, TotalSource source) {
-  NameTable& table = Table();
+void LearnName(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total,
+               TotalSource source) {
   if (IsDense(table, index)) {
     std::uint8_t& known = table.known[static_cast<std::size_t>(index)];
     // Registered and knowing as much: the common case, one byte read.
@@ -150,48 +122,39 @@ void LearnName(std::string_view name, std::int32_t index, std::int64_t total, To
   }
 }
 
-NameElement* FindName(std::int32_t index) { return Lookup(Table(), index); }
+const NameElement* FindName(const NameTable& table, std::int32_t index) {
+  return Lookup(table, index);
+}
 
-const std::string& NameOf(std::int32_t index) {
-  const NameElement* entry = FindName(index);
+const std::string& NameOf(const NameTable& table, std::int32_t index) {
+  const NameElement* entry = Lookup(table, index);
   return entry ? entry->name : kNoName;
 }
 
-std::int64_t TotalCallsOf(std::int32_t index) {
-  const NameTable& table = Table();
+std::int64_t TotalCallsOf(const NameTable& table, std::int32_t index) {
   if (IsDense(table, index)) return table.totals[static_cast<std::size_t>(index)];
   if (table.sparse.empty()) return 0;
   const auto found = table.sparse.find(index);
   return found == table.sparse.end() ? 0 : found->second.total;
 }
 
-std::size_t NameCount() { return Table().entries.size(); }
+std::size_t NameCount(const NameTable& table) { return table.entries.size(); }
 
-const NameElement* FirstName() {
-  const NameTable& table = Table();
+const NameElement* FirstName(const NameTable& table) {
   return table.entries.empty() ? nullptr : &table.entries.front();
 }
 
-void ClearNameTable() {
-  NameTable& table = Table();
-  table.dense.clear();
-  table.known.clear();
-  table.totals.clear();
-  table.sparse.clear();
-  table.entries.clear();
+std::size_t DenseIndexLimit(const NameTable& table) { return table.dense.size(); }
+
+std::int32_t PositionOf(const NameTable& table, std::int32_t index) {
+  return PositionIn(table, index);
 }
 
-void StashNameTable() {
-  Stash() = std::move(Table());
-  ClearNameTable();
-}
-
-void RestoreStashedNameTable() {
-  Table() = std::move(Stash());
-  DropStashedNameTable();
-}
-
-void DropStashedNameTable() {
-  // A new table, not a cleared one: the stash's memory goes back too.
-  Stash() = NameTable{};
+void ResolveEntries(NameTable& table, const FunctionElement* first) {
+  for (const FunctionElement* element = first; element; element = element->next) {
+    if (!element->primary_read) continue;
+    // A primary line registers its index, so the entry is there.
+    NameElement* entry = Lookup(table, element->index);
+    if (entry && !entry->element) entry->element = element;
+  }
 }

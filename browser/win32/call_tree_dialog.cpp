@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <new>
+#include <utility>
 
 #include "browser.h"
 #include "dialog_controls.h"
@@ -58,8 +59,8 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-int ShowCallTree(FunctionElement* list) {
-  SetLoadedList(list);
+int ShowCallTree(CallGraph graph) {
+  SetLoadedList(std::move(graph));
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   DialogControls controls = {};  // lives as long as the modal dialog
   // A wide dialog makes wide controls: every text crosses as UTF-16.

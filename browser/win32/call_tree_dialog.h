@@ -2,10 +2,10 @@
 // USERDLG template, whose procedure hands every event to the browser logic.
 #pragma once
 
-#include "function_list.h"
+#include "call_graph.h"
 
-// Makes `list` the loaded list and runs the dialog modally, with no owner,
+// Makes `graph` the report on show and runs the dialog modally, with no owner,
 // from the module instance recorded in the browser state. Returns when the
 // dialog has ended, with the value it ended with (-1 when it could not be
 // created).
-int ShowCallTree(FunctionElement* list);
+int ShowCallTree(CallGraph graph);

@@ -49,17 +49,17 @@ void ReadAndExport(benchmark::State& state, Output output) {
     written += static_cast<std::int64_t>(chunk.size());
   };
   for (auto _ : state) {
-    FunctionElement* first = ReadCallGraphText(report);
+    CallGraph graph = ReadCallGraphText(report);
     switch (output) {
       case Output::kNone: break;
-      case Output::kCallgrind: WriteCallgrind(first, sink); break;
-      case Output::kDot: WriteDot(first, sink); break;
-      case Output::kText: WriteCallTreeText(first, sink); break;
-      case Output::kJson: WriteCallTreeJson(first, sink); break;
+      case Output::kCallgrind: WriteCallgrind(graph, sink); break;
+      case Output::kDot: WriteDot(graph, sink); break;
+      case Output::kText: WriteCallTreeText(graph, sink); break;
+      case Output::kJson: WriteCallTreeJson(graph, sink); break;
     }
-    benchmark::DoNotOptimize(first);
+    benchmark::DoNotOptimize(graph.first);
     state.PauseTiming();
-    ReleaseFunctionList(first);
+    graph = CallGraph{};
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -69,10 +69,10 @@ void ReadFromMemory(benchmark::State& state) {
   SilenceDiagnostics();
   const std::string report = MakeReport(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    FunctionElement* first = ReadCallGraphText(report);
-    benchmark::DoNotOptimize(first);
+    CallGraph graph = ReadCallGraphText(report);
+    benchmark::DoNotOptimize(graph.first);
     state.PauseTiming();
-    ReleaseFunctionList(first);
+    graph = CallGraph{};
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -92,10 +92,10 @@ void ReadFromFile(benchmark::State& state) {
   }
   std::fclose(file);
   for (auto _ : state) {
-    FunctionElement* first = ReadCallGraph(path.c_str());
-    benchmark::DoNotOptimize(first);
+    CallGraph graph = ReadCallGraph(path.c_str());
+    benchmark::DoNotOptimize(graph.first);
     state.PauseTiming();
-    ReleaseFunctionList(first);
+    graph = CallGraph{};
     state.ResumeTiming();
   }
   std::remove(path.c_str());

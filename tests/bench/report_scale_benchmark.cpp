@@ -87,13 +87,8 @@ std::size_t HeapInUse() {
 }
 
 // Gives back what a read made, outside the timing: calltree-print reads one
-// report into an empty table and frees nothing before it exits, so each read
-// here starts from an empty table too.
-void ForgetModel(FunctionElement* first, ReportFigures& figures) {
-  ReleaseFunctionList(first);
-  ClearNameTable();
-  figures = ReportFigures{};
-}
+// report into a graph of its own, so each read here starts afresh too.
+void ForgetModel(CallGraph& graph) { graph = CallGraph{}; }
 
 // "over_line_count": the read's time over the line counter's, both timed in
 // each iteration.
@@ -108,13 +103,12 @@ void Read(benchmark::State& state) {
     const std::size_t before = HeapInUse();
     count_seconds += SecondsOf([&] { benchmark::DoNotOptimize(CountLines(report)); });
     state.ResumeTiming();
-    ReportFigures figures;
-    FunctionElement* first = nullptr;
-    read_seconds += SecondsOf([&] { first = ReadCallGraphText(report, &figures); });
-    benchmark::DoNotOptimize(first);
+    CallGraph graph;
+    read_seconds += SecondsOf([&] { graph = ReadCallGraphText(report); });
+    benchmark::DoNotOptimize(graph.first);
     state.PauseTiming();
     model_ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(report.size());
-    ForgetModel(first, figures);
+    ForgetModel(graph);
     state.ResumeTiming();
   }
   SetBytes(state, report);
@@ -132,12 +126,11 @@ void ReadTenTimesTheBytes(benchmark::State& state) {
   double large_seconds = 0;
   for (auto _ : state) {
     for (const std::string* report : {&small, &large}) {
-      ReportFigures figures;
-      FunctionElement* first = nullptr;
+      CallGraph graph;
       (report == &small ? small_seconds : large_seconds) +=
-          SecondsOf([&] { first = ReadCallGraphText(*report, &figures); });
+          SecondsOf([&] { graph = ReadCallGraphText(*report); });
       state.PauseTiming();
-      ForgetModel(first, figures);
+      ForgetModel(graph);
       state.ResumeTiming();
     }
   }
@@ -160,19 +153,18 @@ void ReadAndWrite(benchmark::State& state) {
   double read_seconds = 0;
   double write_seconds = 0;
   for (auto _ : state) {
-    ReportFigures figures;
-    FunctionElement* first = nullptr;
-    read_seconds += SecondsOf([&] { first = ReadCallGraphText(report, &figures); });
+    CallGraph graph;
+    read_seconds += SecondsOf([&] { graph = ReadCallGraphText(report); });
     write_seconds += SecondsOf([&] {
       switch (kOutput) {
-        case Output::kText: WriteCallTreeText(first, sink); break;
-        case Output::kJson: WriteCallTreeJson(first, sink, &figures); break;
-        case Output::kCallgrind: WriteCallgrind(first, sink); break;
+        case Output::kText: WriteCallTreeText(graph, sink); break;
+        case Output::kJson: WriteCallTreeJson(graph, sink); break;
+        case Output::kCallgrind: WriteCallgrind(graph, sink); break;
       }
     });
     benchmark::DoNotOptimize(written);
     state.PauseTiming();
-    ForgetModel(first, figures);
+    ForgetModel(graph);
     state.ResumeTiming();
   }
   SetBytes(state, report);

@@ -34,12 +34,9 @@ namespace {
 std::string ReadAsStream(const std::uint8_t* data, std::size_t size) {
   std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) Stop("fmemopen failed", std::to_string(size));
-  ReportFigures figures;
-  FunctionElement* first = ReadCallGraphStream(stream, "fuzz input", &figures);
+  const CallGraph graph = ReadCallGraphStream(stream, "fuzz input");
   std::fclose(stream);
-  std::string json = FormatCallTreeJson(first, &figures);
-  ReleaseFunctionList(first);
-  return json;
+  return FormatCallTreeJson(graph);
 }
 
 }  // namespace
@@ -53,40 +50,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  // The read empties the name table first; empty it before counting, so
-  // the count is of this input's model alone.
-  ClearNameTable();
   const std::size_t heap_before = __sanitizer_get_current_allocated_bytes();
-  ReportFigures figures;
-  FunctionElement* first = ReadCallGraphText(text, &figures);
+  CallGraph graph = ReadCallGraphText(text);
+  const FunctionElement* const first = graph.first;
   const std::size_t heap_after = __sanitizer_get_current_allocated_bytes();
   const std::size_t model = heap_after > heap_before ? heap_after - heap_before : 0;
   if (model > 128 * size + (1 << 20)) {
     Stop("model out of proportion", std::to_string(model) + " bytes from " + std::to_string(size));
   }
-  const std::string problem = CheckModel(first);
+  const std::string problem = CheckModel(graph);
   if (!problem.empty()) Stop("inconsistent model", problem);
 
-  const std::string tree = FormatCallTreeText(first);
-  const std::string json = FormatCallTreeJson(first, &figures);
+  const std::string tree = FormatCallTreeText(graph);
+  const std::string json = FormatCallTreeJson(graph);
   // The exports build their own view of the call graph; any list the reader
   // makes must go through it, with every pruning path taken.
   std::size_t exported = 0;
   const OutputSink count = [&exported](std::string_view chunk) { exported += chunk.size(); };
-  WriteCallgrind(first, count);
+  WriteCallgrind(graph, count);
   DotOptions everything;
   everything.node_threshold = 0;
   everything.edge_threshold = 0;
-  WriteDot(first, count, everything);
+  WriteDot(graph, count, everything);
   if (first) {
     DotOptions around = everything;
     around.root = first->name.empty() ? "main" : first->name;
     around.leaf = around.root;
     around.depth = 2;
     around.short_names = true;
-    WriteDot(first, count, around);
+    WriteDot(graph, count, around);
   }
-  ReleaseFunctionList(first);
+  graph = CallGraph{};
   const std::string json_problem = CheckJsonDocument(json);
   if (!json_problem.empty()) Stop("bad JSON", json_problem);
 

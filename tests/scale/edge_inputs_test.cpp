@@ -47,13 +47,14 @@ class EdgeInputs : public testing::Test {
 };
 
 TEST_F(EdgeInputs, EmptyAndBinaryTextGiveAConsistentModel) {
-  EXPECT_EQ(ReadCallGraphText(""), nullptr);
-  EXPECT_EQ(FirstName(), nullptr);
+  const CallGraph empty = ReadCallGraphText("");
+  EXPECT_EQ(empty.first, nullptr);
+  EXPECT_EQ(FirstName(empty.names), nullptr);
 
   const std::string binary = BinaryBytes(1 << 20);
-  OwnedList list(ReadCallGraphText(binary));
-  EXPECT_EQ(CheckModel(list.get()), "");
-  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+  CallGraph list = ReadCallGraphText(binary);
+  EXPECT_EQ(CheckModel(list), "");
+  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list)), "");
 }
 
 // A report cut anywhere reads as the part before the cut: each element that
@@ -64,15 +65,15 @@ TEST_F(EdgeInputs, ReportCutOffAtEveryByte) {
   const std::string report =
       FileBytes(kSourceDir + "/tests/fuzz/corpus/c_cycle_recursion_brief.txt");
   ASSERT_GT(report.size(), 1000u);
-  OwnedList full(ReadCallGraphText(report));
-  const auto whole = Elements(full.get());
+  CallGraph full = ReadCallGraphText(report);
+  const auto whole = Elements(full.first);
   ASSERT_GE(whole.size(), 7u);
 
   for (std::size_t cut = 0; cut <= report.size(); ++cut) {
     SCOPED_TRACE("cut at byte " + std::to_string(cut));
-    OwnedList part(ReadCallGraphText(std::string_view(report).substr(0, cut)));
-    ASSERT_EQ(CheckModel(part.get()), "");
-    const auto elements = Elements(part.get());
+    CallGraph part = ReadCallGraphText(std::string_view(report).substr(0, cut));
+    ASSERT_EQ(CheckModel(part), "");
+    const auto elements = Elements(part.first);
     ASSERT_LE(elements.size(), whole.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
       const FunctionElement& got = *elements[i];
@@ -98,8 +99,8 @@ TEST_F(EdgeInputs, ReportCutOffAtEveryByte) {
   const std::size_t last_separator = report.rfind("\n-----");
   ASSERT_NE(last_separator, std::string::npos);
   const std::size_t cut = last_separator - 4;  // inside " [N]" of the last child line
-  OwnedList part(ReadCallGraphText(std::string_view(report).substr(0, cut)));
-  const auto elements = Elements(part.get());
+  CallGraph part = ReadCallGraphText(std::string_view(report).substr(0, cut));
+  const auto elements = Elements(part.first);
   ASSERT_FALSE(elements.empty());
   const FunctionElement& last = *elements.back();
   EXPECT_TRUE(last.primary_read);
@@ -125,13 +126,13 @@ TEST_F(EdgeInputs, TenMegabyteLines) {
 
   for (const bool from_file : {true, false}) {
     SCOPED_TRACE(from_file ? "ReadCallGraph" : "ReadCallGraphText");
-    OwnedList list(from_file ? ReadCallGraph(path.c_str()) : ReadCallGraphText(report));
-    ASSERT_EQ(CheckModel(list.get()), "");
-    const auto elements = Elements(list.get());
+    const CallGraph list = from_file ? ReadCallGraph(path.c_str()) : ReadCallGraphText(report);
+    ASSERT_EQ(CheckModel(list), "");
+    const auto elements = Elements(list.first);
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0]->index, 1);
     EXPECT_EQ(elements[0]->name, long_name);
-    EXPECT_EQ(NameOf(1), long_name);
+    EXPECT_EQ(NameOf(list, 1), long_name);
     ASSERT_EQ(elements[0]->num_kids, 1);
     EXPECT_EQ(elements[0]->kids[0], 2);
     EXPECT_EQ(elements[0]->num_parents, 0);
@@ -156,9 +157,9 @@ TEST_F(EdgeInputs, TenThousandArcsUnderOneEntry) {
   }
   report += "[20000]    0.0    0.00    0.00   70000         hub [20000]\n";
 
-  OwnedList list(ReadCallGraphText(report));
-  ASSERT_EQ(CheckModel(list.get()), "");
-  const auto elements = Elements(list.get());
+  CallGraph list = ReadCallGraphText(report);
+  ASSERT_EQ(CheckModel(list), "");
+  const auto elements = Elements(list.first);
   ASSERT_EQ(elements.size(), 2u);
   const FunctionElement& main_entry = *elements[0];
   ASSERT_EQ(main_entry.num_kids, kArcs);
@@ -166,15 +167,15 @@ TEST_F(EdgeInputs, TenThousandArcsUnderOneEntry) {
   for (int i = 0; i < kArcs; ++i) {
     ASSERT_EQ(main_entry.kids[i], i + 2);
     ASSERT_EQ(main_entry.kid_calls[i], i + 1);
-    ASSERT_EQ(TotalCallsOf(i + 2), 2 * i + 1);
+    ASSERT_EQ(TotalCallsOf(list, i + 2), 2 * i + 1);
   }
   const FunctionElement& hub = *elements[1];
   ASSERT_EQ(hub.num_parents, kArcs);
   EXPECT_EQ(hub.parents[kArcs - 1], kArcs + 1);
   EXPECT_EQ(hub.parent_calls[kArcs - 1], 7);
-  EXPECT_EQ(TotalCallsOf(20000), 70000);
-  EXPECT_EQ(NameOf(2), "child0") << "the child line registered index 2 first";
-  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+  EXPECT_EQ(TotalCallsOf(list, 20000), 70000);
+  EXPECT_EQ(NameOf(list, 2), "child0") << "the child line registered index 2 first";
+  EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list)), "");
 }
 
 struct IndexCase {
@@ -208,9 +209,9 @@ TEST_F(EdgeInputs, IndexLimits) {
         WithChildLine("                0.00    0.00       3/9           big [" + index + "]");
     report +=
         "[" + index.substr(0, 5) + " 0.0    0.00    0.00       9         big [" + index + "]\n";
-    OwnedList list(ReadCallGraphText(report));
-    ASSERT_EQ(CheckModel(list.get()), "");
-    const auto elements = Elements(list.get());
+    CallGraph list = ReadCallGraphText(report);
+    ASSERT_EQ(CheckModel(list), "");
+    const auto elements = Elements(list.first);
     // Without its primary line the last element is the one dropped at the end.
     ASSERT_EQ(elements.size(), c.accepted ? 2u : 1u);
     if (c.accepted) {
@@ -218,11 +219,11 @@ TEST_F(EdgeInputs, IndexLimits) {
       EXPECT_EQ(elements[0]->kids[0], c.expected);
       EXPECT_TRUE(elements[1]->primary_read);
       EXPECT_EQ(elements[1]->index, c.expected);
-      EXPECT_EQ(NameOf(c.expected), "big");
-      EXPECT_EQ(TotalCallsOf(c.expected), 9);
+      EXPECT_EQ(NameOf(list, c.expected), "big");
+      EXPECT_EQ(TotalCallsOf(list, c.expected), 9);
     } else {
       EXPECT_EQ(elements[0]->num_kids, 0);
-      EXPECT_EQ(FirstName()->next, nullptr) << "only main is registered";
+      EXPECT_EQ(FirstName(list.names)->next, nullptr) << "only main is registered";
     }
   }
 }
@@ -257,30 +258,30 @@ TEST_F(EdgeInputs, NegativeAndOverflowingCounts) {
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(std::string("called \"") + c.called + "\"");
-    OwnedList list(ReadCallGraphText(WithChildLine(std::string("                0.00    0.00  ") +
-                                                   c.called + "           foo [2]")));
-    ASSERT_EQ(CheckModel(list.get()), "");
-    ASSERT_NE(list, nullptr);
+    CallGraph list = ReadCallGraphText(WithChildLine(std::string("                0.00    0.00  ") +
+                                                     c.called + "           foo [2]"));
+    ASSERT_EQ(CheckModel(list), "");
+    ASSERT_NE(list.first, nullptr);
     if (c.accepted) {
-      ASSERT_EQ(list->num_kids, 1);
-      EXPECT_EQ(list->kid_calls[0], c.calls);
-      EXPECT_EQ(TotalCallsOf(2), c.total);
+      ASSERT_EQ(list.first->num_kids, 1);
+      EXPECT_EQ(list.first->kid_calls[0], c.calls);
+      EXPECT_EQ(TotalCallsOf(list, 2), c.total);
     } else {
-      EXPECT_EQ(list->num_kids, 0);
-      EXPECT_EQ(FindName(2), nullptr);
+      EXPECT_EQ(list.first->num_kids, 0);
+      EXPECT_EQ(FindName(list.names, 2), nullptr);
     }
   }
 
   // A primary line's own count past the limit, and a recursive "a+b" one.
-  OwnedList list(
+  const CallGraph list(
       ReadCallGraphText("[1]    100.0    0.00    0.01 18446744073709551616         f [1]\n"
                         "-----------------------------------------------\n"
                         "[2]    100.0    0.00    0.01     4+99999999999    g [2]\n"));
-  EXPECT_EQ(TotalCallsOf(1), LLONG_MAX);
-  EXPECT_EQ(TotalCallsOf(2), 4);
-  ASSERT_NE(list, nullptr);
-  ASSERT_NE(list->next, nullptr);
-  EXPECT_EQ(list->next->recursive_calls, 99999999999);
+  EXPECT_EQ(TotalCallsOf(list, 1), LLONG_MAX);
+  EXPECT_EQ(TotalCallsOf(list, 2), 4);
+  ASSERT_NE(list.first, nullptr);
+  ASSERT_NE(list.first->next, nullptr);
+  EXPECT_EQ(list.first->next->recursive_calls, 99999999999);
 }
 
 struct NameCase {
@@ -318,12 +319,12 @@ TEST_F(EdgeInputs, NamesWithBytesOutsideAscii) {
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.label);
-    OwnedList list(ReadCallGraphText(
-        WithChildLine("                0.00    0.00       1/1           " + c.name + " [2]")));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->num_kids, 1);
-    EXPECT_EQ(NameOf(2), c.name);
-    const std::string json = FormatCallTreeJson(list.get());
+    CallGraph list = ReadCallGraphText(
+        WithChildLine("                0.00    0.00       1/1           " + c.name + " [2]"));
+    ASSERT_NE(list.first, nullptr);
+    ASSERT_EQ(list.first->num_kids, 1);
+    EXPECT_EQ(NameOf(list, 2), c.name);
+    const std::string json = FormatCallTreeJson(list);
     EXPECT_EQ(CheckJsonDocument(json), "");
     EXPECT_NE(json.find("{\"index\":2,\"name\":\"" + c.json + "\",\"calls\":1,"), std::string::npos)
         << json;
@@ -349,11 +350,11 @@ TEST_F(EdgeInputs, NulBytesInsideLines) {
   };
   for (const NulCase& c : cases) {
     SCOPED_TRACE(c.label);
-    OwnedList list(ReadCallGraphText(WithChildLine(c.child_line)));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(CheckModel(list.get()), "");
-    EXPECT_EQ(list->num_kids, c.accepted ? 1 : 0);
-    EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list.get())), "");
+    CallGraph list = ReadCallGraphText(WithChildLine(c.child_line));
+    ASSERT_NE(list.first, nullptr);
+    ASSERT_EQ(CheckModel(list), "");
+    EXPECT_EQ(list.first->num_kids, c.accepted ? 1 : 0);
+    EXPECT_EQ(CheckJsonDocument(FormatCallTreeJson(list)), "");
   }
 
   TempDir dir;

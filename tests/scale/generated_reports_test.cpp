@@ -51,15 +51,15 @@ TEST_P(GeneratedReports, ReadBackAsWritten) {
   ASSERT_GT(summary.cycles, 0);
   ASSERT_GE(summary.max_parents, 2000) << "a hub has thousands of callers";
 
-  OwnedList list(ReadCallGraphText(report));
-  ASSERT_EQ(CheckModel(list.get()), "");
+  CallGraph list = ReadCallGraphText(report);
+  ASSERT_EQ(CheckModel(list), "");
   std::int64_t elements = 0;
   std::int64_t parents = 0;
   std::int64_t children = 0;
   std::int64_t most_parents = 0;
   std::int64_t most_children = 0;
   std::int64_t cycles = 0;
-  for (const FunctionElement* e = list.get(); e; e = e->next) {
+  for (const FunctionElement* e = list.first; e; e = e->next) {
     ++elements;
     EXPECT_TRUE(e->primary_read) << "element " << elements;
     parents += e->num_parents;
@@ -75,18 +75,18 @@ TEST_P(GeneratedReports, ReadBackAsWritten) {
   EXPECT_EQ(most_children, summary.max_children);
   EXPECT_EQ(cycles, summary.cycles);
   std::int64_t names = 0;
-  for (const NameElement* n = FirstName(); n; n = n->next) ++names;
+  for (const NameElement* n = FirstName(list.names); n; n = n->next) ++names;
   EXPECT_EQ(names, summary.entries) << "every index is registered once";
-  EXPECT_EQ(list->name, "main");
-  const std::string json = FormatCallTreeJson(list.get());
+  EXPECT_EQ(list.first->name, "main");
+  const std::string json = FormatCallTreeJson(list);
   EXPECT_EQ(CheckJsonDocument(json), "");
 
   // The file reader takes the report in blocks of 1 MB, so lines of this
   // report of several MB straddle block ends; it must read the same.
   TempDir dir;
   const std::string path = dir.Write("generated.txt", report);
-  OwnedList from_file(ReadCallGraph(path.c_str()));
-  EXPECT_EQ(FormatCallTreeJson(from_file.get()), json);
+  CallGraph from_file = ReadCallGraph(path.c_str());
+  EXPECT_EQ(FormatCallTreeJson(from_file), json);
 }
 
 const GeneratedCase kCases[] = {
@@ -115,10 +115,10 @@ TEST(GeneratedReportsText, SameSeedSameBytesAndCrlfReadsAlike) {
   options.crlf = true;
   const std::string crlf = Generate(options);
   EXPECT_EQ(std::count(crlf.begin(), crlf.end(), '\r'), std::count(crlf.begin(), crlf.end(), '\n'));
-  OwnedList lf_list(ReadCallGraphText(first));
-  const std::string lf_json = FormatCallTreeJson(lf_list.get());
-  OwnedList crlf_list(ReadCallGraphText(crlf));
-  EXPECT_EQ(FormatCallTreeJson(crlf_list.get()), lf_json);
+  CallGraph lf_list = ReadCallGraphText(first);
+  const std::string lf_json = FormatCallTreeJson(lf_list);
+  CallGraph crlf_list = ReadCallGraphText(crlf);
+  EXPECT_EQ(FormatCallTreeJson(crlf_list), lf_json);
 }
 
 // The sizes asked for are the sizes written, within a few percent.

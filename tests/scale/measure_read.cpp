@@ -45,16 +45,14 @@ int main(int argc, char** argv) {
   std::size_t model_bytes = 0;
   std::size_t elements = 0;
   for (int run = 0; run < repeats; ++run) {
-    ClearNameTable();
     const std::size_t heap_before = HeapInUse();
     const auto start = std::chrono::steady_clock::now();
-    FunctionElement* first = ReadCallGraph(argv[1]);
+    CallGraph graph = ReadCallGraph(argv[1]);
     const auto stop = std::chrono::steady_clock::now();
     best = std::min(best, std::chrono::duration<double>(stop - start).count());
     model_bytes = HeapInUse() - heap_before;
     elements = 0;
-    for (const FunctionElement* e = first; e; e = e->next) ++elements;
-    ReleaseFunctionList(first);
+    for (const FunctionElement* e = graph.first; e; e = e->next) ++elements;
   }
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);

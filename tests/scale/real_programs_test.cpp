@@ -46,19 +46,18 @@ TEST_P(RealProgram, ReadsEveryEntryIntoAConsistentModel) {
 
   ReadResult result = LoadCallGraph(path.c_str());
   ASSERT_EQ(result.status, ReadStatus::kRead) << result.message;
-  EXPECT_EQ(CheckModel(result.first), "");
+  EXPECT_EQ(CheckModel(result.graph), "");
 
   // Every entry is read, and the name table names each as its entry does.
   // (Arcs may lead to functions without an entry: gprof lists cppcheck's
   // static initialisers, which ran before profiling began, only as children.)
   std::set<std::int32_t> read;
-  for (const FunctionElement* element = result.first; element; element = element->next) {
+  for (const FunctionElement* element = result.graph.first; element; element = element->next) {
     if (!element->primary_read) continue;
     read.insert(element->index);
-    ASSERT_EQ(NameOf(element->index), element->name);
+    ASSERT_EQ(NameOf(result.graph, element->index), element->name);
   }
   EXPECT_EQ(read, expected);
-  ReleaseFunctionList(result.first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RealProgram,

@@ -41,21 +41,21 @@ class CommittedInput : public testing::TestWithParam<std::string> {
 
 TEST_P(CommittedInput, ReadsSafely) {
   const std::string& path = GetParam();
-  OwnedList list(ReadCallGraph(path.c_str()));
-  ASSERT_EQ(CheckModel(list.get()), "");
-  const std::string json = FormatCallTreeJson(list.get());
+  CallGraph list = ReadCallGraph(path.c_str());
+  ASSERT_EQ(CheckModel(list), "");
+  const std::string json = FormatCallTreeJson(list);
   EXPECT_EQ(CheckJsonDocument(json), "");
-  FormatCallTreeText(list.get());
+  FormatCallTreeText(list);
   // The exporters too, with nothing left out of the picture.
   const OutputSink discard = [](std::string_view) {};
-  WriteCallgrind(list.get(), discard);
+  WriteCallgrind(list, discard);
   DotOptions everything;
   everything.node_threshold = 0;
   everything.edge_threshold = 0;
-  WriteDot(list.get(), discard, everything);
+  WriteDot(list, discard, everything);
 
-  OwnedList from_memory(ReadCallGraphText(FileBytes(path)));
-  EXPECT_EQ(FormatCallTreeJson(from_memory.get()), json);
+  CallGraph from_memory = ReadCallGraphText(FileBytes(path));
+  EXPECT_EQ(FormatCallTreeJson(from_memory), json);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CommittedInput, testing::ValuesIn(CommittedInputs()),
@@ -78,9 +78,9 @@ TEST(Regressions, RunsOfSeparatorsOpenOneElement) {
   QuietDiagnostics();
   const std::string path =
       std::string(CALLTREE_SOURCE_DIR) + "/tests/fixtures/regressions/separator-runs.txt";
-  OwnedList list(ReadCallGraph(path.c_str()));
-  ASSERT_EQ(CheckModel(list.get()), "");
-  const auto elements = Elements(list.get());
+  CallGraph list = ReadCallGraph(path.c_str());
+  ASSERT_EQ(CheckModel(list), "");
+  const auto elements = Elements(list.first);
   ASSERT_EQ(elements.size(), 2u);
   EXPECT_EQ(elements[0]->name, "main");
   EXPECT_EQ(elements[0]->num_kids, 1);
@@ -89,9 +89,9 @@ TEST(Regressions, RunsOfSeparatorsOpenOneElement) {
 
   std::string dashes;
   for (int i = 0; i < 1000000; ++i) dashes += "-\n";
-  EXPECT_EQ(ReadCallGraphText(dashes), nullptr);
-  OwnedList one(ReadCallGraphText(dashes + "[1] 100.0 0.00 0.00 main [1]\n" + dashes));
-  EXPECT_EQ(Elements(one.get()).size(), 1u);
+  EXPECT_EQ(ReadCallGraphText(dashes).first, nullptr);
+  CallGraph one = ReadCallGraphText(dashes + "[1] 100.0 0.00 0.00 main [1]\n" + dashes);
+  EXPECT_EQ(Elements(one.first).size(), 1u);
 }
 
 }  // namespace

@@ -240,8 +240,8 @@ MemoryDialog FindBoxTemplate() {
 
 // What a test does as the user and as the message loop.
 
-bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list) {
-  SetLoadedList(list);
+bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph) {
+  SetLoadedList(std::move(graph));
   return OnDialogCreated(HandleOf(dialog));
 }
 

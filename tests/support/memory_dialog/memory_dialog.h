@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "browser.h"
+#include "call_graph.h"
 #include "dialog_ops.h"
 #include "function_list.h"
 #include "list_keys.h"
@@ -104,10 +105,10 @@ MemoryDialog FindBoxTemplate();
 DialogHandle HandleOf(MemoryDialog& dialog);
 MemoryDialog& MemoryDialogOf(DialogHandle dialog);
 
-// What ShowCallTree and the creation message do: `list` goes on show, the
+// What ShowCallTree and the creation message do: `graph` goes on show, the
 // lists are refilled and, with a list, the choice of its first function is
 // queued. Returns the creation's answer.
-bool OpenMemoryDialog(MemoryDialog& dialog, FunctionElement* list);
+bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph);
 
 // A user's choice in a list: selects the item at `position` and sends the
 // list's selection-change command. Returns HandleCommand's answer.

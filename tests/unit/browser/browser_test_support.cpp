@@ -69,7 +69,6 @@ void BrowserTest::SetUp() {
   SetDialogOps(MemoryDialogOps());
   SetProgramRunner(FakeProgramRunner());
   ReleaseBrowserLists();
-  ClearNameTable();
   ForgetMessageBoxes();
   ResetFakeRunCommand();
   std::random_device random;
@@ -98,7 +97,7 @@ std::string BrowserTest::WriteFile(const std::string& name, const std::string& t
   return path.string();
 }
 
-FunctionElement* BrowserTest::Load(const std::vector<ReportEntry>& entries) {
+CallGraph BrowserTest::Load(const std::vector<ReportEntry>& entries) {
   return ReadCallGraphText(GprofReport(entries));
 }
 

@@ -48,7 +48,7 @@ class BrowserTest : public ::testing::Test {
   // Writes `text` to `name` in the test's directory; returns its full path.
   std::string WriteFile(const std::string& name, const std::string& text);
   // Reads the report holding `entries` into a new list.
-  static FunctionElement* Load(const std::vector<ReportEntry>& entries);
+  static CallGraph Load(const std::vector<ReportEntry>& entries);
 
   // Diagnostic lines always go to a file of the test's. DiagnosticsSoFar
   // reads those written since the last CaptureDiagnostics.

@@ -537,7 +537,7 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     EXPECT_EQ(CurrentFunction()->name, "main");
     EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
     EXPECT_EQ(dialog.texts, texts);
-    EXPECT_EQ(NameOf(2), "foo") << "the name table still describes the report on show";
+    EXPECT_EQ(NameOf(LoadedGraph(), 2), "foo") << "the report on show still answers";
   }
 }
 

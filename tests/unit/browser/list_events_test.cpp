@@ -62,7 +62,7 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
 
   // Without a report nothing is queued, and the template's texts stay.
   MemoryDialog empty;
-  OpenMemoryDialog(empty, nullptr);
+  OpenMemoryDialog(empty, CallGraph{});
   EXPECT_THAT(empty.posted, IsEmpty());
   EXPECT_EQ(ControlText(empty, IDC_FUNCTION_TEXT), "Open an input file first!");
 }

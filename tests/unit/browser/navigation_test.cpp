@@ -271,9 +271,10 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
       "[2]     80.0    0.05    0.03       2+1       "
       "std::vector<int, std::allocator<int> >::push_back(int const&) [2]\n"
       "-----------------------------------------------\n";
-  FunctionElement* list = ReadCallGraphText(report);
-  ASSERT_NE(list, nullptr);
-  OpenMemoryDialog(dialog, list);
+  CallGraph list = ReadCallGraphText(report);
+  ASSERT_NE(list.first, nullptr);
+  FunctionElement* const first = list.first;  // the browser's from here on
+  OpenMemoryDialog(dialog, std::move(list));
   DeliverPosted(dialog);
   const std::string push_back = "std::vector<int, std::allocator<int> >::push_back(int const&)";
 
@@ -292,7 +293,7 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
   EXPECT_EQ(PanelTip(HandleOf(dialog), IDC_ARC_PANEL), ListItemTip(IDC_CHILDREN, 1));
 
   // A report without times.
-  list->next->self_seconds = kAbsent;
+  first->next->self_seconds = kAbsent;
   EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 1),
             push_back + " [2]\r\nCalls: 2+1\r\nTimes: none in the report");
 }

@@ -14,10 +14,11 @@
 namespace {
 
 // Every index held in an arc is in the name table: what the browser relies on.
-void ExpectArcsNamed(const FunctionElement* first) {
-  for (const FunctionElement* e = first; e; e = e->next) {
-    for (int i = 0; i < e->num_parents; ++i) ASSERT_NE(FindName(e->parents[i]), nullptr);
-    for (int i = 0; i < e->num_kids; ++i) ASSERT_NE(FindName(e->kids[i]), nullptr);
+void ExpectArcsNamed(const CallGraph& graph) {
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    for (int i = 0; i < e->num_parents; ++i)
+      ASSERT_NE(FindName(graph.names, e->parents[i]), nullptr);
+    for (int i = 0; i < e->num_kids; ++i) ASSERT_NE(FindName(graph.names, e->kids[i]), nullptr);
   }
 }
 
@@ -31,7 +32,7 @@ TEST(BadInput, EmptyAndNoCallGraph) {
   const ReadResult flat =
       LoadCallGraph(SourcePath("examples/cpp-names/reports/flat-only.txt").c_str());
   EXPECT_EQ(flat.status, ReadStatus::kNoCallGraph);
-  EXPECT_EQ(flat.first, nullptr);
+  EXPECT_EQ(flat.graph.first, nullptr);
   EXPECT_EQ(capture.Text(), "");
 }
 
@@ -62,7 +63,6 @@ TEST(BadInput, WhatHoldsACallGraph) {
     ASSERT_TRUE(WriteFileBytes("call_graph_case.tmp", c.text));
     const ReadResult result = LoadCallGraph("call_graph_case.tmp");
     EXPECT_EQ(result.status, c.status);
-    ReleaseFunctionList(result.first);
   }
   std::remove("call_graph_case.tmp");
 }
@@ -79,14 +79,13 @@ TEST(BadInput, OwnTextAndReadmeHoldNoCallGraph) {
       "                0.00    0.00       1/1           [3] 1.0 0.00 0.00 g [3]\n";
   for (const std::string& report : {sample, odd_names}) {
     DiagnosticCapture capture;
-    ListPtr list(ReadCallGraphText(report));
-    ASSERT_NE(list, nullptr);
+    CallGraph list = ReadCallGraphText(report);
+    ASSERT_NE(list.first, nullptr);
     std::string text;
-    WriteCallTreeText(list.get(), [&text](std::string_view chunk) { text.append(chunk); }, {});
+    WriteCallTreeText(list, [&text](std::string_view chunk) { text.append(chunk); }, {});
     ASSERT_TRUE(WriteFileBytes("own_text.tmp", text));
     const ReadResult result = LoadCallGraph("own_text.tmp");
     EXPECT_EQ(result.status, ReadStatus::kNoCallGraph) << text;
-    ReleaseFunctionList(result.first);
   }
   std::remove("own_text.tmp");
   EXPECT_EQ(LoadCallGraph(SourcePath("README.md").c_str()).status, ReadStatus::kNoCallGraph);
@@ -104,8 +103,8 @@ TEST(BadInput, BinaryBytes) {
     bytes.push_back(kAlphabet[(state >> 24) % (sizeof kAlphabet - 1)]);
   }
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(bytes));
-  ExpectArcsNamed(list.get());
+  CallGraph list = ReadCallGraphText(bytes);
+  ExpectArcsNamed(list);
   // A report with NUL bytes and garbage between its entries still yields them.
   std::string dirty = kWorkedReport;
   dirty.insert(dirty.find("-----"), std::string("\0\xff\x01 ]\n", 6));
@@ -149,9 +148,9 @@ Dropping
   const std::string whole = ReadAndDump(real);
   for (std::size_t at = 0; at < real.size(); at += 7) {
     DiagnosticCapture capture;
-    ListPtr part(ReadCallGraphText(std::string_view(real).substr(0, at)));
-    ExpectArcsNamed(part.get());
-    for (const FunctionElement* e = part.get(); e && e->next; e = e->next) {
+    CallGraph part = ReadCallGraphText(std::string_view(real).substr(0, at));
+    ExpectArcsNamed(part);
+    for (const FunctionElement* e = part.first; e && e->next; e = e->next) {
       // Elements closed by a separator are complete.
       std::string entry = "fn " + e->name + " [" + std::to_string(e->index) + "]\n";
       ASSERT_NE(whole.find(entry), std::string::npos) << "cut at " << at;

@@ -44,8 +44,8 @@ struct Formatted {
 
 Formatted Format(std::string_view report) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
-  return {FormatCallTreeText(list.get()), FormatCallTreeJson(list.get())};
+  CallGraph list = ReadCallGraphText(report);
+  return {FormatCallTreeText(list), FormatCallTreeJson(list)};
 }
 
 TEST(CallTreeFormat, JsonHasTheDocumentedShape) {
@@ -99,8 +99,8 @@ Each sample counts as 0.01 seconds.
 )";
   DiagnosticCapture capture;
   ReportFigures figures;
-  ListPtr list(ReadCallGraphText(kFlat, &figures));
-  const std::string json = FormatCallTreeJson(list.get(), &figures);
+  CallGraph list = ReadCallGraphText(kFlat);
+  const std::string json = FormatCallTreeJson(list);
   EXPECT_NE(json.find(R"("recursive_calls":10,"cycle":1,"cycle_whole":true,)"), std::string::npos)
       << json;
   EXPECT_NE(json.find(R"(,"sample_seconds":0.01,"flat_profile":[)"
@@ -194,10 +194,10 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
 -----------------------------------------------
 )";
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(kTimes));
+  CallGraph list = ReadCallGraphText(kTimes);
   const auto order = [&list](const TextOptions& options) {
     std::string names;
-    const std::string text = FormatCallTreeText(list.get(), options);
+    const std::string text = FormatCallTreeText(list, options);
     for (std::size_t at = 0; at != std::string::npos; at = text.find("\n\n", at + 1)) {
       const std::size_t start = at == 0 ? 0 : at + 2;
       names += text.substr(start, text.find(' ', start) - start) + " ";
@@ -225,7 +225,7 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
         << "sort " << static_cast<int>(c.options.sort) << " top " << c.options.top;
     // The table lists the same functions in the same order, each name in
     // the column of the heading "name".
-    const std::string table = FormatCallTable(list.get(), c.options);
+    const std::string table = FormatCallTable(list, c.options);
     const std::size_t column = table.find("name");
     std::string table_names;
     for (std::size_t line = table.find('\n') + 1; line < table.size();
@@ -235,18 +235,18 @@ TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
     }
     EXPECT_EQ(table_names, c.names) << table;
   }
-  EXPECT_EQ(FormatCallTreeText(list.get(), {TextSort::kReport, 0}), "");
+  EXPECT_EQ(FormatCallTreeText(list, {TextSort::kReport, 0}), "");
 
   // 0.01 + 0.09 ties with 0.10 (in binary fractions it is 0.0999...), and
   // ties keep gprof's order.
-  ListPtr tie(ReadCallGraphText(R"([1]     50.0    0.01    0.09       1         first [1]
+  CallGraph tie = ReadCallGraphText(R"([1]     50.0    0.01    0.09       1         first [1]
                 0.10    0.00       1/1           second [2]
 -----------------------------------------------
                 0.10    0.00       1/1           first [1]
 [2]     50.0    0.10    0.00       1         second [2]
 -----------------------------------------------
-)"));
-  list.swap(tie);
+)");
+  std::swap(list, tie);
   EXPECT_EQ(order({TextSort::kTime, 2}), "first second ");
 }
 
@@ -294,8 +294,8 @@ f [2]  total calls 1500000000
 // its widest figure and two blanks apart, in the call tree's order.
 TEST(CallTreeFormat, TableListsOneLinePerFunction) {
   DiagnosticCapture capture;
-  ListPtr wide(ReadCallGraphText(kWideFigures));
-  EXPECT_EQ(FormatCallTable(wide.get()), R"(% time        self    children          called  name
+  CallGraph wide = ReadCallGraphText(kWideFigures);
+  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children          called  name
  100.0        0.00  1000000.00               -  main [1]
  100.0  1000000.00        0.00      1500000000  f [2]
   25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
@@ -303,16 +303,16 @@ TEST(CallTreeFormat, TableListsOneLinePerFunction) {
   // A short name that would leave nothing keeps the whole name.
   TextOptions short_names;
   short_names.short_names = true;
-  EXPECT_NE(FormatCallTable(wide.get(), short_names).find("  <cycle 1 as a whole> [3]\n"),
+  EXPECT_NE(FormatCallTable(wide, short_names).find("  <cycle 1 as a whole> [3]\n"),
             std::string::npos);
-  ListPtr list(ReadCallGraphText(kReport));
-  EXPECT_EQ(FormatCallTable(list.get(), {TextSort::kCalls, 2}),
+  CallGraph list = ReadCallGraphText(kReport);
+  EXPECT_EQ(FormatCallTable(list, {TextSort::kCalls, 2}),
             R"(% time  self  children  called  name
    0.0  0.00      0.00       2  bar [3]
    0.0  0.00      0.00       1  foo [2]
 )");
-  ListPtr none(ReadCallGraphText(""));
-  EXPECT_EQ(FormatCallTable(none.get()), "% time  self  children  called  name\n");
+  CallGraph none = ReadCallGraphText("");
+  EXPECT_EQ(FormatCallTable(none), "% time  self  children  called  name\n");
 }
 
 // --short-names shortens every name of the text forms; --max-arcs keeps the
@@ -320,17 +320,17 @@ TEST(CallTreeFormat, TableListsOneLinePerFunction) {
 // how many it left out.
 TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(
+  CallGraph list = ReadCallGraphText(
       R"([1]    100.0    0.10    0.90                 std::vector<int>::push_back(int const&) [1]
                 0.00    0.10       5/5           small(int) [2]
                 0.50    0.20       1/1           big<char>(char) [3]
                 0.00    0.10       9/9           many [4]
                 0.00    0.00       1/1           least [5]
-)"));
+)");
   TextOptions options;
   options.short_names = true;
   options.max_arcs = 2;
-  EXPECT_EQ(FormatCallTreeText(list.get(), options), R"(std::vector::push_back [1]  total calls 0
+  EXPECT_EQ(FormatCallTreeText(list, options), R"(std::vector::push_back [1]  total calls 0
   % time 100.0  self 0.10  children 0.90  called -
   called by: none
   calls:
@@ -340,45 +340,45 @@ TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
 )");
   options.max_arcs = 0;
   options.short_names = false;
-  const std::string text = FormatCallTreeText(list.get(), options);
+  const std::string text = FormatCallTreeText(list, options);
   EXPECT_NE(text.find("  calls:\n                                          ... and 4 more\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("std::vector<int>::push_back(int const&) [1]"), std::string::npos) << text;
   options.max_arcs = 4;
-  EXPECT_EQ(FormatCallTreeText(list.get(), options).find("more"), std::string::npos);
+  EXPECT_EQ(FormatCallTreeText(list, options).find("more"), std::string::npos);
 
   // 0.01 + 0.09 ties with 0.10 (in binary fractions it is 0.0999...): then
   // the arc with the most calls is kept.
-  ListPtr tie(ReadCallGraphText(R"([1]    100.0    0.10    0.20                 main [1]
+  CallGraph tie = ReadCallGraphText(R"([1]    100.0    0.10    0.20                 main [1]
                 0.10    0.00       1/1           few_calls [2]
                 0.01    0.09       9/9           many_calls [3]
-)"));
+)");
   TextOptions one_arc;
   one_arc.max_arcs = 1;
-  const std::string tied = FormatCallTreeText(tie.get(), one_arc);
+  const std::string tied = FormatCallTreeText(tie, one_arc);
   EXPECT_NE(tied.find("9/9          many_calls [3]\n"), std::string::npos) << tied;
   options.short_names = true;
-  EXPECT_EQ(FormatCallTable(list.get(), options), R"(% time  self  children  called  name
+  EXPECT_EQ(FormatCallTable(list, options), R"(% time  self  children  called  name
  100.0  0.10      0.90       -  std::vector::push_back [1]
 )");
 
   // --sort name orders the names as printed: the whole ones, or the short.
-  ListPtr names(ReadCallGraphText(R"([1]     50.0    0.10    0.40       1         zz::g(int) [1]
+  CallGraph names = ReadCallGraphText(R"([1]     50.0    0.10    0.40       1         zz::g(int) [1]
                 0.30    0.00       1/1           zz<char>::f() [2]
 -----------------------------------------------
                 0.30    0.00       1/1           zz::g(int) [1]
 [2]     30.0    0.30    0.00       1         zz<char>::f() [2]
 -----------------------------------------------
-)"));
+)");
   TextOptions by_name;
   by_name.sort = TextSort::kName;
-  EXPECT_EQ(FormatCallTable(names.get(), by_name), R"(% time  self  children  called  name
+  EXPECT_EQ(FormatCallTable(names, by_name), R"(% time  self  children  called  name
   50.0  0.10      0.40       1  zz::g(int) [1]
   30.0  0.30      0.00       1  zz<char>::f() [2]
 )");
   by_name.short_names = true;
-  EXPECT_EQ(FormatCallTable(names.get(), by_name), R"(% time  self  children  called  name
+  EXPECT_EQ(FormatCallTable(names, by_name), R"(% time  self  children  called  name
   30.0  0.30      0.00       1  zz::f [2]
   50.0  0.10      0.40       1  zz::g [1]
 )");
@@ -520,10 +520,10 @@ TEST(CallTreeFormat, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
     report.append("-----------------------------------------------\n");
   }
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
+  CallGraph list = ReadCallGraphText(report);
   std::string json;
   std::size_t pieces = 0;
-  WriteCallTreeJson(list.get(), [&](std::string_view piece) {
+  WriteCallTreeJson(list, [&](std::string_view piece) {
     json.append(piece);
     ++pieces;
   });

@@ -22,11 +22,11 @@ struct Outputs {
 
 Outputs WriteAll(std::string_view report, const DotOptions& dot_options = {}) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
-  Outputs out{FormatCallTreeText(list.get()), FormatCallTreeJson(list.get()), {}, {}};
-  WriteCallgrind(list.get(), [&out](std::string_view chunk) { out.callgrind.append(chunk); });
+  CallGraph list = ReadCallGraphText(report);
+  Outputs out{FormatCallTreeText(list), FormatCallTreeJson(list), {}, {}};
+  WriteCallgrind(list, [&out](std::string_view chunk) { out.callgrind.append(chunk); });
   WriteDot(
-      list.get(), [&out](std::string_view chunk) { out.dot.append(chunk); }, dot_options);
+      list, [&out](std::string_view chunk) { out.dot.append(chunk); }, dot_options);
   return out;
 }
 

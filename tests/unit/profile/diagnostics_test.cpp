@@ -43,7 +43,7 @@ TEST(DiagnosticNotes, AreWrittenUnlessTurnedOff) {
     DiagnosticNote("Dropping %s\n", "b");
     Diagnostic("cannot open x\n");
   }
-  const ListPtr none(ReadCallGraphText("                0.00    0.00       1/1           f [2]\n"));
+  CallGraph none = ReadCallGraphText("                0.00    0.00       1/1           f [2]\n");
   SetDiagnosticNotes(true);
   DiagnosticNote("Dropping %s\n", "c");
   EXPECT_EQ(capture.Text(), "Dropping a\ncannot open x\nDropping c\n");

@@ -41,10 +41,10 @@ constexpr const char* kReport = R"(                                             
 
 std::string Callgrind(std::string_view report) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
+  CallGraph list = ReadCallGraphText(report);
   std::string text;
   WriteCallgrind(
-      list.get(), [&text](std::string_view chunk) { text.append(chunk); }, "calltree-print 1.2.3");
+      list, [&text](std::string_view chunk) { text.append(chunk); }, "calltree-print 1.2.3");
   return text;
 }
 
@@ -197,10 +197,10 @@ TEST(DotFormat, ShortNames) {
 
 std::string Dot(std::string_view report, const DotOptions& options) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
+  CallGraph list = ReadCallGraphText(report);
   std::string text;
   WriteDot(
-      list.get(), [&text](std::string_view chunk) { text.append(chunk); }, options);
+      list, [&text](std::string_view chunk) { text.append(chunk); }, options);
   return text;
 }
 

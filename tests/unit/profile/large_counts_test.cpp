@@ -27,11 +27,11 @@ constexpr const char* kFixture = "tests/fixtures/cli/large-counts.txt";
 struct Read {
   Read() {
     DiagnosticCapture capture;
-    list.reset(ReadCallGraph(SourcePath(kFixture).c_str(), &figures));
-    for (const FunctionElement* e = list.get(); e; e = e->next) elements.push_back(e);
+    list = ReadCallGraph(SourcePath(kFixture).c_str());
+    for (const FunctionElement* e = list.first; e; e = e->next) elements.push_back(e);
   }
-  ListPtr list;
-  ReportFigures figures;
+  CallGraph list;
+  const ReportFigures& figures = list.figures;
   std::vector<const FunctionElement*> elements;
 };
 
@@ -53,7 +53,7 @@ TEST(LargeCounts, TheModelKeepsThemWhole) {
   EXPECT_EQ(hash_step.parent_calls[0], 2843809649);
   EXPECT_EQ(hash_step.parent_calls[1], 54029970);
   EXPECT_EQ(ParentFigures(hash_step, 1).total, 2897839619);
-  EXPECT_EQ(TotalCallsOf(2), 2897839619);
+  EXPECT_EQ(TotalCallsOf(read.list, 2), 2897839619);
 
   EXPECT_EQ(walk.calls, 1);
   EXPECT_EQ(walk.recursive_calls, 4294967296);
@@ -66,7 +66,7 @@ TEST(LargeCounts, TheModelKeepsThemWhole) {
   EXPECT_EQ(walk.kid_calls[2], 4294967296);
 
   EXPECT_EQ(tick.calls, kHeld);
-  EXPECT_EQ(TotalCallsOf(4), kHeld);
+  EXPECT_EQ(TotalCallsOf(read.list, 4), kHeld);
 
   ASSERT_EQ(read.figures.flat_profile.size(), 4u);
   EXPECT_EQ(read.figures.flat_profile[0].calls, 2897839619);
@@ -77,18 +77,18 @@ TEST(LargeCounts, TheModelKeepsThemWhole) {
 // The members of a cycle as a whole carry "a+b" on their arcs.
 TEST(LargeCounts, ACycleMembersArcKeepsBothCounts) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(
+  CallGraph list = ReadCallGraphText(
       "[5]      0.0    0.00    0.00 3000000000+5000000000 <cycle 1 as a whole> [5]\n"
       "                0.00    0.00 3000000000+5000000000     ping <cycle 1> [6]\n"
-      "-----------------------------------------------\n"));
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->calls, 3000000000);
-  EXPECT_EQ(list->recursive_calls, 5000000000);
-  ASSERT_EQ(list->num_kids, 1);
-  EXPECT_EQ(list->kid_calls[0], 3000000000);
-  EXPECT_EQ(KidFigures(*list, 0).recursive_calls, 5000000000);
-  EXPECT_NE(FormatCallTreeText(list.get()).find("3000000000+5000000000 "), std::string::npos);
-  EXPECT_NE(FormatCallTreeJson(list.get()).find("\"total_calls\":3000000000,"), std::string::npos);
+      "-----------------------------------------------\n");
+  ASSERT_NE(list.first, nullptr);
+  EXPECT_EQ(list.first->calls, 3000000000);
+  EXPECT_EQ(list.first->recursive_calls, 5000000000);
+  ASSERT_EQ(list.first->num_kids, 1);
+  EXPECT_EQ(list.first->kid_calls[0], 3000000000);
+  EXPECT_EQ(KidFigures(*list.first, 0).recursive_calls, 5000000000);
+  EXPECT_NE(FormatCallTreeText(list).find("3000000000+5000000000 "), std::string::npos);
+  EXPECT_NE(FormatCallTreeJson(list).find("\"total_calls\":3000000000,"), std::string::npos);
 }
 
 // Whether `text` holds each of `pieces`.
@@ -101,7 +101,7 @@ void ExpectPieces(const std::string& text, const std::vector<std::string>& piece
 TEST(LargeCounts, EveryWriterWritesThemWhole) {
   const Read read;
   // The text's columns aside: the counts, whole.
-  ExpectPieces(FormatCallTreeText(read.list.get()),
+  ExpectPieces(FormatCallTreeText(read.list),
                {"hash_step [2]  total calls 2897839619\n", "called 2897839619\n",
                 "2843809649/2897839619 hash_step [2]\n", "2843809649/2897839619 main [1]\n",
                 "called 1+4294967296\n", " 4294967296 ",
@@ -109,7 +109,7 @@ TEST(LargeCounts, EveryWriterWritesThemWhole) {
                 "tick [4]  total calls 9223372036854775807\n"});
 
   ExpectPieces(
-      FormatCallTreeJson(read.list.get(), &read.figures),
+      FormatCallTreeJson(read.list),
       {"{\"index\":2,\"name\":\"hash_step\",\"total_calls\":2897839619,",
        "\"name\":\"hash_step\",\"calls\":2843809649,",
        "\"children_seconds\":0,\"total\":2897839619}", "\"recursive_calls\":4294967296,",
@@ -121,7 +121,7 @@ TEST(LargeCounts, EveryWriterWritesThemWhole) {
 
   std::string callgrind;
   WriteCallgrind(
-      read.list.get(), [&callgrind](std::string_view chunk) { callgrind.append(chunk); }, "test");
+      read.list, [&callgrind](std::string_view chunk) { callgrind.append(chunk); }, "test");
   ExpectPieces(callgrind,
                {"cfn=(2) hash_step\ncalls=2843809649 0\n", "cfn=(2)\ncalls=54029970 0\n",
                 "cfn=(4) tick\ncalls=9223372036854775807 0\n", "cfn=(3)\ncalls=4294967296 0\n"});
@@ -131,7 +131,7 @@ TEST(LargeCounts, EveryWriterWritesThemWhole) {
   options.node_threshold = 0;
   options.edge_threshold = 0;
   WriteDot(
-      read.list.get(), [&dot](std::string_view chunk) { dot.append(chunk); }, options);
+      read.list, [&dot](std::string_view chunk) { dot.append(chunk); }, options);
   ExpectPieces(
       dot, {"hash_step\\ntotal 75.00%\\nself 75.00%\\n2897839619 calls\"",
             "walk\\ntotal 6.40%\\nself 5.00%\\n1+4294967296 calls\"", "9223372036854775807 calls\"",

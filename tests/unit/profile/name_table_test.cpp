@@ -6,76 +6,66 @@
 #include <string>
 
 #include "call_graph_reader.h"
+#include "call_tree_format.h"
 #include "tree_dump.h"
 
 namespace {
 
-class NameTable : public testing::Test {
- protected:
-  void SetUp() override { ClearNameTable(); }
-  void TearDown() override { ClearNameTable(); }
-};
-
-TEST_F(NameTable, FirstRegistrationWins) {
-  const NameElement* first = AddName("foo", 5, 3);
-  EXPECT_EQ(AddName("bar", 5, 9), first);
-  ASSERT_NE(FindName(5), nullptr);
-  EXPECT_EQ(NameOf(5), "foo");
-  EXPECT_EQ(TotalCallsOf(5), 3);
-  EXPECT_EQ(FirstName()->next, nullptr);
+TEST(NameTable, FirstRegistrationWins) {
+  ::NameTable table;
+  const NameElement* first = AddName(table, "foo", 5, 3);
+  EXPECT_EQ(AddName(table, "bar", 5, 9), first);
+  ASSERT_NE(FindName(table, 5), nullptr);
+  EXPECT_EQ(NameOf(table, 5), "foo");
+  EXPECT_EQ(TotalCallsOf(table, 5), 3);
+  EXPECT_EQ(FirstName(table)->next, nullptr);
 }
 
-TEST_F(NameTable, SameNameUnderTwoIndicesIsTwoEntries) {
-  AddName("mix", 10, 16);
-  AddName("mix", 11, 13);
-  const NameElement* first = FirstName();
+TEST(NameTable, SameNameUnderTwoIndicesIsTwoEntries) {
+  ::NameTable table;
+  AddName(table, "mix", 10, 16);
+  AddName(table, "mix", 11, 13);
+  const NameElement* first = FirstName(table);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->next, nullptr);
   EXPECT_EQ(first->index, 10);
   EXPECT_EQ(first->next->index, 11);
   EXPECT_EQ(first->next->next, nullptr);
-  EXPECT_EQ(TotalCallsOf(10), 16);
-  EXPECT_EQ(TotalCallsOf(11), 13);
-  EXPECT_EQ(NameOf(11), "mix");
+  EXPECT_EQ(TotalCallsOf(table, 10), 16);
+  EXPECT_EQ(TotalCallsOf(table, 11), 13);
+  EXPECT_EQ(NameOf(table, 11), "mix");
 }
 
-TEST_F(NameTable, UnknownIndex) {
-  AddName("main", 1, 0);
-  EXPECT_EQ(FindName(2), nullptr);
-  EXPECT_EQ(NameOf(2), "");
-  EXPECT_EQ(TotalCallsOf(2), 0);
+TEST(NameTable, UnknownIndex) {
+  ::NameTable table;
+  AddName(table, "main", 1, 0);
+  EXPECT_EQ(FindName(table, 2), nullptr);
+  EXPECT_EQ(NameOf(table, 2), "");
+  EXPECT_EQ(TotalCallsOf(table, 2), 0);
 }
 
-TEST_F(NameTable, ChainKeepsRegistrationOrderAsItGrows) {
+TEST(NameTable, ChainKeepsRegistrationOrderAsItGrows) {
+  ::NameTable table;
   // Registered from the highest index down, as reports often name callers
   // before their entries; the chain follows registration, lookups the index.
   constexpr int kCount = 5000;
-  for (int i = kCount; i >= 1; --i) AddName("f" + std::to_string(i), i, std::int64_t{i} * 2);
+  for (int i = kCount; i >= 1; --i) AddName(table, "f" + std::to_string(i), i, std::int64_t{i} * 2);
   int expected = kCount;
-  for (const NameElement* e = FirstName(); e; e = e->next, --expected) {
+  for (const NameElement* e = FirstName(table); e; e = e->next, --expected) {
     ASSERT_EQ(e->index, expected);
     ASSERT_EQ(e->name, "f" + std::to_string(expected));
   }
   EXPECT_EQ(expected, 0);
-  EXPECT_EQ(NameOf(1), "f1");
-  EXPECT_EQ(TotalCallsOf(kCount), kCount * 2);
-}
-
-TEST_F(NameTable, ClearForgetsEverything) {
-  AddName("foo", 5, 3);
-  ClearNameTable();
-  EXPECT_EQ(FirstName(), nullptr);
-  EXPECT_EQ(FindName(5), nullptr);
-  AddName("bar", 5, 9);
-  EXPECT_EQ(NameOf(5), "bar");
-  EXPECT_EQ(TotalCallsOf(5), 9);
+  EXPECT_EQ(NameOf(table, 1), "f1");
+  EXPECT_EQ(TotalCallsOf(table, kCount), kCount * 2);
 }
 
 // A total learned from a better source replaces the one before, never from
 // the same or a lesser one: for an index in the dense store, for one far
 // beyond the entries so far (kept apart), and for that one again once the
 // dense store has grown past it and taken it in.
-TEST_F(NameTable, TotalsComeFromTheBestSourceInEitherStore) {
+TEST(NameTable, TotalsComeFromTheBestSourceInEitherStore) {
+  ::NameTable table;
   struct Step {
     std::int32_t total;
     TotalSource source;
@@ -90,31 +80,71 @@ TEST_F(NameTable, TotalsComeFromTheBestSourceInEitherStore) {
   constexpr std::int32_t kFar = 10000;  // past 4 * entries + 4096 while the table is small
   for (const std::int32_t index : {2, kFar}) {
     for (const Step& step : steps) {
-      LearnName("f", index, step.total, step.source);
-      EXPECT_EQ(TotalCallsOf(index), step.expected) << "index " << index;
+      LearnName(table, "f", index, step.total, step.source);
+      EXPECT_EQ(TotalCallsOf(table, index), step.expected) << "index " << index;
     }
   }
-  for (std::int32_t i = 3; i < 3000; ++i) LearnName("g", i, 1, TotalSource::kChildLine);
-  LearnName("h", kFar + 1, 4, TotalSource::kPrimary);  // grows the dense store past kFar
-  EXPECT_EQ(TotalCallsOf(kFar), 7);
-  LearnName("f", kFar, 1, TotalSource::kChildLine);
-  EXPECT_EQ(TotalCallsOf(kFar), 7);
-  EXPECT_EQ(TotalCallsOf(kFar + 1), 4);
-  EXPECT_EQ(TotalCallsOf(2999), 1);
-  EXPECT_EQ(TotalCallsOf(kFar + 2), 0);
-  EXPECT_EQ(NameOf(kFar), "f");
+  for (std::int32_t i = 3; i < 3000; ++i) LearnName(table, "g", i, 1, TotalSource::kChildLine);
+  LearnName(table, "h", kFar + 1, 4, TotalSource::kPrimary);  // grows the dense store past kFar
+  EXPECT_EQ(TotalCallsOf(table, kFar), 7);
+  LearnName(table, "f", kFar, 1, TotalSource::kChildLine);
+  EXPECT_EQ(TotalCallsOf(table, kFar), 7);
+  EXPECT_EQ(TotalCallsOf(table, kFar + 1), 4);
+  EXPECT_EQ(TotalCallsOf(table, 2999), 1);
+  EXPECT_EQ(TotalCallsOf(table, kFar + 2), 0);
+  EXPECT_EQ(NameOf(table, kFar), "f");
 }
 
-TEST_F(NameTable, EachReadDescribesOnlyItsOwnReport) {
-  ListPtr first(
-      ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n"
-                        "    0.00 0.00 1/1 foo [2]\n"));
-  ASSERT_EQ(NameOf(2), "foo");
-  // The second report gives index 1 another function and has no index 2.
-  ListPtr second(ReadCallGraphText("[1] 100.0 0.00 0.01 7 other [1]\n"));
-  EXPECT_EQ(NameOf(1), "other");
-  EXPECT_EQ(TotalCallsOf(1), 7);
-  EXPECT_EQ(FindName(2), nullptr);
+// Two reports held at once each answer on their own: the same indices name
+// other functions in each, and dropping one leaves every name, total and
+// output of the other as it was (under ASan, a lookup into the dropped one
+// would fail).
+TEST(CallGraphValue, TwoReportsAnswerOnTheirOwnAndOutliveEachOther) {
+  const std::string paths[] = {SourcePath("examples/sample/prof.log"),
+                               SourcePath("examples/cpp-names/reports/full.txt")};
+  for (int dropped = 0; dropped < 2; ++dropped) {
+    CallGraph graphs[2] = {ReadCallGraph(paths[0].c_str()), ReadCallGraph(paths[1].c_str())};
+    const std::string dumps[2] = {DumpTree(graphs[0]), DumpTree(graphs[1])};
+    const std::string json = FormatCallTreeJson(graphs[1 - dropped]);
+    EXPECT_NE(dumps[0], dumps[1]);
+    {
+      DiagnosticCapture capture;
+      DropFunctionList(graphs[dropped]);
+      EXPECT_NE(capture.Text().find("Dropping "), std::string::npos);
+    }
+    EXPECT_EQ(graphs[dropped].first, nullptr);
+    EXPECT_EQ(FirstName(graphs[dropped].names), nullptr);
+    const CallGraph& kept = graphs[1 - dropped];
+    EXPECT_EQ(DumpTree(kept), dumps[1 - dropped]);
+    EXPECT_EQ(FormatCallTreeJson(kept), json);
+    std::size_t names = 0;
+    for (const NameElement* entry = FirstName(kept.names); entry; entry = entry->next, ++names) {
+      ASSERT_EQ(&NameOf(kept, entry->index), &entry->name);
+      ASSERT_EQ(FindName(kept.names, entry->index), entry);
+    }
+    EXPECT_EQ(names, NameCount(kept.names));
+    EXPECT_GT(names, 3u);
+    for (const FunctionElement* e = kept.first; e; e = e->next) {
+      if (e->primary_read) ASSERT_EQ(EntryOf(kept, e->index)->index, e->index);
+      for (std::int32_t i = 0; i < e->num_kids; ++i) ASSERT_NE(NameOf(kept, e->kids[i]), "");
+    }
+  }
+}
+
+// A report gives each index its own entry once the read is over: the first
+// element with a primary line for it, none for an index named only by arcs.
+TEST(CallGraphValue, EachNameIsResolvedToItsFirstEntry) {
+  const CallGraph graph = ReadCallGraphText(
+      "[1] 100.0 0.00 0.01 main [1]\n"
+      "    0.00 0.00 1/1 foo [2]\n"
+      "-----\n"
+      "[1] 100.0 0.00 0.01 again [1]\n"
+      "-----\n");
+  ASSERT_NE(graph.first, nullptr);
+  EXPECT_EQ(EntryOf(graph, 1), graph.first);
+  EXPECT_FALSE(HasOwnEntry(graph, 2));
+  EXPECT_EQ(NameOf(graph, 2), "foo");
+  EXPECT_EQ(EntryOf(graph, 3), nullptr);
 }
 
 }  // namespace

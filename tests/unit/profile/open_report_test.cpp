@@ -94,7 +94,7 @@ TEST(OpenReport, AReportThatShrinksWhileItIsReadFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ListPtr shown(ReadCallGraphText("[1] 100.0 0.00 0.01 shown [1]\n"));
+    CallGraph shown = ReadCallGraphText("[1] 100.0 0.00 0.01 shown [1]\n");
     ASSERT_TRUE(WriteFileBytes(path, report));
     std::FILE* stream = OpenReport(path.c_str());
     ASSERT_NE(stream, nullptr);
@@ -107,15 +107,16 @@ TEST(OpenReport, AReportThatShrinksWhileItIsReadFails) {
 
     const ReadResult read = LoadNotedCallGraph(stream, path.c_str(), noted);
     std::fclose(stream);
-    ListPtr list(read.first);
     EXPECT_EQ(read.status, c.status);
+    // The report held before the read answers as it did, whatever the read's end.
+    EXPECT_EQ(NameOf(shown, 1), "shown");
+    EXPECT_EQ(FindName(shown.names, 2), nullptr);
     if (c.status == ReadStatus::kChanged) {
       EXPECT_EQ(read.message, path + " changed while it was read\n");
-      EXPECT_EQ(read.first, nullptr);
-      EXPECT_EQ(NameOf(1), "shown");
-      EXPECT_EQ(FindName(2), nullptr);
+      EXPECT_EQ(read.graph.first, nullptr);
+      EXPECT_EQ(FirstName(read.graph.names), nullptr);
     } else {
-      EXPECT_EQ(NameOf(2), "foo");
+      EXPECT_EQ(NameOf(read.graph, 2), "foo");
     }
   }
   std::remove(path.c_str());
@@ -130,7 +131,7 @@ TEST(OpenReportDeathTest, AChangedReportQuits) {
   EXPECT_EXIT(
       {
         SetDiagnosticStream(stderr);
-        ListOrQuit(changed);
+        GraphOrQuit(std::move(changed));
       },
       testing::ExitedWithCode(1), "^prof\\.log changed while it was read\n$");
 }

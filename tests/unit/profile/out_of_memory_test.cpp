@@ -40,13 +40,13 @@ TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
   RefuseAllocationsFrom(0);
   std::remove("huge_name.tmp");
   EXPECT_EQ(result.status, ReadStatus::kOutOfMemory);
-  EXPECT_EQ(result.first, nullptr);
+  EXPECT_EQ(result.graph.first, nullptr);
   EXPECT_EQ(result.message, "\nError: Memory allocation error while reading the report\n");
-  EXPECT_EQ(FirstName(), nullptr);
+  EXPECT_EQ(FirstName(result.graph.names), nullptr);
   EXPECT_EQ(std::get_new_handler(), nullptr) << "the reserve's handler is gone";
 
-  ListPtr list(ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 foo [2]\n"));
-  EXPECT_EQ(NameOf(2), "foo");
+  CallGraph list = ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 foo [2]\n");
+  EXPECT_EQ(NameOf(list, 2), "foo");
 }
 
 // Where the allocation that fails is for a record of the model, the message

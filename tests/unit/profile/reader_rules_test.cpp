@@ -502,8 +502,8 @@ TEST(ReaderLines, LineEndsAndEncodingsReadAlike) {
   // character, a lone surrogate as U+FFFD.
   const std::u16string line = u"[1] 100.0 0.00 0.01 Gr\u00f6\u00dfe\U0001F525\xD800x [1]\r\n";
   for (const bool big_endian : {false, true}) {
-    ListPtr list(ReadCallGraphText(Utf16Bytes(line, big_endian)));
-    EXPECT_EQ(NameOf(1),
+    CallGraph list = ReadCallGraphText(Utf16Bytes(line, big_endian));
+    EXPECT_EQ(NameOf(list, 1),
               "Gr\xC3\xB6\xC3\x9F"
               "e\xF0\x9F\x94\xA5\xEF\xBF\xBDx");
   }

@@ -25,13 +25,13 @@ using Arcs = std::vector<std::pair<std::string, int>>;
 struct Report {
   explicit Report(const char* relative) {
     DiagnosticCapture capture;
-    list.reset(ReadCallGraph(SourcePath(relative).c_str()));
+    list = ReadCallGraph(SourcePath(relative).c_str());
   }
 
   // Every element whose name is `name`.
   std::vector<const FunctionElement*> All(const std::string& name) const {
     std::vector<const FunctionElement*> found;
-    for (const FunctionElement* e = list.get(); e; e = e->next) {
+    for (const FunctionElement* e = list.first; e; e = e->next) {
       if (e->name == name) found.push_back(e);
     }
     return found;
@@ -45,28 +45,29 @@ struct Report {
     return found.size() == 1 ? *found[0] : kMissing;
   }
 
-  ListPtr list;
+  CallGraph list;
 };
 
-Arcs Parents(const FunctionElement& e) {
+Arcs Parents(const CallGraph& graph, const FunctionElement& e) {
   Arcs arcs;
   for (int i = 0; i < e.num_parents; ++i)
-    arcs.emplace_back(NameOf(e.parents[i]), e.parent_calls[i]);
+    arcs.emplace_back(NameOf(graph, e.parents[i]), e.parent_calls[i]);
   return arcs;
 }
 
-Arcs Children(const FunctionElement& e) {
+Arcs Children(const CallGraph& graph, const FunctionElement& e) {
   Arcs arcs;
-  for (int i = 0; i < e.num_kids; ++i) arcs.emplace_back(NameOf(e.kids[i]), e.kid_calls[i]);
+  for (int i = 0; i < e.num_kids; ++i) arcs.emplace_back(NameOf(graph, e.kids[i]), e.kid_calls[i]);
   return arcs;
 }
 
 // The tree by indices and counts only: the same for reports that differ in
 // layout and in how names are written (gprof -T does not demangle).
-std::string DumpIndices(const FunctionElement* first) {
+std::string DumpIndices(const CallGraph& graph) {
   std::string out;
-  for (const FunctionElement* e = first; e; e = e->next) {
-    out += "[" + std::to_string(e->index) + "] total " + std::to_string(TotalCallsOf(e->index));
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    out +=
+        "[" + std::to_string(e->index) + "] total " + std::to_string(TotalCallsOf(graph, e->index));
     for (int i = 0; i < e->num_parents; ++i) {
       out += " <" + std::to_string(e->parents[i]) + "x" + std::to_string(e->parent_calls[i]);
     }
@@ -79,10 +80,11 @@ std::string DumpIndices(const FunctionElement* first) {
 }
 
 // Each named index of every arc is in the name table.
-void ExpectArcsNamed(const FunctionElement* first) {
-  for (const FunctionElement* e = first; e; e = e->next) {
-    for (int i = 0; i < e->num_parents; ++i) EXPECT_NE(FindName(e->parents[i]), nullptr);
-    for (int i = 0; i < e->num_kids; ++i) EXPECT_NE(FindName(e->kids[i]), nullptr);
+void ExpectArcsNamed(const CallGraph& graph) {
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    for (int i = 0; i < e->num_parents; ++i)
+      EXPECT_NE(FindName(graph.names, e->parents[i]), nullptr);
+    for (int i = 0; i < e->num_kids; ++i) EXPECT_NE(FindName(graph.names, e->kids[i]), nullptr);
   }
 }
 
@@ -92,50 +94,51 @@ TEST(RealReports, CProgram) {
         "examples/c-tree/reports/traditional.txt", "examples/c-tree/reports/graph-only.txt"}) {
     SCOPED_TRACE(path);
     const Report r(path);
-    ExpectArcsNamed(r.list.get());
+    ExpectArcsNamed(r.list);
 
     const FunctionElement& main_fn = r.Get("main");
     EXPECT_EQ(main_fn.num_parents, 0);
-    EXPECT_THAT(Children(main_fn),
+    EXPECT_THAT(Children(r.list, main_fn),
                 UnorderedElementsAre(Pair("collatz_steps", 120000), Pair("is_even <cycle 1>", 300),
                                      Pair("apply", 50), Pair("build_tree", 1), Pair("sum_tree", 1),
                                      Pair("free_tree", 1), Pair("hash_words_a", 1),
                                      Pair("hash_words_b", 1), Pair("fib", 1)));
-    EXPECT_EQ(TotalCallsOf(main_fn.index), 0);
+    EXPECT_EQ(TotalCallsOf(r.list, main_fn.index), 0);
 
     // Counts of ten million and more widen the called column.
     const FunctionElement& collatz = r.Get("collatz_steps");
-    EXPECT_THAT(Children(collatz), UnorderedElementsAre(Pair("next_collatz", 13119405)));
-    EXPECT_EQ(TotalCallsOf(r.Get("next_collatz").index), 13119405);
+    EXPECT_THAT(Children(r.list, collatz), UnorderedElementsAre(Pair("next_collatz", 13119405)));
+    EXPECT_EQ(TotalCallsOf(r.list, r.Get("next_collatz").index), 13119405);
 
     // Direct recursion: "1+150048" on the primary line, lone counts around it.
     const FunctionElement& fib = r.Get("fib");
-    EXPECT_THAT(Parents(fib), UnorderedElementsAre(Pair("fib", 150048), Pair("main", 1)));
-    EXPECT_THAT(Children(fib), UnorderedElementsAre(Pair("fib", 150048)));
-    EXPECT_EQ(TotalCallsOf(fib.index), 1);
-    EXPECT_THAT(Children(r.Get("build_tree")), UnorderedElementsAre(Pair("build_tree", 8190)));
+    EXPECT_THAT(Parents(r.list, fib), UnorderedElementsAre(Pair("fib", 150048), Pair("main", 1)));
+    EXPECT_THAT(Children(r.list, fib), UnorderedElementsAre(Pair("fib", 150048)));
+    EXPECT_EQ(TotalCallsOf(r.list, fib.index), 1);
+    EXPECT_THAT(Children(r.list, r.Get("build_tree")),
+                UnorderedElementsAre(Pair("build_tree", 8190)));
 
     // The mutual recursion is cycle 1.
     const FunctionElement& even = r.Get("is_even <cycle 1>");
-    EXPECT_THAT(Parents(even),
+    EXPECT_THAT(Parents(r.list, even),
                 UnorderedElementsAre(Pair("is_odd <cycle 1>", 22350), Pair("main", 300)));
-    EXPECT_THAT(Children(even), UnorderedElementsAre(Pair("is_odd <cycle 1>", 22500)));
-    EXPECT_EQ(TotalCallsOf(even.index), 22650);
+    EXPECT_THAT(Children(r.list, even), UnorderedElementsAre(Pair("is_odd <cycle 1>", 22500)));
+    EXPECT_EQ(TotalCallsOf(r.list, even.index), 22650);
     const FunctionElement& cycle = r.Get("<cycle 1 as a whole>");
     EXPECT_EQ(cycle.num_parents, 0);
-    EXPECT_THAT(Children(cycle), UnorderedElementsAre(Pair("is_odd <cycle 1>", 22500),
-                                                      Pair("is_even <cycle 1>", 22650)));
-    EXPECT_EQ(TotalCallsOf(cycle.index), 300);
+    EXPECT_THAT(Children(r.list, cycle), UnorderedElementsAre(Pair("is_odd <cycle 1>", 22500),
+                                                              Pair("is_even <cycle 1>", 22650)));
+    EXPECT_EQ(TotalCallsOf(r.list, cycle.index), 300);
 
     // Calls through a pointer are arcs like any other.
-    EXPECT_THAT(Children(r.Get("apply")),
+    EXPECT_THAT(Children(r.list, r.Get("apply")),
                 UnorderedElementsAre(Pair("cube", 25), Pair("square", 25)));
 
     // Two static functions named mix: two entries, told apart by index.
     const auto mixes = r.All("mix");
     ASSERT_EQ(mixes.size(), 2u);
     EXPECT_NE(mixes[0]->index, mixes[1]->index);
-    EXPECT_THAT((Arcs{Parents(*mixes[0])[0], Parents(*mixes[1])[0]}),
+    EXPECT_THAT((Arcs{Parents(r.list, *mixes[0])[0], Parents(r.list, *mixes[1])[0]}),
                 UnorderedElementsAre(Pair("hash_words_a", 16), Pair("hash_words_b", 13)));
   }
 }
@@ -145,26 +148,29 @@ TEST(RealReports, CppProgram) {
        {"examples/cpp-names/reports/full.txt", "examples/cpp-names/reports/brief.txt"}) {
     SCOPED_TRACE(path);
     const Report r(path);
-    ExpectArcsNamed(r.list.get());
+    ExpectArcsNamed(r.list);
 
     const FunctionElement& word = r.Get("WordFor[abi:cxx11](int)");
-    EXPECT_THAT(Parents(word), UnorderedElementsAre(Pair("main", 200)));
-    EXPECT_EQ(TotalCallsOf(word.index), 200);
+    EXPECT_THAT(Parents(r.list, word), UnorderedElementsAre(Pair("main", 200)));
+    EXPECT_EQ(TotalCallsOf(r.list, word.index), 200);
 
     const FunctionElement& scale =
         r.Get("(anonymous namespace)::Scale(int, int) [clone .constprop.0]");
-    EXPECT_THAT(Parents(scale), UnorderedElementsAre(Pair("ScaleAll(int)", 40)));
-    EXPECT_EQ(TotalCallsOf(scale.index), 40);
+    EXPECT_THAT(Parents(r.list, scale), UnorderedElementsAre(Pair("ScaleAll(int)", 40)));
+    EXPECT_EQ(TotalCallsOf(r.list, scale.index), 40);
 
-    EXPECT_THAT(Parents(r.Get("(anonymous namespace)::SumOfThree(int (&) [3])")),
+    EXPECT_THAT(Parents(r.list, r.Get("(anonymous namespace)::SumOfThree(int (&) [3])")),
                 UnorderedElementsAre(Pair("main", 1)));
-    EXPECT_THAT(Parents(r.Get("Arr::operator[](int)")), UnorderedElementsAre(Pair("main", 33)));
-    EXPECT_THAT(Parents(r.Get("geometry::Vec<int>::operator+(geometry::Vec<int> const&) const")),
-                UnorderedElementsAre(Pair("main", 1000)));
+    EXPECT_THAT(Parents(r.list, r.Get("Arr::operator[](int)")),
+                UnorderedElementsAre(Pair("main", 33)));
     EXPECT_THAT(
-        Children(r.Get("int geometry::Length2<int>(geometry::Vec<int> const&)")),
+        Parents(r.list, r.Get("geometry::Vec<int>::operator+(geometry::Vec<int> const&) const")),
+        UnorderedElementsAre(Pair("main", 1000)));
+    EXPECT_THAT(
+        Children(r.list, r.Get("int geometry::Length2<int>(geometry::Vec<int> const&)")),
         UnorderedElementsAre(Pair("geometry::Vec<int>::dot(geometry::Vec<int> const&) const", 1)));
-    EXPECT_EQ(TotalCallsOf(r.Get("main::{lambda(int)#2}::operator()(int) const").index), 64);
+    EXPECT_EQ(TotalCallsOf(r.list, r.Get("main::{lambda(int)#2}::operator()(int) const").index),
+              64);
 
     // The standard containers' functions: names of several hundred
     // characters sharing long prefixes, each kept whole and apart.
@@ -173,7 +179,7 @@ TEST(RealReports, CppProgram) {
         "std::allocator<char> >, ";
     std::vector<std::string> tree_names;
     std::size_t longest = 0;
-    for (const FunctionElement* e = r.list.get(); e; e = e->next) {
+    for (const FunctionElement* e = r.list.first; e; e = e->next) {
       longest = std::max(longest, e->name.size());
       if (e->name.compare(0, prefix.size(), prefix) == 0) tree_names.push_back(e->name);
     }
@@ -189,34 +195,34 @@ TEST(RealReports, MinGwReport) {
   // Wine. Its gprof loses the static functions, so some arcs point to
   // indices that have no entry of their own.
   const Report r("examples/c-tree/reports/mingw.txt");
-  ExpectArcsNamed(r.list.get());
+  ExpectArcsNamed(r.list);
   const FunctionElement& even = r.Get("is_even <cycle 1>");
-  EXPECT_THAT(Parents(even),
+  EXPECT_THAT(Parents(r.list, even),
               UnorderedElementsAre(Pair("is_odd <cycle 1>", 22350), Pair("main", 300)));
-  EXPECT_EQ(TotalCallsOf(even.index), 22650);
-  EXPECT_EQ(TotalCallsOf(r.Get("next_collatz").index), 13389554);
+  EXPECT_EQ(TotalCallsOf(r.list, even.index), 22650);
+  EXPECT_EQ(TotalCallsOf(r.list, r.Get("next_collatz").index), 13389554);
 }
 
 TEST(RealReports, SampleReport) {
   // The report that the browser opens on start.
   const Report r("examples/sample/prof.log");
-  ExpectArcsNamed(r.list.get());
+  ExpectArcsNamed(r.list);
   const FunctionElement& evaluate = r.Get("evaluate");
-  EXPECT_THAT(Parents(evaluate), UnorderedElementsAre(Pair("main", 600006)));
-  EXPECT_THAT(Children(evaluate), UnorderedElementsAre(Pair("parse_expr <cycle 1>", 600006),
-                                                       Pair("next_token", 600006)));
+  EXPECT_THAT(Parents(r.list, evaluate), UnorderedElementsAre(Pair("main", 600006)));
+  EXPECT_THAT(Children(r.list, evaluate), UnorderedElementsAre(Pair("parse_expr <cycle 1>", 600006),
+                                                               Pair("next_token", 600006)));
   const FunctionElement& factor = r.Get("parse_factor <cycle 1>");
-  EXPECT_THAT(Parents(factor), UnorderedElementsAre(Pair("parse_factor <cycle 1>", 300003),
-                                                    Pair("parse_term <cycle 1>", 3500035)));
-  EXPECT_EQ(TotalCallsOf(factor.index), 3500035);
-  EXPECT_THAT(Children(r.Get("power")), UnorderedElementsAre(Pair("power", 900009)));
+  EXPECT_THAT(Parents(r.list, factor), UnorderedElementsAre(Pair("parse_factor <cycle 1>", 300003),
+                                                            Pair("parse_term <cycle 1>", 3500035)));
+  EXPECT_EQ(TotalCallsOf(r.list, factor.index), 3500035);
+  EXPECT_THAT(Children(r.list, r.Get("power")), UnorderedElementsAre(Pair("power", 900009)));
 }
 
 TEST(RealReports, LayoutsOfOneProfileReadAlike) {
   const auto dump = [](const char* relative) { return ReadFileAndDump(SourcePath(relative)); };
   const auto indices = [](const char* relative) {
     const Report r(relative);
-    return DumpIndices(r.list.get());
+    return DumpIndices(r.list);
   };
   const std::string c_full = dump("examples/c-tree/reports/full.txt");
   EXPECT_NE(c_full.find("fn main ["), std::string::npos);

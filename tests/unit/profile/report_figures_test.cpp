@@ -30,10 +30,10 @@ constexpr double kHalfCent = 0.005 + 1e-9;
 struct Read {
   explicit Read(const char* relative) {
     DiagnosticCapture capture;
-    list.reset(ReadCallGraph(SourcePath(relative).c_str(), &figures));
+    list = ReadCallGraph(SourcePath(relative).c_str());
   }
-  ListPtr list;
-  ReportFigures figures;
+  CallGraph list;
+  const ReportFigures& figures = list.figures;
 };
 
 double FlatTotal(const ReportFigures& figures) {
@@ -46,9 +46,9 @@ TEST(ReportFigures, ParentArcsShareOutTheFunctionsTime) {
   for (const char* path : kCallGraphReports) {
     SCOPED_TRACE(path);
     Read report(path);
-    ASSERT_NE(report.list, nullptr);
+    ASSERT_NE(report.list.first, nullptr);
     int checked = 0;
-    for (const FunctionElement* e = report.list.get(); e; e = e->next) {
+    for (const FunctionElement* e = report.list.first; e; e = e->next) {
       if (e->cycle != 0) continue;  // a cycle's time is shared by the cycle as a whole
       double self = 0;
       double children = 0;
@@ -93,7 +93,7 @@ TEST(ReportFigures, FlatProfileAndCallGraphAgree) {
     // A flat row names its function by index (-T) or by a name no other
     // function has.
     std::map<std::string, int> name_count;
-    for (const FunctionElement* e = report.list.get(); e; e = e->next) ++name_count[e->name];
+    for (const FunctionElement* e = report.list.first; e; e = e->next) ++name_count[e->name];
     std::map<std::string, const FlatProfileRow*> by_name;
     std::map<int, const FlatProfileRow*> by_index;
     for (const FlatProfileRow& row : report.figures.flat_profile) {
@@ -101,7 +101,7 @@ TEST(ReportFigures, FlatProfileAndCallGraphAgree) {
       by_name[std::string(row.name)] = &row;
     }
     int matched = 0;
-    for (const FunctionElement* e = report.list.get(); e; e = e->next) {
+    for (const FunctionElement* e = report.list.first; e; e = e->next) {
       SCOPED_TRACE(e->name);
       const FlatProfileRow* row = nullptr;
       if (by_index.count(e->index)) {
@@ -144,10 +144,10 @@ index % time    self  children    called     name
 -----------------------------------------------
 )";
   DiagnosticCapture capture;
-  ReportFigures figures;
-  ListPtr list(ReadCallGraphText(kReport, &figures));
-  ASSERT_NE(list, nullptr);
-  const FunctionElement& main_entry = *list;
+  const CallGraph list = ReadCallGraphText(kReport);
+  const ReportFigures& figures = list.figures;
+  ASSERT_NE(list.first, nullptr);
+  const FunctionElement& main_entry = *list.first;
   EXPECT_TRUE(main_entry.spontaneous);
   EXPECT_TRUE(IsAbsent(main_entry.percent));
   EXPECT_EQ(main_entry.calls, kNoCount);
@@ -185,7 +185,7 @@ TEST(ReportFigures, CyclesAreMarkedByNumber) {
   Read report("examples/c-tree/reports/brief.txt");
   int whole = 0;
   int members = 0;
-  for (const FunctionElement* e = report.list.get(); e; e = e->next) {
+  for (const FunctionElement* e = report.list.first; e; e = e->next) {
     if (e->cycle_whole) {
       ++whole;
       EXPECT_EQ(e->cycle, 1);

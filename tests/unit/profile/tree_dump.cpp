@@ -8,11 +8,11 @@
 
 namespace {
 
-void AppendArcs(std::string& out, const char* kind, std::int32_t count,
+void AppendArcs(std::string& out, const CallGraph& graph, const char* kind, std::int32_t count,
                 const ArcArray<std::int32_t>& indices, const ArcArray<std::int64_t>& calls) {
   for (std::int32_t i = 0; i < count; ++i) {
-    out += "  " + std::string(kind) + " " + NameOf(indices[i]) + " [" + std::to_string(indices[i]) +
-           "] " + std::to_string(calls[i]) + "\n";
+    out += "  " + std::string(kind) + " " + NameOf(graph, indices[i]) + " [" +
+           std::to_string(indices[i]) + "] " + std::to_string(calls[i]) + "\n";
   }
 }
 
@@ -45,30 +45,30 @@ std::string DiagnosticCapture::Text() const {
   return text;
 }
 
-std::string DumpTree(const FunctionElement* first) {
+std::string DumpTree(const CallGraph& graph) {
   std::string out;
-  for (const FunctionElement* element = first; element; element = element->next) {
+  for (const FunctionElement* element = graph.first; element; element = element->next) {
     out += "fn " + element->name + " [" + std::to_string(element->index) + "]\n";
-    AppendArcs(out, "parent", element->num_parents, element->parents, element->parent_calls);
-    AppendArcs(out, "child", element->num_kids, element->kids, element->kid_calls);
+    AppendArcs(out, graph, "parent", element->num_parents, element->parents, element->parent_calls);
+    AppendArcs(out, graph, "child", element->num_kids, element->kids, element->kid_calls);
   }
-  for (const NameElement* entry = FirstName(); entry; entry = entry->next) {
+  for (const NameElement* entry = FirstName(graph.names); entry; entry = entry->next) {
     out += "name " + entry->name + " [" + std::to_string(entry->index) + "] total " +
-           std::to_string(TotalCallsOf(entry->index)) + "\n";
+           std::to_string(TotalCallsOf(graph, entry->index)) + "\n";
   }
   return out;
 }
 
 std::string ReadAndDump(std::string_view report) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraphText(report));
-  return DumpTree(list.get()) + capture.Text();
+  const CallGraph graph = ReadCallGraphText(report);
+  return DumpTree(graph) + capture.Text();
 }
 
 std::string ReadFileAndDump(const std::string& path) {
   DiagnosticCapture capture;
-  ListPtr list(ReadCallGraph(path.c_str()));
-  return DumpTree(list.get()) + capture.Text();
+  const CallGraph graph = ReadCallGraph(path.c_str());
+  return DumpTree(graph) + capture.Text();
 }
 
 std::string SourcePath(std::string_view relative) {

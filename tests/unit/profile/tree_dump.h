@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "call_graph.h"
 #include "function_list.h"
 
-// Owns a function list; releases it silently (no "Dropping" lines).
+// Owns a function list made by hand; releases it silently (no "Dropping" lines).
 struct ListDeleter {
   void operator()(FunctionElement* first) const { ReleaseFunctionList(first); }
 };
@@ -35,7 +36,7 @@ class DiagnosticCapture {
 //   "  parent NAME [INDEX] CALLS" and "  child NAME [INDEX] CALLS" (names
 //   from the name table), then "name NAME [INDEX] total N" per table entry in
 //   registration order.
-std::string DumpTree(const FunctionElement* first);
+std::string DumpTree(const CallGraph& graph);
 
 // Reads `report` with ReadCallGraphText and returns DumpTree of the result
 // followed by the diagnostic lines the read wrote.

@@ -49,10 +49,10 @@ class RunPipelineTest : public ::testing::Test {
     dir_ = pattern;
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
-    OpenMemoryDialog(dialog_, nullptr);
+    OpenMemoryDialog(dialog_, CallGraph{});
   }
   void TearDown() override {
-    ReleaseFunctionList(TakeLoadedList());
+    TakeLoadedList();
     fs::current_path(previous_dir_);
     fs::remove_all(dir_);
   }
