@@ -125,7 +125,10 @@ TEST(CallGraphValue, TwoReportsAnswerOnTheirOwnAndOutliveEachOther) {
     EXPECT_EQ(names, NameCount(kept.names));
     EXPECT_GT(names, 3u);
     for (const FunctionElement* e = kept.first; e; e = e->next) {
-      if (e->primary_read) ASSERT_EQ(EntryOf(kept, e->index)->index, e->index);
+      if (e->primary_read) {
+        ASSERT_NE(EntryOf(kept, e->index), nullptr);
+        ASSERT_EQ(EntryOf(kept, e->index)->index, e->index);
+      }
       for (std::int32_t i = 0; i < e->num_kids; ++i) ASSERT_NE(NameOf(kept, e->kids[i]), "");
     }
   }
