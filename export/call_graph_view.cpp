@@ -34,7 +34,7 @@ class NodeIndex {
  private:
   static constexpr std::int32_t kNoNode = -1;
   const NameTable& table_;
-  std::vector<std::int32_t> by_name_;  // by NameElement::position
+  std::vector<std::int32_t> by_name_;  // by PositionOf
   std::unordered_map<std::int32_t, std::int32_t> others_;
 };
 

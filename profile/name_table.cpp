@@ -87,7 +87,7 @@ Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   const Slot slot = SlotOf(table, index);
   const auto position = static_cast<std::int32_t>(table.entries.size());
-  table.entries.push_back(NameElement{index, std::string(name), nullptr, nullptr, position});
+  table.entries.push_back(NameElement{index, std::string(name), nullptr});
   NameElement& entry = table.entries.back();
   if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
   slot.position = position;

@@ -31,9 +31,6 @@ struct NameElement {
   // entry in the report), or nullptr; set once, at the end of the read
   // (ResolveEntries).
   const FunctionElement* element = nullptr;
-  // The entry's place in registration order, from 0: the writers keep what
-  // they work out per name in an array by it.
-  std::int32_t position = 0;
 };
 
 // In the table's arrays: no entry.
@@ -104,8 +101,9 @@ const NameElement* FirstName(const NameTable& table);
 // asks the table for the rest.
 std::size_t DenseIndexLimit(const NameTable& table);
 
-// The position of the entry for `index` (NameElement::position), or
-// kNoPosition: one load for the indices below DenseIndexLimit.
+// The position of the entry for `index` in registration order (from 0: the
+// writers keep what they work out per name in an array by it), or
+// kNoPosition; one load for the indices below DenseIndexLimit.
 std::int32_t PositionOf(const NameTable& table, std::int32_t index);
 
 // Gives each entry of `table` the first element of the list from `first` with
