@@ -25,9 +25,7 @@ constexpr std::int64_t kHeld = 9223372036854775807;  // where a longer count is 
 constexpr const char* kFixture = "tests/fixtures/cli/large-counts.txt";
 
 struct Read {
-  Read() {
-    DiagnosticCapture capture;
-    list = ReadCallGraph(SourcePath(kFixture).c_str());
+  Read() : list(ReadQuietly(SourcePath(kFixture))) {
     for (const FunctionElement* e = list.first; e; e = e->next) elements.push_back(e);
   }
   CallGraph list;

@@ -23,10 +23,7 @@ using Arcs = std::vector<std::pair<std::string, int>>;
 
 // A report read from examples/, with its diagnostics kept out of the output.
 struct Report {
-  explicit Report(const char* relative) {
-    DiagnosticCapture capture;
-    list = ReadCallGraph(SourcePath(relative).c_str());
-  }
+  explicit Report(const char* relative) : list(ReadQuietly(SourcePath(relative))) {}
 
   // Every element whose name is `name`.
   std::vector<const FunctionElement*> All(const std::string& name) const {

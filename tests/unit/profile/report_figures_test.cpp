@@ -28,10 +28,7 @@ const char* const kCallGraphReports[] = {
 constexpr double kHalfCent = 0.005 + 1e-9;
 
 struct Read {
-  explicit Read(const char* relative) {
-    DiagnosticCapture capture;
-    list = ReadCallGraph(SourcePath(relative).c_str());
-  }
+  explicit Read(const char* relative) : list(ReadQuietly(SourcePath(relative))) {}
   CallGraph list;
   const ReportFigures& figures = list.figures;
 };

@@ -71,6 +71,11 @@ std::string ReadFileAndDump(const std::string& path) {
   return DumpTree(graph) + capture.Text();
 }
 
+CallGraph ReadQuietly(const std::string& path) {
+  DiagnosticCapture capture;
+  return ReadCallGraph(path.c_str());
+}
+
 std::string SourcePath(std::string_view relative) {
   return std::string(CALLTREE_SOURCE_DIR) + "/" + std::string(relative);
 }

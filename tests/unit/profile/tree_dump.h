@@ -45,6 +45,10 @@ std::string ReadAndDump(std::string_view report);
 // The same for a file, read with ReadCallGraph.
 std::string ReadFileAndDump(const std::string& path);
 
+// Reads the report of `path` with ReadCallGraph, its diagnostics captured and
+// dropped.
+CallGraph ReadQuietly(const std::string& path);
+
 // Path of a file under the source tree, e.g. SourcePath("examples/sample/prof.log").
 std::string SourcePath(std::string_view relative);
 
