@@ -28,8 +28,7 @@ std::int64_t TotalCallsOf(const CallGraph& graph, std::int32_t index) {
 }
 
 const FunctionElement* EntryOf(const CallGraph& graph, std::int32_t index) {
-  const NameElement* entry = FindName(graph.names, index);
-  return entry ? entry->element : nullptr;
+  return EntryOf(graph.names, index);
 }
 
 void DropFunctionList(CallGraph& graph) {

@@ -1,6 +1,6 @@
 // A read report as one value: its function list, its name table, the figures
 // that belong to no entry (sample period, flat profile), and each name's own
-// entry, resolved once at the end of the read. The reader makes one
+// entry, resolved once as the read meets its primary line. The reader makes one
 // (call_graph_reader.h); each answers on its own, so two reports can be held
 // at once, and dropping one leaves the other as it was.
 #pragma once

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ void OpenElement(ReadState& state) {
 
 void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   FunctionElement& element = *state.current;
+  // A second primary line in one entry renames it.
+  if (element.primary_read) ForgetEntry(*state.names, element.index, element);
   element.name.assign(line.name);
   element.index = line.index;
   element.primary_read = true;
@@ -75,6 +78,7 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.spontaneous = state.spontaneous_above;
   state.spontaneous_above = false;
   LearnName(*state.names, line.name, line.index, line.calls, TotalSource::kPrimary);
+  NoteEntry(*state.names, line.index, element);
 }
 
 void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
@@ -340,10 +344,10 @@ template <typename ReadPieces>
 ReadResult ReadGuarded(ReadPieces read_pieces) {
   // The new report's names and figures; they become the result's graph when
   // the read succeeds and are freed with it otherwise.
-  CallGraph graph;
+  std::optional<CallGraph> graph(std::in_place);
   ByteFeed feed;
-  feed.state.names = &graph.names;
-  feed.state.figures = &graph.figures;
+  feed.state.names = &graph->names;
+  feed.state.figures = &graph->figures;
   if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
   bool out_of_memory = false;
   PiecesEnd end = PiecesEnd::kWhole;
@@ -357,7 +361,7 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
   if (out_of_memory) {
     // The model goes first: the message needs a little memory of its own.
     ReadResult result = Failure(feed, ReadStatus::kOutOfMemory, "");
-    graph = CallGraph{};
+    graph.reset();
     const char* site_message = FailedAllocationMessage();
     DisarmMemoryReserve();
     result.message = site_message ? site_message : kOutOfMemoryMessage;
@@ -367,10 +371,9 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
   if (end == PiecesEnd::kReadError) return Failure(feed, ReadStatus::kCannotOpen, "");
   if (end == PiecesEnd::kChanged) return Failure(feed, ReadStatus::kChanged, "");
   if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
-  graph.first = FinishRead(feed.state);
-  ResolveEntries(graph.names, graph.first);
+  graph->first = FinishRead(feed.state);
   ReadResult result;
-  result.graph = std::move(graph);
+  result.graph = std::move(*graph);
   return result;
 }
 

@@ -33,8 +33,8 @@
 //
 // Each element also gets the figures of its lines (times, percent, cycle,
 // "<spontaneous>"; see function_list.h). The same pass fills the graph's
-// ReportFigures with the sample period and the flat profile. At the end each
-// name is resolved to its own entry, once (ResolveEntries).
+// ReportFigures with the sample period and the flat profile, and resolves
+// each index to its own entry once, as its primary line is read (NoteEntry).
 #pragma once
 
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "function_list.h"
 #include "memory_reserve.h"
 
 namespace {
@@ -33,10 +32,6 @@ const NameElement* Lookup(const NameTable& table, std::int32_t index) {
   const std::int32_t position = PositionIn(table, index);
   return position == kNoPosition ? nullptr : &table.entries[static_cast<std::size_t>(position)];
 }
-NameElement* Lookup(NameTable& table, std::int32_t index) {
-  const std::int32_t position = PositionIn(table, index);
-  return position == kNoPosition ? nullptr : &table.entries[static_cast<std::size_t>(position)];
-}
 
 // Grows `dense` past `index` (at least doubling it) and moves into it the
 // entries of `sparse` that now fit.
@@ -45,11 +40,13 @@ void GrowDense(NameTable& table, std::int32_t index) {
   table.dense.resize(size, kNoPosition);
   table.known.resize(size, kNone);
   table.totals.resize(size, 0);
+  table.elements.resize(size, nullptr);
   for (auto it = table.sparse.begin(); it != table.sparse.end();) {
     if (it->first >= 0 && static_cast<std::size_t>(it->first) < size) {
       table.dense[it->first] = it->second.position;
       table.known[it->first] = it->second.known;
       table.totals[it->first] = it->second.total;
+      table.elements[it->first] = it->second.element;
       it = table.sparse.erase(it);
     } else {
       ++it;
@@ -66,16 +63,17 @@ struct Slot {
   std::int32_t& position;
   std::int64_t& total;
   std::uint8_t& known;
+  const FunctionElement*& element;
 };
 
 Slot SlotOf(NameTable& table, std::int32_t index) {
   if (!IsDense(table, index) && FitsDense(table, index)) GrowDense(table, index);
   if (IsDense(table, index)) {
     const auto at = static_cast<std::size_t>(index);
-    return Slot{table.dense[at], table.totals[at], table.known[at]};
+    return Slot{table.dense[at], table.totals[at], table.known[at], table.elements[at]};
   }
   SparseName& sparse = table.sparse[index];
-  return Slot{sparse.position, sparse.total, sparse.known};
+  return Slot{sparse.position, sparse.total, sparse.known, sparse.element};
 }
 
 const std::string kNoName;
@@ -150,11 +148,19 @@ std::int32_t PositionOf(const NameTable& table, std::int32_t index) {
   return PositionIn(table, index);
 }
 
-void ResolveEntries(NameTable& table, const FunctionElement* first) {
-  for (const FunctionElement* element = first; element; element = element->next) {
-    if (!element->primary_read) continue;
-    // A primary line registers its index, so the entry is there.
-    NameElement* entry = Lookup(table, element->index);
-    if (entry && !entry->element) entry->element = element;
-  }
+void NoteEntry(NameTable& table, std::int32_t index, const FunctionElement& element) {
+  const FunctionElement*& noted = SlotOf(table, index).element;
+  if (!noted) noted = &element;
+}
+
+void ForgetEntry(NameTable& table, std::int32_t index, const FunctionElement& element) {
+  const FunctionElement*& noted = SlotOf(table, index).element;
+  if (noted == &element) noted = nullptr;
+}
+
+const FunctionElement* EntryOf(const NameTable& table, std::int32_t index) {
+  if (IsDense(table, index)) return table.elements[static_cast<std::size_t>(index)];
+  if (table.sparse.empty()) return nullptr;
+  const auto found = table.sparse.find(index);
+  return found == table.sparse.end() ? nullptr : found->second.element;
 }

@@ -27,10 +27,6 @@ struct NameElement {
   std::int32_t index;  // the gprof call-graph index, the key
   std::string name;    // the function's name, kept whole
   NameElement* next;   // next entry in registration order, or nullptr
-  // The first element of the list with a primary line for `index` (its own
-  // entry in the report), or nullptr; set once, at the end of the read
-  // (ResolveEntries).
-  const FunctionElement* element = nullptr;
 };
 
 // In the table's arrays: no entry.
@@ -41,6 +37,7 @@ struct SparseName {
   std::int32_t position = kNoPosition;
   std::int64_t total = 0;
   std::uint8_t known = 0;
+  const FunctionElement* element = nullptr;
 };
 
 // The names of one report, by gprof index: the one index lookup of a read
@@ -58,12 +55,16 @@ struct SparseName {
 // each index's entry knows of its total (none or 1 + the TotalSource) and
 // `totals` the total itself: LearnName answers most arcs from the small
 // `known` array, and a better total goes to the two arrays, never to the
-// entry. Change it only through the functions below.
+// entry. `elements` holds each index's own entry in the function list (see
+// NoteEntry), also by index, so the reader that notes it and the writers and
+// the browser that ask for it reach no entry either. Change it only through
+// the functions below.
 struct NameTable {
   std::deque<NameElement> entries;
   std::vector<std::int32_t> dense;                      // by index, kNoPosition where none
   std::vector<std::uint8_t> known;                      // by index, as `dense`
   std::vector<std::int64_t> totals;                     // by index, as `dense`
+  std::vector<const FunctionElement*> elements;         // by index, as `dense`
   std::unordered_map<std::int32_t, SparseName> sparse;  // indices at or past dense.size()
 };
 
@@ -106,6 +107,14 @@ std::size_t DenseIndexLimit(const NameTable& table);
 // kNoPosition; one load for the indices below DenseIndexLimit.
 std::int32_t PositionOf(const NameTable& table, std::int32_t index);
 
-// Gives each entry of `table` the first element of the list from `first` with
-// a primary line for its index (NameElement::element).
-void ResolveEntries(NameTable& table, const FunctionElement* first);
+// Notes `element` as the entry of `index`, registered already, unless an
+// earlier element is: the reader calls it for each primary line, so each
+// index is resolved to the first element with a primary line for it once.
+void NoteEntry(NameTable& table, std::int32_t index, const FunctionElement& element);
+
+// Forgets `element` as the entry of `index`, registered already, when it is
+// the one noted: a second primary line in one entry gives it another index.
+void ForgetEntry(NameTable& table, std::int32_t index, const FunctionElement& element);
+
+// The element noted for `index`, or nullptr when none is.
+const FunctionElement* EntryOf(const NameTable& table, std::int32_t index);

@@ -135,19 +135,29 @@ TEST(CallGraphValue, TwoReportsAnswerOnTheirOwnAndOutliveEachOther) {
 }
 
 // A report gives each index its own entry once the read is over: the first
-// element with a primary line for it, none for an index named only by arcs.
+// element with a primary line for it, none for an index named only by arcs,
+// and for an entry with two primary lines the index of the second.
 TEST(CallGraphValue, EachNameIsResolvedToItsFirstEntry) {
   const CallGraph graph = ReadCallGraphText(
       "[1] 100.0 0.00 0.01 main [1]\n"
       "    0.00 0.00 1/1 foo [2]\n"
       "-----\n"
       "[1] 100.0 0.00 0.01 again [1]\n"
+      "-----\n"
+      "[4] 1.0 0.00 0.00 first_name [4]\n"
+      "[5] 1.0 0.00 0.00 second_name [5]\n"
       "-----\n");
   ASSERT_NE(graph.first, nullptr);
   EXPECT_EQ(EntryOf(graph, 1), graph.first);
   EXPECT_FALSE(HasOwnEntry(graph, 2));
   EXPECT_EQ(NameOf(graph, 2), "foo");
   EXPECT_EQ(EntryOf(graph, 3), nullptr);
+  const FunctionElement* renamed = graph.first->next->next;
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->index, 5);
+  EXPECT_EQ(EntryOf(graph, 5), renamed);
+  EXPECT_EQ(EntryOf(graph, 4), nullptr);
+  EXPECT_EQ(NameOf(graph, 4), "first_name");
 }
 
 }  // namespace
