@@ -41,8 +41,9 @@ std::string FormatCallTable(const CallGraph& graph, const TextOptions& options =
 
 // One JSON object: every element of the list in list order (but a later
 // entry of an index that an earlier one has, see IsFirstEntry in
-// call_graph.h) with its figures and arcs, the name table in registration order, the sample period
-// and the flat profile (null and [] when the report has none).
+// call_graph.h) with its figures and arcs, the name table in registration
+// order, the sample period and the flat profile (null and [] when the report
+// has none).
 std::string FormatCallTreeJson(const CallGraph& graph);
 
 // The same outputs handed to `sink` in pieces as they are made, so a large

@@ -16,6 +16,7 @@
 #include "fake_run_command.h"
 #include "memory_message_box.h"
 #include "name_table.h"
+#include "refusing_allocator.h"
 
 // How gtest prints the records in its failure messages.
 void PrintTo(const RunCall& call, std::ostream* out) {
@@ -558,6 +559,30 @@ TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmpty) {
   EXPECT_EQ(LoadedList(), nullptr);
   ExpectEmptied();
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
+}
+
+// Memory running out while a report is read leaves the report on show as it
+// was, shown and answering: the read built a graph of its own and let it go.
+TEST_F(FileCommandsTest, OpenFileThatRunsOutOfMemoryKeepsTheReportOnShow) {
+  constexpr std::size_t kRefused = std::size_t{1} << 20;
+  ShowWorkedCaseInUse();
+  const FunctionElement* shown = LoadedList();
+  const std::string path =
+      WriteFile("huge-name.txt", "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
+                                     std::string(2 * kRefused, 'n') + " [2]\n");
+  AnswerFileDialog(dialog, path);
+  ForgetMessageBoxes();
+  RefuseAllocationsFrom(kRefused);
+  EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
+  RefuseAllocationsFrom(0);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].caption, "Error");
+  EXPECT_EQ(DeliverPosted(dialog), 0);
+  EXPECT_EQ(LoadedList(), shown);
+  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
+  EXPECT_EQ(NameOf(LoadedGraph(), 2), "foo");
+  EXPECT_EQ(TotalCallsOf(LoadedGraph(), 3), 2);
 }
 
 }  // namespace
