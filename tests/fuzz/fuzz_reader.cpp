@@ -42,9 +42,8 @@ std::string ReadAsStream(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The "Dropping" lines would flood the fuzzer's own output.
-  std::FILE* null_sink = std::fopen("/dev/null", "w");
-  if (null_sink) SetDiagnosticStream(null_sink);
+  // The "Dropping" notes would flood the fuzzer's own output.
+  SetDiagnosticNotes(false);
   return 0;
 }
 

@@ -10,6 +10,7 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -371,16 +372,25 @@ check("table names", [line.split()[4] for line in table_lines[1:]] ==
       [entry.split()[0].decode() for entry in by_name], table_lines)
 
 # A result that cannot be written is a failure, not a success: the help and
-# the version too.
-if os.path.exists("/dev/full"):
-    for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"]):
-        with open("/dev/full", "wb") as full:
-            done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE, timeout=120)
-        check(f"full disk status {args}", done.returncode == 1, done.returncode)
-        check(f"full disk message {args}",
-              b"cannot write the result: No space left on device\n"
-              in done.stderr.replace(b"\r\n", b"\n"),
-              done.stderr[:200])
+# the version too. Standard output is a "full" device (every write fails with
+# ENOSPC) made in a temporary folder, so that nothing here opens /dev.
+with tempfile.TemporaryDirectory() as work:
+    full_path = os.path.join(work, "full")
+    try:
+        os.mknod(full_path, 0o600 | stat.S_IFCHR, os.makedev(1, 7))
+        os.close(os.open(full_path, os.O_WRONLY))  # a folder mounted nodev refuses it here
+    except OSError as error:
+        print(f"skipped: full disk: no device in {work}: {error}")
+    else:
+        for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"]):
+            with open(full_path, "wb") as full:
+                done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE,
+                                      timeout=120)
+            check(f"full disk status {args}", done.returncode == 1, done.returncode)
+            check(f"full disk message {args}",
+                  b"cannot write the result: No space left on device\n"
+                  in done.stderr.replace(b"\r\n", b"\n"),
+                  done.stderr[:200])
 
 # --format json is --json; callgrind and dot are whole documents.
 check_run("format json", ["--format", "json", SAMPLE], 0, stdout=out)

@@ -93,7 +93,7 @@ def report_itself(work):
         os.symlink("prof.log", os.path.join(work, "link.log"))
         cases.append(("symbolic link", os.path.join(work, "link.log"), [report], None))
     for label, output, args, stdin in cases:
-        with open(stdin or os.devnull, "rb") as source:
+        with open(stdin, "rb") if stdin else tempfile.TemporaryFile() as source:
             status, out, err = run(["-o", output] + args, stdin=source)
         check(f"report itself, {label}: status", status == 2, (status, err))
         check(f"report itself, {label}: message", err == is_report(output), err)
@@ -302,10 +302,11 @@ def signals(work):
             for each in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(each, signal.SIG_IGN if ignored and each == number else signal.SIG_DFL)
 
-        start = lambda args: subprocess.Popen(TOOL + args, stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL, preexec_fn=start_child)
-        status = interrupt_writing(work, report, path, start,
-                                   lambda child, number=number: child.send_signal(number))
+        with tempfile.TemporaryFile() as sink:
+            start = lambda args: subprocess.Popen(TOOL + args, stdout=sink, stderr=sink,
+                                                  preexec_fn=start_child)
+            status = interrupt_writing(work, report, path, start,
+                                       lambda child, number=number: child.send_signal(number))
         label = f"{signal.Signals(number).name}{' ignored' if ignored else ''}"
         check(f"{label}: temporary seen while writing", status is not None)
         if ignored:
@@ -329,9 +330,11 @@ def windows_ctrl_c(work):
     drain.start()
     # In a session of its own, as a program started on a terminal is: only
     # then does Wine take the typed Ctrl+C for a console event.
-    start = lambda args: subprocess.Popen(TOOL + args, cwd=work, stdin=slave, stdout=slave,
-                                          stderr=subprocess.DEVNULL, start_new_session=True)
-    status = interrupt_writing(work, report, path, start, lambda _: os.write(master, b"\x03"))
+    with tempfile.TemporaryFile() as sink:
+        start = lambda args: subprocess.Popen(TOOL + args, cwd=work, stdin=slave, stdout=slave,
+                                              stderr=sink, start_new_session=True)
+        status = interrupt_writing(work, report, path, start,
+                                   lambda _: os.write(master, b"\x03"))
     os.close(slave)
     check("Ctrl+C: temporary seen while writing", status is not None)
     check("Ctrl+C: FILE kept", read(path) == b"old", (status, read(path)[:20]))
@@ -364,7 +367,8 @@ def windows_devices(work):
     of that name is made."""
     status, out, err = run(["-o", "NUL", SAMPLE], cwd=work)
     check("NUL status", status == 0 and err == b"" and out == b"", (status, err, out[:100]))
-    status, _, err = run(["-o", "CON", SAMPLE], cwd=work, stdin=subprocess.DEVNULL)
+    with tempfile.TemporaryFile() as empty:
+        status, _, err = run(["-o", "CON", SAMPLE], cwd=work, stdin=empty)
     check("CON without a console", status == 1 and
           err == b"calltree-print: cannot write CON: No such device or address\n",
           (status, err))

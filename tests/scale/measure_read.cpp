@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measure-read: cannot stat %s\n", argv[1]);
     return 1;
   }
-  std::FILE* null_sink = std::fopen("/dev/null", "w");
-  if (null_sink) SetDiagnosticStream(null_sink);
+  // As calltree-print reads without --verbose: no "Dropping" notes.
+  SetDiagnosticNotes(false);
 
   double best = 1e300;
   std::size_t model_bytes = 0;

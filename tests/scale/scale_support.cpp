@@ -1,6 +1,5 @@
 #include "scale_support.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,10 +75,17 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   ProgramResult result;
   int out_pipe[2];
   int err_pipe[2];
+  int in_pipe[2];
   if (pipe(out_pipe) != 0) return result;
   if (pipe(err_pipe) != 0) {
     close(out_pipe[0]);
     close(out_pipe[1]);
+    return result;
+  }
+  // Standard input is a pipe whose writing end is closed: the child reads
+  // its end at once.
+  if (pipe(in_pipe) != 0) {
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
     return result;
   }
   std::vector<char*> argv;
@@ -89,8 +95,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
   const pid_t child = fork();
   if (child == 0) {
-    const int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, STDIN_FILENO);
+    dup2(in_pipe[0], STDIN_FILENO);
+    close(in_pipe[0]);
+    close(in_pipe[1]);
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     close(out_pipe[0]);
@@ -98,6 +105,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  close(in_pipe[0]);
+  close(in_pipe[1]);
   close(out_pipe[1]);
   close(err_pipe[1]);
   if (child < 0) {
@@ -112,7 +121,4 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-void QuietDiagnostics() {
-  static std::FILE* null_sink = std::fopen("/dev/null", "w");
-  if (null_sink) SetDiagnosticStream(null_sink);
-}
+void QuietDiagnostics() { SetDiagnosticNotes(false); }

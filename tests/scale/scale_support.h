@@ -46,6 +46,6 @@ struct ProgramResult {
 // Runs `program` with `args` and empty standard input.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
-// Sends the reader's diagnostic lines ("Dropping ...") to /dev/null for the
-// rest of the test program, so the test log shows only the tests.
+// Turns the reader's notes ("Dropping ...") off for the rest of the test
+// program, so the test log shows only the tests.
 void QuietDiagnostics();
