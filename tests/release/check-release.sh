@@ -11,7 +11,11 @@ cd "$root"
 
 version="$(sed -nE 's/^project\(calltree VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "check-release: no project version in CMakeLists.txt" >&2; exit 1; }
-bash scripts/release.sh >/dev/null
+# What the release build says goes to a file of its own, shown only when it fails.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+bash scripts/release.sh >"$unpacked/release.log" || { cat "$unpacked/release.log"; exit 1; }
+rm "$unpacked/release.log"
 
 zip="build-release-win32/calltree-$version-win32.zip"
 deb="build-release-linux/calltree-print_${version}_$(dpkg --print-architecture).deb"
@@ -50,14 +54,13 @@ for exe in calltree.exe calltree-print.exe; do
 done
 
 # The Debian package, looked into without installing it.
-installed() { dpkg-query -W -f='${Status} ${Version}' calltree-print 2>/dev/null || true; }
+# (what dpkg-query says of a package it does not know is part of the answer)
+installed() { dpkg-query -W -f='${Status} ${Version}' calltree-print 2>&1 || true; }
 installed_before="$(installed)"
 check "the package says what it is" \
   bash -c "dpkg-deb --info '$deb' | grep -qE '^ Package: calltree-print\$' &&
            dpkg-deb --info '$deb' | grep -qE '^ Version: $version\$' &&
            dpkg-deb --info '$deb' | grep -qE '^ Depends: .*libstdc\\+\\+6'"
-unpacked="$(mktemp -d)"
-trap 'rm -rf "$unpacked"' EXIT
 dpkg -x "$deb" "$unpacked"
 check "the package holds calltree-print in /usr/bin" test -x "$unpacked/usr/bin/calltree-print"
 check "the package's calltree-print reports version $version" \
