@@ -389,13 +389,30 @@ HWND FocusedWindow(HWND dialog) {
 
 namespace {
 
+// Whether `root` is in front and its program has taken it there: the
+// active window of its thread, with the keyboard focus on it or one of its
+// controls. GetForegroundWindow names the window as soon as the server has
+// moved the front, before the program has handled its activation and put
+// its focus back; keys sent in between reach no control.
+bool InFront(HWND root) {
+  if (GetForegroundWindow() != root) return false;
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(root, nullptr), &thread)) return false;
+  return thread.hwndActive == root && thread.hwndFocus != nullptr &&
+         (thread.hwndFocus == root || IsChild(root, thread.hwndFocus));
+}
+
 // Activating a window of another process takes a round trip through it,
-// which on a busy machine can take seconds: the default time-out.
+// which on a busy machine can take seconds: the default time-out. The front
+// is asked for again while it is elsewhere: a window can lose it while it
+// is being activated.
 void ToFront(HWND dialog) {
-  if (GetForegroundWindow() != GetAncestor(dialog, GA_ROOT)) {
-    SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
-    WaitUntil([&] { return GetForegroundWindow() == GetAncestor(dialog, GA_ROOT); });
-  }
+  HWND root = GetAncestor(dialog, GA_ROOT);
+  WaitUntil([&] {
+    if (GetForegroundWindow() != root) SetForegroundWindow(root);
+    return InFront(root);
+  });
 }
 
 void SendInputs(std::vector<INPUT> inputs) {

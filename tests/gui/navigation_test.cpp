@@ -21,13 +21,11 @@ std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC
 
 // Waits until the browser describes `name`, with its item selected in Functions.
 ::testing::AssertionResult Describes(HWND browser, const std::string& name) {
-  const bool shown = gui::WaitUntil(
-      [&] {
-        const int selected = gui::ListSelection(browser, IDC_FUNCTIONS);
-        return FunctionCaption(browser) == "Function : " + name && selected >= 0 &&
-               gui::ListItem(browser, IDC_FUNCTIONS, selected) == name;
-      },
-      5000);
+  const bool shown = gui::WaitUntil([&] {
+    const int selected = gui::ListSelection(browser, IDC_FUNCTIONS);
+    return FunctionCaption(browser) == "Function : " + name && selected >= 0 &&
+           gui::ListItem(browser, IDC_FUNCTIONS, selected) == name;
+  });
   if (shown) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "shows \"" << FunctionCaption(browser) << "\", not " << name;
