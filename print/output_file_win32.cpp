@@ -66,16 +66,23 @@ std::FILE* StreamFromHandle(HANDLE handle, int& error) {
 
 // The temporary file a console event (Ctrl+C, Ctrl+Break, the console
 // closed) must remove. The handler runs in a thread of its own, so it reads
-// only a fixed buffer, written whole before the flag is set: the
-// process-wide state such a handler forces.
+// only a fixed buffer, written whole before the state says there is a file:
+// the process-wide state such a handler forces.
 wchar_t temporary_to_remove[32768];
-volatile LONG temporary_exists = 0;
+enum : LONG { kNoTemporary = 0, kTemporaryExists = 1, kTemporaryBeingMade = 2 };
+volatile LONG temporary_state = kNoTemporary;
 
 // FALSE: the next handler, in the end the system's, then ends the process;
-// the file, removed while open, is gone once the process ends.
+// the file, removed while open, is gone once the process ends. An event that
+// comes while the file is being made waits until it is made (or not), so no
+// file is left that the handler did not yet know of.
 BOOL WINAPI RemoveTemporaryOnEvent(DWORD) {
-  if (InterlockedCompareExchange(&temporary_exists, 0, 1) == 1) DeleteFileW(temporary_to_remove);
-  return FALSE;
+  for (;;) {
+    const LONG state = InterlockedCompareExchange(&temporary_state, kNoTemporary, kTemporaryExists);
+    if (state == kTemporaryExists) DeleteFileW(temporary_to_remove);
+    if (state != kTemporaryBeingMade) return FALSE;
+    Sleep(1);
+  }
 }
 
 }  // namespace
@@ -135,28 +142,30 @@ std::string LinkTarget(const std::string& name) { return name; }
 std::FILE* CreateTemporaryFile(const std::string& name, int& error) {
   error = 0;
   const std::wstring wide = WideFromUtf8(name);
+  // The handler is in place and knows the name before the file exists: an
+  // event between making the file and recording it would leave it behind.
+  const bool guarded = wide.size() < std::size(temporary_to_remove);
+  if (guarded) {
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, temporary_to_remove);
+    // A full barrier: the handler sees the name whole once it sees the state.
+    InterlockedExchange(&temporary_state, kTemporaryBeingMade);
+    SetConsoleCtrlHandler(RemoveTemporaryOnEvent, TRUE);
+  }
   const HANDLE handle =
       CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::FILE* stream = nullptr;
   if (handle == INVALID_HANDLE_VALUE) {
     error = ErrnoFrom(GetLastError());
-    return nullptr;
+  } else {
+    stream = StreamFromHandle(handle, error);
+    if (!stream) DeleteFileW(wide.c_str());
   }
-  std::FILE* stream = StreamFromHandle(handle, error);
-  if (!stream) {
-    DeleteFileW(wide.c_str());
-    return nullptr;
-  }
-  if (wide.size() < std::size(temporary_to_remove)) {
-    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, temporary_to_remove);
-    // A full barrier: the handler sees the name whole once it sees the flag.
-    InterlockedExchange(&temporary_exists, 1);
-    SetConsoleCtrlHandler(RemoveTemporaryOnEvent, TRUE);
-  }
+  if (guarded) InterlockedExchange(&temporary_state, stream ? kTemporaryExists : kNoTemporary);
   return stream;
 }
 
-void ForgetTemporaryFile() { InterlockedExchange(&temporary_exists, 0); }
+void ForgetTemporaryFile() { InterlockedExchange(&temporary_state, kNoTemporary); }
 
 // The new file takes the folder's inherited permissions, as any new file.
 bool TakeAttributes(std::FILE*, const std::string&) { return true; }
