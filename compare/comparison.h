@@ -1,0 +1,135 @@
+// The comparison of two reports of one program, a base and a new one, as a
+// plain value: which function of one is which of the other, and how each
+// one's figures and arcs changed. The diff writers and the window's change
+// columns read it; it depends on the profile model only.
+//
+// Matching. A function is matched by its name with a cycle member's
+// " <cycle N>" left out (MatchName): gprof renumbers its [N] indices and its
+// cycles in every report, so neither is ever used. The "<cycle N as a
+// whole>" entries are no functions and are left out altogether, as is a
+// later entry of an index a report repeats (IsFirstEntry). Where one report
+// holds several functions of one name (static functions of different
+// files), those of the two reports are told apart by the set of their
+// callers' names, and those still alike by the set of their callees' names;
+// when after that one function of the name is left on each side, the two
+// are each other's. The rest of the name are kAmbiguous, one record per
+// function, rather than guessed; a name only one report holds is kNew or
+// kGone.
+//
+// The work is one pass over each list with hash maps by name, so two reports
+// of a million functions compare in about the time it takes to read them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "call_graph.h"
+#include "function_list.h"
+#include "report_lines.h"
+
+enum class CompareStatus : std::uint8_t {
+  kSame,       // in both; self, children, calls and recursive calls all equal
+  kChanged,    // in both; at least one of those figures differs
+  kNew,        // in the new report only
+  kGone,       // in the base report only
+  kAmbiguous,  // its name is shared by functions that could not be told apart
+};
+
+// The figures of one side of a function, as compared: the base side's times
+// are scaled by Comparison::base_scale.
+struct CompareSide {
+  std::int32_t index = 0;                   // gprof's [N] in that report
+  double self_seconds = kAbsent;            // time in the function itself; absent when blank
+  double children_seconds = kAbsent;        // time propagated from its children; absent when blank
+  std::int64_t calls = kNoCount;            // "a" of the called column; kNoCount when blank
+  std::int64_t recursive_calls = kNoCount;  // "b" of "a+b"; kNoCount without "+"
+};
+
+// One caller or callee of a function, by its MatchName, with what the arcs of
+// that name carried on each side (several arcs of one name, to two statics of
+// one name, are added up). A side without such an arc has kNoCount and
+// kAbsent.
+struct CompareArc {
+  std::string name;                    // MatchName of the caller or callee
+  std::int64_t base_calls = kNoCount;  // calls along the arc in the base report
+  std::int64_t new_calls = kNoCount;   // the same in the new report
+  // The time gprof propagated along the arc: the callee's self + children
+  // due to it (for a parent arc, this function's time spent for the caller;
+  // for a child arc, the callee's time spent for this function). Absent where
+  // gprof left it blank (a call to itself or within a cycle) or the side has
+  // no arc. The base side is scaled by Comparison::base_scale.
+  double base_seconds = kAbsent;
+  double new_seconds = kAbsent;
+};
+
+struct FunctionComparison {
+  std::string name;  // MatchName: the name without " <cycle N>"
+  CompareStatus status = CompareStatus::kSame;
+  const FunctionElement* base_entry = nullptr;  // its entry in the base report, or nullptr
+  const FunctionElement* new_entry = nullptr;   // its entry in the new report, or nullptr
+  CompareSide base;                             // the figures of base_entry; meaningless without it
+  CompareSide now;                              // the figures of new_entry; meaningless without it
+  // new - base, for a function in both reports (kSame or kChanged), with a
+  // blank figure taken as 0 (a spontaneous function's blank calls are no
+  // calls); absent (kNoCount for calls) for a function with one side.
+  double delta_self_seconds = kAbsent;
+  double delta_children_seconds = kAbsent;
+  std::int64_t delta_calls = kNoCount;
+  // Callers and callees by name: the base entry's in its report order, then
+  // those only the new entry has, in its order. A function with one side has
+  // that side's arcs, the other side's figures kNoCount and kAbsent. Arcs
+  // to a "<cycle N as a whole>" entry are left out, as the entry is.
+  std::vector<CompareArc> parents;
+  std::vector<CompareArc> children;
+};
+
+struct CompareOptions {
+  // Scale the base report's times by new total / base total, so runs of
+  // different length compare by their shares of the time.
+  bool normalize = false;
+};
+
+struct Comparison {
+  // Base's functions in its report order (matched, gone and its ambiguous
+  // ones), then the new report's new and ambiguous ones in its order.
+  std::vector<FunctionComparison> functions;
+  double base_total_seconds = 0;  // sum of base's entries' self seconds, as read (not scaled)
+  double new_total_seconds = 0;   // the same for the new report
+  double base_scale = 1;          // factor on every base time: new/base total with
+                                  // `normalize` (1 when either total is 0), else 1
+  double base_sample_seconds = kAbsent;  // "Each sample counts as" of each; absent if none
+  double new_sample_seconds = kAbsent;
+  // Twice the larger sample period: a change no larger than this is within
+  // the sampling noise (WithinNoise). 0 when neither report gives a period.
+  double noise_seconds = 0;
+};
+
+// `name` without a trailing " <cycle N>"; `name` itself otherwise.
+std::string MatchName(const std::string& name);
+
+// Compares `base` with `now`. Both graphs must outlive the result, whose
+// entries point into them. Memory failures throw std::bad_alloc.
+Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
+                         const CompareOptions& options = {});
+
+// Whether a change of `seconds` is within the noise of `comparison`: its size
+// is at most noise_seconds. An absent change is not.
+bool WithinNoise(const Comparison& comparison, double seconds);
+
+// The change of total time (self + children), new - base, or absent when the
+// function is not in both reports.
+double DeltaTotalSeconds(const FunctionComparison& function);
+
+// How the diff writers order the functions.
+enum class CompareSort : std::uint8_t {
+  kSelf,   // by the size of the change of self time, largest first
+  kTime,   // by the size of the change of self + children
+  kCalls,  // by the size of the change of calls
+  kName,   // by name, alphabetically (bytewise)
+};
+
+// Orders `functions` by `sort`: functions without a delta (new, gone,
+// ambiguous) by the size of their one side's figure, as if the other were 0;
+// ties by name, then by the order they had. Stable and total.
+void SortFunctions(std::vector<FunctionComparison>& functions, CompareSort sort);

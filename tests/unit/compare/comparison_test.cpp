@@ -1,0 +1,490 @@
+// CompareGraphs over small reports written out here: which function of the
+// base is which of the new report, what changed, and the order, noise and
+// normalising rules the diff writers rely on.
+#include "comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "call_graph_reader.h"
+
+namespace {
+
+// A report of the entries `body` holds (primary, parent and child lines and
+// separators) with a sample period of `sample` seconds.
+CallGraph Report(const std::string& body, const char* sample = "0.01") {
+  const std::string text = std::string("Each sample counts as ") + sample +
+                           " seconds.\n\n"
+                           "index % time    self  children    called     name\n" +
+                           body;
+  return ReadCallGraphText(text);
+}
+
+const char* StatusName(CompareStatus status) {
+  switch (status) {
+    case CompareStatus::kSame: return "same";
+    case CompareStatus::kChanged: return "changed";
+    case CompareStatus::kNew: return "new";
+    case CompareStatus::kGone: return "gone";
+    case CompareStatus::kAmbiguous: return "ambiguous";
+  }
+  return "?";
+}
+
+// A record as "NAME STATUS BASE_INDEX NEW_INDEX", 0 for a missing side.
+std::string Describe(const FunctionComparison& f) {
+  return f.name + " " + StatusName(f.status) + " " +
+         std::to_string(f.base_entry != nullptr ? f.base.index : 0) + " " +
+         std::to_string(f.new_entry != nullptr ? f.now.index : 0);
+}
+
+std::vector<std::string> Described(const Comparison& comparison) {
+  std::vector<std::string> lines;
+  for (const FunctionComparison& f : comparison.functions) lines.push_back(Describe(f));
+  return lines;
+}
+
+const FunctionComparison* Find(const Comparison& comparison, const std::string& name) {
+  for (const FunctionComparison& f : comparison.functions) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+// main calls a cycle of two; the cycle and indices are numbered differently
+// in each report.
+constexpr const char* kCycleBase = R"(
+                                                 <spontaneous>
+[1]    100.0    0.00    0.10                 main [1]
+                0.00    0.10       1/1           ping <cycle 1> [3]
+-----------------------------------------------
+[2]    100.0    0.10    0.00       1+20      <cycle 1 as a whole> [2]
+                0.05    0.00      11             ping <cycle 1> [3]
+                0.05    0.00      10             pong <cycle 1> [4]
+-----------------------------------------------
+                                  10             pong <cycle 1> [4]
+                0.00    0.10       1/1           main [1]
+[3]     50.0    0.05    0.00      11         ping <cycle 1> [3]
+                                  10             pong <cycle 1> [4]
+-----------------------------------------------
+                                  10             ping <cycle 1> [3]
+[4]     50.0    0.05    0.00      10         pong <cycle 1> [4]
+                                  10             ping <cycle 1> [3]
+-----------------------------------------------
+)";
+constexpr const char* kCycleNew = R"(
+                                                 <spontaneous>
+[5]    100.0    0.00    0.10                 main [5]
+                0.00    0.10       1/1           ping <cycle 7> [2]
+-----------------------------------------------
+[1]    100.0    0.10    0.00       1+20      <cycle 7 as a whole> [1]
+                0.05    0.00      11             ping <cycle 7> [2]
+                0.05    0.00      10             pong <cycle 7> [3]
+-----------------------------------------------
+                                  10             pong <cycle 7> [3]
+                0.00    0.10       1/1           main [5]
+[2]     50.0    0.05    0.00      11         ping <cycle 7> [2]
+                                  10             pong <cycle 7> [3]
+-----------------------------------------------
+                                  10             ping <cycle 7> [2]
+[3]     50.0    0.05    0.00      10         pong <cycle 7> [3]
+                                  10             ping <cycle 7> [2]
+-----------------------------------------------
+)";
+
+// Two static functions named "helper": one called by part_a, one by part_b.
+constexpr const char* kStaticsBase = R"(
+                0.10    0.00       5/5           part_a [2]
+[1]     50.0    0.10    0.00       5         helper [1]
+-----------------------------------------------
+[2]     50.0    0.00    0.10       1         part_a [2]
+                0.10    0.00       5/5           helper [1]
+-----------------------------------------------
+                0.10    0.00       7/7           part_b [4]
+[3]     50.0    0.10    0.00       7         helper [3]
+-----------------------------------------------
+[4]     50.0    0.00    0.10       1         part_b [4]
+                0.10    0.00       7/7           helper [3]
+-----------------------------------------------
+)";
+// The same program with its entries in another order and other numbers.
+constexpr const char* kStaticsNew = R"(
+                0.20    0.00       7/7           part_b [4]
+[1]     50.0    0.20    0.00       7         helper [1]
+-----------------------------------------------
+[2]     50.0    0.00    0.10       1         part_a [2]
+                0.10    0.00       5/5           helper [3]
+-----------------------------------------------
+                0.10    0.00       5/5           part_a [2]
+[3]     50.0    0.10    0.00       5         helper [3]
+-----------------------------------------------
+[4]     50.0    0.00    0.20       1         part_b [4]
+                0.20    0.00       7/7           helper [1]
+-----------------------------------------------
+)";
+
+// Two functions "step" both called by main only; one calls fast, one slow.
+constexpr const char* kCalleesBase = R"(
+[1]    100.0    0.00    0.20       1         main [1]
+                0.00    0.10       1/1           step [2]
+                0.00    0.10       1/1           step [3]
+-----------------------------------------------
+                0.00    0.10       1/1           main [1]
+[2]     50.0    0.00    0.10       1         step [2]
+                0.10    0.00       1/1           fast [4]
+-----------------------------------------------
+                0.00    0.10       1/1           main [1]
+[3]     50.0    0.00    0.10       1         step [3]
+                0.10    0.00       1/1           slow [5]
+-----------------------------------------------
+                0.10    0.00       1/1           step [2]
+[4]     50.0    0.10    0.00       1         fast [4]
+-----------------------------------------------
+                0.10    0.00       1/1           step [3]
+[5]     50.0    0.10    0.00       1         slow [5]
+-----------------------------------------------
+)";
+constexpr const char* kCalleesNew = R"(
+[1]    100.0    0.00    0.20       1         main [1]
+                0.00    0.10       1/1           step [3]
+                0.00    0.10       1/1           step [2]
+-----------------------------------------------
+                0.00    0.10       1/1           main [1]
+[2]     50.0    0.00    0.10       1         step [2]
+                0.10    0.00       1/1           slow [5]
+-----------------------------------------------
+                0.00    0.10       1/1           main [1]
+[3]     50.0    0.00    0.10       1         step [3]
+                0.10    0.00       1/1           fast [4]
+-----------------------------------------------
+                0.10    0.00       1/1           step [3]
+[4]     50.0    0.10    0.00       1         fast [4]
+-----------------------------------------------
+                0.10    0.00       1/1           step [2]
+[5]     50.0    0.10    0.00       1         slow [5]
+-----------------------------------------------
+)";
+
+// Two functions "leaf" alike in everything but their times.
+constexpr const char* kAlikeBase = R"(
+[1]    100.0    0.00    0.30       1         main [1]
+                0.10    0.00       1/1           leaf [2]
+                0.20    0.00       1/1           leaf [3]
+-----------------------------------------------
+                0.10    0.00       1/1           main [1]
+[2]     33.3    0.10    0.00       1         leaf [2]
+-----------------------------------------------
+                0.20    0.00       1/1           main [1]
+[3]     66.7    0.20    0.00       1         leaf [3]
+-----------------------------------------------
+)";
+
+// One function renamed: compute became calculate.
+constexpr const char* kRenameBase = R"(
+[1]    100.0    0.00    0.10       1         main [1]
+                0.10    0.00       3/3           compute [2]
+-----------------------------------------------
+                0.10    0.00       3/3           main [1]
+[2]    100.0    0.10    0.00       3         compute [2]
+-----------------------------------------------
+)";
+constexpr const char* kRenameNew = R"(
+[1]    100.0    0.00    0.10       1         main [1]
+                0.10    0.00       3/3           calculate [2]
+-----------------------------------------------
+                0.10    0.00       3/3           main [1]
+[2]    100.0    0.10    0.00       3         calculate [2]
+-----------------------------------------------
+)";
+
+struct MatchCase {
+  const char* what;
+  const char* base;
+  const char* now;
+  std::vector<std::string> expected;  // Describe of each record, in order
+};
+
+TEST(CompareGraphs, MatchesByNameAlone) {
+  const MatchCase cases[] = {
+      {"cycle numbers and indices differ; the whole cycle is no function",
+       kCycleBase,
+       kCycleNew,
+       {"main same 1 5", "ping same 3 2", "pong same 4 3"}},
+      {"a renamed function is gone under its old name and new under its new one",
+       kRenameBase,
+       kRenameNew,
+       {"main same 1 1", "compute gone 2 0", "calculate new 0 2"}},
+      {"two statics of one name told apart by their callers",
+       kStaticsBase,
+       kStaticsNew,
+       {"helper same 1 3", "part_a same 2 2", "helper changed 3 1", "part_b changed 4 4"}},
+      {"told apart by their callees when their callers are alike",
+       kCalleesBase,
+       kCalleesNew,
+       {"main same 1 1", "step same 2 3", "step same 3 2", "fast same 4 4", "slow same 5 5"}},
+      {"still alike: listed as ambiguous on each side, not guessed",
+       kAlikeBase,
+       kAlikeBase,
+       {"main same 1 1", "leaf ambiguous 2 0", "leaf ambiguous 3 0", "leaf ambiguous 0 2",
+        "leaf ambiguous 0 3"}},
+      {"one of two statics left out of the new report: the one left is its own",
+       kStaticsBase,
+       R"(
+[2]     50.0    0.00    0.10       1         part_a [2]
+                0.10    0.00       5/5           helper [3]
+-----------------------------------------------
+                0.10    0.00       5/5           part_a [2]
+[3]     50.0    0.10    0.00       5         helper [3]
+-----------------------------------------------
+)",
+       {"helper same 1 3", "part_a same 2 2", "helper gone 3 0", "part_b gone 4 0"}},
+      {"a caller that changed leaves one of each side, which are each other's",
+       kStaticsBase,
+       R"(
+                0.10    0.00       5/5           part_a [2]
+[1]     50.0    0.10    0.00       5         helper [1]
+-----------------------------------------------
+[2]     50.0    0.00    0.10       1         part_a [2]
+                0.10    0.00       5/5           helper [1]
+-----------------------------------------------
+                0.10    0.00       7/7           part_c [4]
+[3]     50.0    0.10    0.00       7         helper [3]
+-----------------------------------------------
+[4]     50.0    0.00    0.10       1         part_c [4]
+                0.10    0.00       7/7           helper [3]
+-----------------------------------------------
+)",
+       {"helper same 1 1", "part_a same 2 2", "helper same 3 3", "part_b gone 4 0",
+        "part_c new 0 4"}},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallGraph base = Report(c.base);
+    const CallGraph now = Report(c.now);
+    EXPECT_EQ(Described(CompareGraphs(base, now)), c.expected);
+  }
+}
+
+TEST(CompareGraphs, AReportAgainstItselfIsAllSameWithZeroDeltas) {
+  const std::string path = std::string(CALLTREE_SOURCE_DIR) + "/examples/c-tree/reports/full.txt";
+  const CallGraph base = ReadCallGraph(path.c_str());
+  const CallGraph now = ReadCallGraph(path.c_str());
+  const Comparison comparison = CompareGraphs(base, now);
+  ASSERT_FALSE(comparison.functions.empty());
+  EXPECT_EQ(comparison.base_total_seconds, comparison.new_total_seconds);
+  EXPECT_GT(comparison.base_total_seconds, 0);
+  for (const FunctionComparison& f : comparison.functions) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.status, CompareStatus::kSame);
+    EXPECT_EQ(f.name.find("<cycle"), std::string::npos);
+    EXPECT_EQ(f.delta_self_seconds, 0);
+    EXPECT_EQ(f.delta_children_seconds, 0);
+    EXPECT_EQ(f.delta_calls, 0);
+    for (const auto* arcs : {&f.parents, &f.children}) {
+      for (const CompareArc& arc : *arcs) {
+        EXPECT_EQ(arc.base_calls, arc.new_calls) << arc.name;
+        EXPECT_TRUE(arc.base_seconds == arc.new_seconds ||
+                    (IsAbsent(arc.base_seconds) && IsAbsent(arc.new_seconds)))
+            << arc.name;
+      }
+    }
+  }
+}
+
+TEST(CompareGraphs, GivesDeltasArcsAndTotals) {
+  const CallGraph base = Report(R"(
+[1]    100.0    0.00    0.28       1         part_a [1]
+                0.28    0.00  400000/400000      helper [2]
+                0.00    0.00       1/1           gone_soon [3]
+-----------------------------------------------
+                0.28    0.00  400000/400000      part_a [1]
+[2]    100.0    0.28    0.00  400000         helper [2]
+-----------------------------------------------
+                0.00    0.00       1/1           part_a [1]
+[3]      0.0    0.00    0.00       1         gone_soon [3]
+-----------------------------------------------
+)");
+  const CallGraph now = Report(R"(
+                0.69    0.00  800000/800000      part_a [3]
+[2]    100.0    0.69    0.00  800000         helper [2]
+-----------------------------------------------
+[3]    100.0    0.01    0.69       1         part_a [3]
+                0.69    0.00  800000/800000      helper [2]
+-----------------------------------------------
+)",
+                               "0.02");
+  const Comparison comparison = CompareGraphs(base, now);
+  EXPECT_DOUBLE_EQ(comparison.base_total_seconds, 0.28);
+  EXPECT_DOUBLE_EQ(comparison.new_total_seconds, 0.70);
+  EXPECT_EQ(comparison.base_scale, 1);
+  EXPECT_DOUBLE_EQ(comparison.base_sample_seconds, 0.01);
+  EXPECT_DOUBLE_EQ(comparison.new_sample_seconds, 0.02);
+
+  const FunctionComparison* helper = Find(comparison, "helper");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->status, CompareStatus::kChanged);
+  EXPECT_EQ(helper->base.index, 2);
+  EXPECT_EQ(helper->now.index, 2);
+  EXPECT_DOUBLE_EQ(helper->delta_self_seconds, 0.41);
+  EXPECT_DOUBLE_EQ(helper->delta_children_seconds, 0.0);
+  EXPECT_EQ(helper->delta_calls, 400000);
+  ASSERT_EQ(helper->parents.size(), 1u);
+  const CompareArc& caller = helper->parents[0];
+  EXPECT_EQ(caller.name, "part_a");
+  EXPECT_EQ(caller.base_calls, 400000);
+  EXPECT_EQ(caller.new_calls, 800000);
+  EXPECT_DOUBLE_EQ(caller.base_seconds, 0.28);
+  EXPECT_DOUBLE_EQ(caller.new_seconds, 0.69);
+  EXPECT_TRUE(helper->children.empty());
+
+  // part_a's callees: its base order, the one the new report lacks kept with
+  // no new side.
+  const FunctionComparison* part_a = Find(comparison, "part_a");
+  ASSERT_NE(part_a, nullptr);
+  ASSERT_EQ(part_a->children.size(), 2u);
+  EXPECT_EQ(part_a->children[0].name, "helper");
+  EXPECT_EQ(part_a->children[1].name, "gone_soon");
+  EXPECT_EQ(part_a->children[1].base_calls, 1);
+  EXPECT_EQ(part_a->children[1].new_calls, kNoCount);
+  EXPECT_TRUE(IsAbsent(part_a->children[1].new_seconds));
+
+  const FunctionComparison* gone = Find(comparison, "gone_soon");
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->status, CompareStatus::kGone);
+  EXPECT_EQ(gone->new_entry, nullptr);
+  EXPECT_TRUE(IsAbsent(gone->delta_self_seconds));
+  EXPECT_EQ(gone->delta_calls, kNoCount);
+  EXPECT_TRUE(IsAbsent(DeltaTotalSeconds(*gone)));
+}
+
+TEST(CompareGraphs, ArcsToStaticsOfOneNameAddUp) {
+  const CallGraph base = Report(kStaticsBase);
+  const CallGraph now = Report(R"(
+[1]    100.0    0.00    0.30       1         main [1]
+                0.10    0.00       5/5           helper [2]
+                0.20    0.00       7/7           helper [3]
+-----------------------------------------------
+                0.10    0.00       5/5           main [1]
+[2]     33.3    0.10    0.00       5         helper [2]
+-----------------------------------------------
+                0.20    0.00       7/7           main [1]
+[3]     66.7    0.20    0.00       7         helper [3]
+-----------------------------------------------
+)");
+  const Comparison comparison = CompareGraphs(base, now);
+  const FunctionComparison* f = Find(comparison, "main");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->status, CompareStatus::kNew);
+  ASSERT_EQ(f->children.size(), 1u);
+  EXPECT_EQ(f->children[0].new_calls, 12);
+  EXPECT_DOUBLE_EQ(f->children[0].new_seconds, 0.30);
+  EXPECT_EQ(f->children[0].base_calls, kNoCount);
+}
+
+TEST(CompareGraphs, NoiseIsTwiceTheLargerSamplePeriod) {
+  const CallGraph base = Report(kRenameBase, "0.01");
+  const CallGraph now = Report(kRenameBase, "0.02");
+  const Comparison comparison = CompareGraphs(base, now);
+  EXPECT_DOUBLE_EQ(comparison.noise_seconds, 0.04);
+  const struct {
+    double change;
+    bool noise;
+  } cases[] = {{0, true},      {0.04, true},  {-0.04, true},
+               {0.041, false}, {-0.5, false}, {kAbsent, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    EXPECT_EQ(WithinNoise(comparison, c.change), c.noise);
+  }
+  // Without a sample period only no change at all is within the noise.
+  const CallGraph unsampled = ReadCallGraphText(
+      std::string("index % time    self  children    called     name\n") + kRenameBase);
+  const Comparison exact = CompareGraphs(unsampled, unsampled);
+  EXPECT_EQ(exact.noise_seconds, 0);
+  EXPECT_TRUE(WithinNoise(exact, 0));
+  EXPECT_FALSE(WithinNoise(exact, 0.01));
+}
+
+TEST(CompareGraphs, NormalizeScalesTheBaseTimesToTheNewTotal) {
+  // The new run is twice as long and spent its time alike.
+  const CallGraph base = Report(R"(
+[1]    100.0    0.10    0.30       1         main [1]
+                0.30    0.00       3/3           compute [2]
+-----------------------------------------------
+                0.30    0.00       3/3           main [1]
+[2]     75.0    0.30    0.00       3         compute [2]
+-----------------------------------------------
+)");
+  const CallGraph now = Report(R"(
+[1]    100.0    0.20    0.60       1         main [1]
+                0.60    0.00       3/3           compute [2]
+-----------------------------------------------
+                0.60    0.00       3/3           main [1]
+[2]     75.0    0.60    0.00       3         compute [2]
+-----------------------------------------------
+)");
+  const Comparison plain = CompareGraphs(base, now);
+  EXPECT_EQ(plain.base_scale, 1);
+  EXPECT_DOUBLE_EQ(Find(plain, "compute")->delta_self_seconds, 0.30);
+
+  const Comparison normalized = CompareGraphs(base, now, CompareOptions{true});
+  EXPECT_DOUBLE_EQ(normalized.base_scale, 2);
+  EXPECT_DOUBLE_EQ(normalized.base_total_seconds, 0.40);  // as read
+  for (const char* name : {"main", "compute"}) {
+    SCOPED_TRACE(name);
+    const FunctionComparison* f = Find(normalized, name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->delta_self_seconds, 0, 1e-12);
+    EXPECT_NEAR(f->delta_children_seconds, 0, 1e-12);
+  }
+  const FunctionComparison* compute = Find(normalized, "compute");
+  EXPECT_DOUBLE_EQ(compute->base.self_seconds, 0.60);
+  EXPECT_DOUBLE_EQ(compute->parents[0].base_seconds, 0.60);
+
+  // A base of no time cannot be scaled: it is left as read.
+  const CallGraph idle = Report(R"(
+[1]    100.0    0.00    0.00       1         main [1]
+-----------------------------------------------
+)");
+  EXPECT_EQ(CompareGraphs(idle, now, CompareOptions{true}).base_scale, 1);
+}
+
+TEST(SortFunctions, OrdersByTheSizeOfTheChosenChange) {
+  // a: self -0.5, children +0.6 (total +0.1), calls +1
+  // b: self +0.2, children 0, calls -100
+  // c: gone, self 0.3, calls 7
+  const CallGraph base = Report(R"(
+[1]     50.0    0.50    0.00       1         a [1]
+-----------------------------------------------
+[2]     10.0    0.10    0.00     200         b [2]
+-----------------------------------------------
+[3]     30.0    0.30    0.00       7         c [3]
+-----------------------------------------------
+)");
+  const CallGraph now = Report(R"(
+[1]     50.0    0.00    0.60       2         a [1]
+-----------------------------------------------
+[2]     10.0    0.30    0.00     100         b [2]
+-----------------------------------------------
+)");
+  const struct {
+    CompareSort sort;
+    std::vector<std::string> names;
+  } cases[] = {
+      {CompareSort::kSelf, {"a", "c", "b"}},
+      {CompareSort::kTime, {"c", "b", "a"}},
+      {CompareSort::kCalls, {"b", "c", "a"}},
+      {CompareSort::kName, {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    Comparison comparison = CompareGraphs(base, now);
+    SortFunctions(comparison.functions, c.sort);
+    std::vector<std::string> names;
+    for (const FunctionComparison& f : comparison.functions) names.push_back(f.name);
+    EXPECT_EQ(names, c.names) << static_cast<int>(c.sort);
+  }
+}
+
+}  // namespace
