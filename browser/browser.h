@@ -57,6 +57,10 @@ bool OnDialogCreated(DialogHandle dialog);
 // dialog procedure's answer (false: the focus has been placed).
 bool Refill(DialogHandle dialog);
 
+// The dialog has been resized: the panels' texts are fitted to their new
+// width again (names cut with "…" where they would hide the counts).
+void OnDialogResized(DialogHandle dialog);
+
 // A command from control `control_id`; returns the dialog procedure's answer:
 // true when handled, false otherwise (and for Open File).
 bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind);

@@ -78,6 +78,10 @@ FileChoice ChooseFile(DialogHandle owner, std::string& path) {
 
 int RunFindBox(DialogHandle owner) { return Ops().run_find_box(owner); }
 
+bool TextFits(DialogHandle dialog, int control_id, const char* text) {
+  return Ops().text_fits(dialog, control_id, text);
+}
+
 void ShowMessage(const char* caption, const char* text) { Ops().show_message(caption, text); }
 
 bool AskYesNo(const char* caption, const char* text) { return Ops().ask_yes_no(caption, text); }

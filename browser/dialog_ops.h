@@ -87,6 +87,11 @@ struct DialogOps {
   // has closed it.
   void (*show_message)(const char* caption, const char* text);
   bool (*ask_yes_no)(const char* caption, const char* text);
+
+  // Whether `text` (UTF-8, lines broken at "\r\n") shows whole in control
+  // `control_id` as it is now sized: a static text wrapped to its width and
+  // within its height, a group box's caption on its one line.
+  bool (*text_fits)(DialogHandle dialog, int control_id, const char* text);
 };
 
 // The operations the logic uses from now on; before it shows a box or
@@ -114,3 +119,4 @@ void RingBell(DialogHandle dialog);
 void CopyToClipboard(DialogHandle dialog, const std::string& text);
 FileChoice ChooseFile(DialogHandle owner, std::string& path);
 int RunFindBox(DialogHandle owner);
+bool TextFits(DialogHandle dialog, int control_id, const char* text);

@@ -1,4 +1,5 @@
 // Refill and the selection changes of Functions, Children and Parents.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "call_graph.h"
 #include "control_ids.h"
 #include "dialog_ops.h"
+#include "fit_names.h"
 #include "navigation.h"
 #include "show_message.h"
 
@@ -51,6 +53,63 @@ void FillArcList(DialogHandle dialog, int list_id, const std::int32_t* indices,
 // Whether a Children or Parents selection names one of `arc_count` arcs.
 bool SelectsArc(const ListSelection& selection, std::int32_t arc_count) {
   return selection.selected && selection.position >= 0 && selection.position < arc_count;
+}
+
+// Sets the text of control `control_id` to what `build` makes of `names`,
+// the names cut with "…" as far as needed for all of it to show, so the
+// counts after a long name stay in view.
+void SetFittedText(DialogHandle dialog, int control_id, const std::vector<std::string>& names,
+                   const std::function<std::string(const std::vector<std::string>&)>& build) {
+  const std::string text = FitNames(names, build, [&](const std::string& candidate) {
+    return TextFits(dialog, control_id, candidate.c_str());
+  });
+  SetControlText(dialog, control_id, text.c_str());
+}
+
+void ShowFunctionPanel(DialogHandle dialog, const FunctionElement& function) {
+  SetFittedText(dialog, IDC_FUNCTION_TEXT, {function.name}, [&](const auto& names) {
+    return FunctionSummaryText(names[0], function.num_parents, function.num_kids);
+  });
+  SetFittedText(dialog, IDC_FUNCTION_PANEL, {function.name},
+                [](const auto& names) { return FunctionPanelCaption(names[0]); });
+}
+
+// The arc panel for the child at `position` of the chosen function.
+void ShowChildPanel(DialogHandle dialog, const FunctionElement& function, int position) {
+  const CallGraph& graph = LoadedGraph();
+  const std::int32_t child = function.kids[static_cast<std::size_t>(position)];
+  const std::string& child_name = NameOf(graph, child);
+  if (HasOwnEntry(graph, child)) {
+    const std::int64_t calls = function.kid_calls[static_cast<std::size_t>(position)];
+    const std::int64_t total = TotalCallsOf(graph, child);
+    SetFittedText(dialog, IDC_ARC_TEXT, {child_name, function.name}, [&](const auto& names) {
+      return ChildArcText(names[0], names[1], calls, total);
+    });
+  } else {
+    SetFittedText(dialog, IDC_ARC_TEXT, {child_name},
+                  [](const auto& names) { return UnavailableText(names[0]); });
+  }
+  SetFittedText(dialog, IDC_ARC_PANEL, {child_name},
+                [](const auto& names) { return ChildPanelCaption(names[0]); });
+}
+
+// The arc panel for the parent at `position` of the chosen function.
+void ShowParentPanel(DialogHandle dialog, const FunctionElement& function, int position) {
+  const CallGraph& graph = LoadedGraph();
+  const std::int32_t parent = function.parents[static_cast<std::size_t>(position)];
+  const std::string& parent_name = NameOf(graph, parent);
+  if (HasOwnEntry(graph, parent)) {
+    const std::int64_t calls = function.parent_calls[static_cast<std::size_t>(position)];
+    const std::int64_t total = TotalCallsOf(graph, function.index);
+    SetFittedText(dialog, IDC_ARC_TEXT, {parent_name, function.name}, [&](const auto& names) {
+      return ParentArcText(names[0], names[1], calls, total);
+    });
+  } else {
+    SetFittedText(dialog, IDC_ARC_TEXT, {parent_name},
+                  [](const auto& names) { return UnavailableText(names[0]); });
+  }
+  SetFittedText(dialog, IDC_ARC_PANEL, {parent_name},
+                [](const auto& names) { return ParentPanelCaption(names[0]); });
 }
 
 }  // namespace
@@ -103,10 +162,7 @@ bool OnFunctionsSelectionChange(DialogHandle dialog) {
 
   FillArcList(dialog, IDC_CHILDREN, function->kids.data(), function->num_kids);
   FillArcList(dialog, IDC_PARENTS, function->parents.data(), function->num_parents);
-  SetControlText(
-      dialog, IDC_FUNCTION_TEXT,
-      FunctionSummaryText(function->name, function->num_parents, function->num_kids).c_str());
-  SetControlText(dialog, IDC_FUNCTION_PANEL, FunctionPanelCaption(function->name).c_str());
+  ShowFunctionPanel(dialog, *function);
   SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
   SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
   return true;
@@ -118,16 +174,7 @@ bool OnChildrenSelectionChange(DialogHandle dialog) {
   if (!function || !SelectsArc(selection, function->num_kids)) return true;
   // The arc panel describes one arc: the one chosen last.
   ClearListSelection(dialog, IDC_PARENTS);
-  const auto child = static_cast<std::int32_t>(selection.value);
-  const CallGraph& graph = LoadedGraph();
-  const std::string& child_name = NameOf(graph, child);
-  const std::string text =
-      HasOwnEntry(graph, child)
-          ? ChildArcText(child_name, function->name, function->kid_calls[selection.position],
-                         TotalCallsOf(graph, child))
-          : UnavailableText(child_name);
-  SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
-  SetControlText(dialog, IDC_ARC_PANEL, ChildPanelCaption(child_name).c_str());
+  ShowChildPanel(dialog, *function, selection.position);
   return true;
 }
 
@@ -136,16 +183,7 @@ bool OnParentsSelectionChange(DialogHandle dialog) {
   const FunctionElement* function = CurrentFunction();
   if (!function || !SelectsArc(selection, function->num_parents)) return true;
   ClearListSelection(dialog, IDC_CHILDREN);
-  const auto parent = static_cast<std::int32_t>(selection.value);
-  const CallGraph& graph = LoadedGraph();
-  const std::string& parent_name = NameOf(graph, parent);
-  const std::string text =
-      HasOwnEntry(graph, parent)
-          ? ParentArcText(parent_name, function->name, function->parent_calls[selection.position],
-                          TotalCallsOf(graph, function->index))
-          : UnavailableText(parent_name);
-  SetControlText(dialog, IDC_ARC_TEXT, text.c_str());
-  SetControlText(dialog, IDC_ARC_PANEL, ParentPanelCaption(parent_name).c_str());
+  ShowParentPanel(dialog, *function, selection.position);
   return true;
 }
 
@@ -156,4 +194,19 @@ bool OnListSelectionChange(DialogHandle dialog, int list_id) {
     case IDC_PARENTS: return OnParentsSelectionChange(dialog);
     default: return false;
   }
+}
+
+void OnDialogResized(DialogHandle dialog) {
+  const FunctionElement* function = CurrentFunction();
+  if (!function) return;
+  ShowFunctionPanel(dialog, *function);
+  // The arc panel describes the selected arc, if one is; else it shows a hint.
+  const ListSelection child = GetListSelection(dialog, IDC_CHILDREN);
+  if (SelectsArc(child, function->num_kids)) {
+    ShowChildPanel(dialog, *function, child.position);
+    return;
+  }
+  const ListSelection parent = GetListSelection(dialog, IDC_PARENTS);
+  if (SelectsArc(parent, function->num_parents))
+    ShowParentPanel(dialog, *function, parent.position);
 }

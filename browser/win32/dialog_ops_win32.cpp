@@ -154,6 +154,7 @@ constexpr DialogOps kWin32DialogOps = {
     win32::RunFindBox,
     win32::ShowMessage,
     win32::AskYesNo,
+    win32::TextFits,
 };
 
 }  // namespace

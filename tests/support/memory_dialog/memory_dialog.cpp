@@ -202,6 +202,26 @@ int RunFindBox(DialogHandle owner) {
   return FindBoxChoice(HandleOf(box));
 }
 
+bool TextFits(DialogHandle dialog, int control_id, const char* text) {
+  const MemoryDialog& memory = MemoryDialogOf(dialog);
+  if (memory.texts.count(control_id) == 0) NoSuchControl("TextFits", control_id);
+  const auto room = memory.text_rooms.find(control_id);
+  if (room == memory.text_rooms.end()) return true;
+  const MemoryTextRoom& size = room->second;
+  const std::string all = text;
+  int rows = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = all.find("\r\n", start);
+    const std::string line = all.substr(start, end == std::string::npos ? end : end - start);
+    int code_points = 0;
+    for (const char c : line) code_points += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    rows += code_points == 0 ? 1 : (code_points + size.columns - 1) / size.columns;
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return rows <= size.rows;
+}
+
 constexpr DialogOps kMemoryDialogOps = {
     EmptyList,
     BeginListUpdate,
@@ -225,6 +245,7 @@ constexpr DialogOps kMemoryDialogOps = {
     RunFindBox,
     RecordMessageBox,
     RecordQuestion,
+    TextFits,
 };
 
 }  // namespace

@@ -67,6 +67,15 @@ struct MemoryFindAnswer {
   bool cancel = false;
 };
 
+// The room of a static text or group box for TextFits, by a fixed-width rule:
+// every code point takes one column, a line longer than `columns` wraps to
+// the next row (a group box caption has one row), and the text fits when it
+// takes at most `rows` rows.
+struct MemoryTextRoom {
+  int columns;
+  int rows;
+};
+
 // The dialog as its template creates it: the three list boxes, empty, and the
 // texts of the buttons, group boxes and static texts.
 std::map<int, MemoryList> TemplateLists();
@@ -93,6 +102,7 @@ struct MemoryDialog {
   std::deque<MemoryFindAnswer> find_answers;   // what the next find boxes do; none: Escape
   int find_boxes_shown = 0;                    // RunFindBox calls
   std::shared_ptr<MemoryDialog> find_box;      // the last find box, as it was left
+  std::map<int, MemoryTextRoom> text_rooms;    // room of controls for TextFits; none: unlimited
 };
 
 // The dialog operations over MemoryDialog records; message boxes are recorded

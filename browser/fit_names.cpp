@@ -1,0 +1,59 @@
+#include "fit_names.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // "…" in UTF-8
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CodePoints(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+std::vector<std::string> CutNames(const std::vector<std::string>& names, std::size_t keep) {
+  std::vector<std::string> cut;
+  cut.reserve(names.size());
+  for (const std::string& name : names) cut.push_back(CutName(name, keep));
+  return cut;
+}
+
+}  // namespace
+
+std::string CutName(const std::string& name, std::size_t keep) {
+  if (keep < 1) keep = 1;
+  if (CodePoints(name) <= keep) return name;
+  // The byte where code point keep - 1 starts: everything before it stays.
+  std::size_t kept = 0;
+  std::size_t end = 0;
+  for (; end < name.size(); ++end) {
+    if (IsContinuationByte(name[end])) continue;
+    if (kept == keep - 1) break;
+    ++kept;
+  }
+  return name.substr(0, end) + kEllipsis;
+}
+
+std::string FitNames(const std::vector<std::string>& names,
+                     const std::function<std::string(const std::vector<std::string>&)>& build,
+                     const std::function<bool(const std::string&)>& fits) {
+  std::string whole = build(names);
+  if (fits(whole)) return whole;
+  std::size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, CodePoints(name));
+  // The longest cut that fits, searched between one code point (taken when
+  // nothing fits) and the longest name less one (the whole names do not fit).
+  std::size_t low = 1;
+  std::size_t high = longest > 1 ? longest - 1 : 1;
+  while (low < high) {
+    const std::size_t middle = low + (high - low + 1) / 2;
+    if (fits(build(CutNames(names, middle)))) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return build(CutNames(names, low));
+}

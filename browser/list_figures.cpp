@@ -1,0 +1,95 @@
+#include "list_figures.h"
+
+#include <cinttypes>
+
+#include "browser.h"
+#include "control_ids.h"
+#include "text_format.h"
+
+namespace {
+
+std::string Seconds(double seconds) {
+  return IsAbsent(seconds) ? std::string() : FormatText("%.2f", seconds);
+}
+
+// Self + children where the report printed them; blank where it printed
+// neither (a call to itself or within a cycle).
+double SumOfPrinted(double self_seconds, double children_seconds) {
+  if (IsAbsent(self_seconds)) return children_seconds;
+  return IsAbsent(children_seconds) ? self_seconds : self_seconds + children_seconds;
+}
+
+std::string Calls(std::int64_t calls, std::int64_t recursive_calls) {
+  if (calls == kNoCount) return "";
+  if (recursive_calls == kNoCount) return FormatText("%" PRId64, calls);
+  return FormatText("%" PRId64 "+%" PRId64, calls, recursive_calls);
+}
+
+std::string ArcCalls(std::int64_t calls, const ArcFigures& figures) {
+  if (figures.total == kNoCount) return Calls(calls, figures.recursive_calls);
+  return FormatText("%" PRId64 "/%" PRId64, calls, figures.total);
+}
+
+ListFigures ArcItemFigures(std::int64_t calls, const ArcFigures& figures) {
+  ListFigures result;
+  result.count = 2;
+  result.columns[0] = Seconds(SumOfPrinted(figures.self_seconds, figures.children_seconds));
+  result.columns[1] = ArcCalls(calls, figures);
+  return result;
+}
+
+}  // namespace
+
+ListFigures FunctionFigures(const FunctionElement& function) {
+  ListFigures result;
+  result.count = 4;
+  if (!IsAbsent(function.percent)) result.columns[0] = FormatText("%.1f%%", function.percent);
+  result.columns[1] = Seconds(function.self_seconds);
+  if (!IsAbsent(function.self_seconds)) {
+    result.columns[2] = Seconds(SumOfPrinted(function.self_seconds, function.children_seconds));
+  }
+  result.columns[3] = Calls(function.calls, function.recursive_calls);
+  return result;
+}
+
+ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i) {
+  return ArcItemFigures(chosen.parent_calls[static_cast<std::size_t>(i)], ParentFigures(chosen, i));
+}
+
+ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i) {
+  return ArcItemFigures(chosen.kid_calls[static_cast<std::size_t>(i)], KidFigures(chosen, i));
+}
+
+ListFigures ListItemFigures(int list_id, int position, ItemValue value) {
+  if (list_id == IDC_FUNCTIONS) {
+    const auto* function = reinterpret_cast<const FunctionElement*>(value);
+    return function ? FunctionFigures(*function) : ListFigures{};
+  }
+  const FunctionElement* chosen = CurrentFunction();
+  if (!chosen || position < 0) return {};
+  const auto at = static_cast<std::size_t>(position);
+  // A list being refilled can ask for an item of the function chosen before.
+  if (list_id == IDC_PARENTS && position < chosen->num_parents && chosen->parents[at] == value) {
+    return ParentItemFigures(*chosen, position);
+  }
+  if (list_id == IDC_CHILDREN && position < chosen->num_kids && chosen->kids[at] == value) {
+    return ChildItemFigures(*chosen, position);
+  }
+  return {};
+}
+
+ListFigures FigureColumnSamples(int list_id) {
+  ListFigures samples;
+  if (list_id == IDC_FUNCTIONS) {
+    samples.count = 4;
+    samples.columns[0] = "100.0%";
+    samples.columns[1] = "0000.00";
+    samples.columns[2] = "0000.00";
+    samples.columns[3] = "00000000";
+  } else {
+    samples.count = 2;
+    samples.columns[0] = "0000.00";
+    samples.columns[1] = "000000/000000";
+  }
+  return samples;
+}

@@ -1,0 +1,39 @@
+// The figures drawn beside each name in the three lists, as texts: the
+// window only measures and draws them. Functions shows each function's
+// share of the time, its self and total seconds and its calls; Parents and
+// Children show each arc's time and its calls, as gprof printed them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dialog_ops.h"
+#include "function_list.h"
+
+inline constexpr int kMaxFigureColumns = 4;
+
+// The column texts of one item, left to right, each drawn right-aligned; a
+// blank figure of the report is an empty text, so the columns still line up.
+struct ListFigures {
+  int count = 0;                           // columns the list has
+  std::string columns[kMaxFigureColumns];  // the first `count` are used
+};
+
+// Functions: "% time" as "12.3%", self seconds, total seconds (self +
+// children) and calls ("a", "a+b" with recursive calls).
+ListFigures FunctionFigures(const FunctionElement& function);
+// Parent `i` and child `i` of `chosen`: the time along the arc (self +
+// children of its line) and its calls as "a/b", or "a" (or "a+b") where
+// gprof printed no total: a call to itself or within a cycle.
+ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i);
+ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i);
+
+// The figures of item `position` of list `list_id` that carries `value`, for
+// the report on show: a FunctionElement* in Functions, an arc of the
+// function chosen last in Parents and Children. No columns for an item that
+// is not (or no longer) what the list says.
+ListFigures ListItemFigures(int list_id, int position, ItemValue value);
+
+// The widest texts a column usually holds, for sizing the columns of list
+// `list_id` in its font; a wider text widens its column for that item.
+ListFigures FigureColumnSamples(int list_id);

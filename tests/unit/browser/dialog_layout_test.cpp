@@ -1,0 +1,133 @@
+// The browser's layout at sizes from the template's to a maximized window:
+// the lists share the width and take the height, the panels widen below
+// them, the buttons stay along the bottom, and the template's margins and
+// gaps are kept.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "control_ids.h"
+#include "dialog_layout.h"
+
+namespace {
+
+// The template's rectangles in pixels as Wine makes them with "MS Sans
+// Serif" 8 pt (350 x 200 dialog units at 531 x 350 pixels).
+LayoutRect Pixels(int x, int y, int cx, int cy) {
+  const auto px = [](int units) { return units * 531 / 350; };
+  const auto py = [](int units) { return units * 350 / 200; };
+  return {px(x), py(y), px(x + cx), py(y + cy)};
+}
+
+TemplateLayout BrowserTemplate() {
+  return {531,
+          350,
+          {
+              {IDC_OPEN_FILE, Pixels(30, 183, 50, 14)},
+              {IDC_RUN, Pixels(110, 183, 50, 14)},
+              {IDC_CLOSE_FILE, Pixels(190, 183, 50, 14)},
+              {IDC_EXIT, Pixels(270, 183, 50, 14)},
+              {IDC_PARENTS, Pixels(20, 20, 90, 100)},
+              {IDC_PARENTS_GROUP, Pixels(15, 10, 100, 105)},
+              {IDC_FUNCTIONS, Pixels(130, 20, 90, 100)},
+              {IDC_FUNCTIONS_GROUP, Pixels(125, 10, 100, 105)},
+              {IDC_CHILDREN, Pixels(240, 20, 90, 100)},
+              {IDC_CHILDREN_GROUP, Pixels(235, 10, 100, 105)},
+              {IDC_FUNCTION_PANEL, Pixels(15, 125, 125, 50)},
+              {IDC_FUNCTION_TEXT, Pixels(20, 135, 100, 35)},
+              {IDC_ARC_PANEL, Pixels(150, 125, 190, 50)},
+              {IDC_ARC_TEXT, Pixels(155, 135, 180, 35)},
+              {999, {1, 2, 3, 4}},  // a control the layout does not know
+          }};
+}
+
+std::map<int, LayoutRect> ById(const std::vector<PlacedControl>& controls) {
+  std::map<int, LayoutRect> rects;
+  for (const PlacedControl& control : controls) rects[control.id] = control.rect;
+  return rects;
+}
+
+int Width(const LayoutRect& r) { return r.right - r.left; }
+int Height(const LayoutRect& r) { return r.bottom - r.top; }
+
+TEST(DialogLayout, KeepsMarginsAndGapsAtEverySize) {
+  const TemplateLayout at_start = BrowserTemplate();
+  auto start = ById(at_start.controls);
+  const struct {
+    int width, height;
+    int laid_width, laid_height;  // the size laid out: never below the template's
+  } sizes[] = {
+      {531, 350, 531, 350},   {532, 351, 532, 351},     {800, 600, 800, 600},
+      {1024, 740, 1024, 740}, {3840, 2100, 3840, 2100}, {1000, 350, 1000, 350},
+      {531, 900, 531, 900},   {300, 200, 531, 350},     {0, 0, 531, 350},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const std::vector<PlacedControl> placed = LayOutDialog(at_start, size.width, size.height);
+    ASSERT_EQ(placed.size(), at_start.controls.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+      EXPECT_EQ(placed[i].id, at_start.controls[i].id);
+    auto now = ById(placed);
+    const int dx = size.laid_width - at_start.width;
+    const int dy = size.laid_height - at_start.height;
+
+    // Lists and group boxes: the height grows by all of dy, the widths share dx.
+    const int columns[3][2] = {{IDC_PARENTS_GROUP, IDC_PARENTS},
+                               {IDC_FUNCTIONS_GROUP, IDC_FUNCTIONS},
+                               {IDC_CHILDREN_GROUP, IDC_CHILDREN}};
+    int widened = 0;
+    for (const auto& column : columns) {
+      for (const int id : column) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(now[id].top, start[id].top);
+        EXPECT_EQ(Height(now[id]), Height(start[id]) + dy);
+        EXPECT_LE(std::abs(Width(now[id]) - Width(start[id]) - dx / 3), 1);
+        // The list keeps its place inside its group box.
+        EXPECT_EQ(now[column[1]].left - now[column[0]].left,
+                  start[column[1]].left - start[column[0]].left);
+      }
+      widened += Width(now[column[0]]) - Width(start[column[0]]);
+    }
+    EXPECT_EQ(widened, dx) << "the columns share all the extra width";
+    // The gaps between the columns and the right margin stay as they were.
+    for (const auto& [left, right] : {std::pair{IDC_PARENTS_GROUP, IDC_FUNCTIONS_GROUP},
+                                      std::pair{IDC_FUNCTIONS_GROUP, IDC_CHILDREN_GROUP}}) {
+      EXPECT_EQ(now[right].left - now[left].right, start[right].left - start[left].right);
+    }
+    EXPECT_EQ(size.laid_width - now[IDC_CHILDREN_GROUP].right,
+              at_start.width - start[IDC_CHILDREN_GROUP].right);
+
+    // Panels: below the lists as before, their right margin and gap kept.
+    for (const int id : {IDC_FUNCTION_PANEL, IDC_FUNCTION_TEXT, IDC_ARC_PANEL, IDC_ARC_TEXT}) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(now[id].top, start[id].top + dy);
+      EXPECT_EQ(Height(now[id]), Height(start[id]));
+      EXPECT_GE(Width(now[id]), Width(start[id]));
+    }
+    EXPECT_EQ(now[IDC_FUNCTION_PANEL].top - now[IDC_PARENTS_GROUP].bottom,
+              start[IDC_FUNCTION_PANEL].top - start[IDC_PARENTS_GROUP].bottom);
+    EXPECT_EQ(now[IDC_ARC_PANEL].left - now[IDC_FUNCTION_PANEL].right,
+              start[IDC_ARC_PANEL].left - start[IDC_FUNCTION_PANEL].right);
+    EXPECT_EQ(size.laid_width - now[IDC_ARC_PANEL].right,
+              at_start.width - start[IDC_ARC_PANEL].right);
+    EXPECT_EQ(now[IDC_ARC_TEXT].right - now[IDC_ARC_PANEL].right,
+              start[IDC_ARC_TEXT].right - start[IDC_ARC_PANEL].right);
+
+    // Buttons: their size kept, at the same distance from the bottom, in
+    // order and spread over the width.
+    int previous_right = 0;
+    for (const int id : {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE, IDC_EXIT}) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(Width(now[id]), Width(start[id]));
+      EXPECT_EQ(Height(now[id]), Height(start[id]));
+      EXPECT_EQ(size.laid_height - now[id].bottom, at_start.height - start[id].bottom);
+      EXPECT_GT(now[id].left, previous_right);
+      previous_right = now[id].right;
+    }
+    EXPECT_LT(previous_right, size.laid_width);
+    EXPECT_EQ(now[999].left, 1);
+    EXPECT_EQ(now[999].bottom, 4);
+  }
+}
+
+}  // namespace

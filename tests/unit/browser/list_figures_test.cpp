@@ -1,0 +1,137 @@
+// The figures drawn beside the names of the three lists, from a report with
+// a spontaneous caller, blank counts, recursive calls, a cycle and counts
+// past 32 bits.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser.h"
+#include "browser_test_support.h"
+#include "call_graph_reader.h"
+#include "control_ids.h"
+#include "list_figures.h"
+
+namespace {
+
+// main (spontaneous, no call count) calls work 3 times and hot 9e9 times;
+// work calls itself twice (blank times on those lines); the cycle's whole
+// entry lists its members with "a+b" and lone counts.
+constexpr const char* kFiguresReport =
+    "\t\t     Call graph\n\n\n"
+    "granularity: each sample hit covers 2 byte(s) for 0.10% of 10.00 seconds\n\n"
+    "index % time    self  children    called     name\n"
+    "                                                 <spontaneous>\n"
+    "[1]     90.0    0.50    4.00                 main [1]\n"
+    "                2.00    1.50       3/3           work [2]\n"
+    "                0.25    0.25 9000000000/9000000001     hot [3]\n"
+    "-----------------------------------------------\n"
+    "                                   2             work [2]\n"
+    "                2.00    1.50       3/3           main [1]\n"
+    "[2]     70.0    2.00    1.50       3+2       work [2]\n"
+    "                                   2             work [2]\n"
+    "-----------------------------------------------\n"
+    "                0.25    0.25 9000000000/9000000001     main [1]\n"
+    "[3]     10.0    0.25    0.25 9000000001       hot [3]\n"
+    "-----------------------------------------------\n"
+    "[4]     46.1    0.00    0.01  120006+1460073 <cycle 1 as a whole> [4]\n"
+    "                0.00    0.01  700035+60003       parse_factor <cycle 1> [5]\n"
+    "                0.00    0.00  340017             parse_expr <cycle 1> [6]\n"
+    "-----------------------------------------------\n"
+    "                               60003             parse_factor <cycle 1> [5]\n"
+    "[5]     34.2    0.00    0.01  700035+60003   parse_factor <cycle 1> [5]\n"
+    "                              220011             parse_expr <cycle 1> [6]\n"
+    "-----------------------------------------------\n"
+    "                              220011             parse_factor <cycle 1> [5]\n"
+    "[6]      nan    0.00    0.00  340017         parse_expr <cycle 1> [6]\n"
+    "-----------------------------------------------\n";
+
+std::vector<std::string> Columns(const ListFigures& figures) {
+  return {figures.columns, figures.columns + figures.count};
+}
+
+const FunctionElement& Entry(const CallGraph& graph, const std::string& name) {
+  for (const FunctionElement* element = graph.first; element; element = element->next) {
+    if (element->name == name) return *element;
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return *graph.first;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(ListFigures, FunctionsShowPercentSelfTotalAndCalls) {
+  const CallGraph graph = ReadCallGraphText(kFiguresReport);
+  const struct {
+    const char* name;
+    Texts columns;
+  } cases[] = {
+      {"main", {"90.0%", "0.50", "4.50", ""}},  // no calls counted: blank
+      {"work", {"70.0%", "2.00", "3.50", "3+2"}},
+      {"hot", {"10.0%", "0.25", "0.50", "9000000001"}},
+      {"<cycle 1 as a whole>", {"46.1%", "0.00", "0.01", "120006+1460073"}},
+      {"parse_expr <cycle 1>", {"", "0.00", "0.00", "340017"}},  // "nan" % time
+  };
+  for (const auto& want : cases) {
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(Columns(FunctionFigures(Entry(graph, want.name))), want.columns);
+  }
+}
+
+TEST(ListFigures, ArcsShowTheirTimeAndCallsOverTotal) {
+  const CallGraph graph = ReadCallGraphText(kFiguresReport);
+  const struct {
+    const char* function;
+    bool parent;  // else child
+    int position;
+    Texts columns;
+  } cases[] = {
+      {"main", false, 0, {"3.50", "3/3"}},
+      {"main", false, 1, {"0.50", "9000000000/9000000001"}},
+      {"work", true, 0, {"", "2"}},  // the call to itself: no times, no total
+      {"work", true, 1, {"3.50", "3/3"}},
+      {"work", false, 0, {"", "2"}},
+      {"hot", true, 0, {"0.50", "9000000000/9000000001"}},
+      {"<cycle 1 as a whole>", false, 0, {"0.01", "700035+60003"}},
+      {"<cycle 1 as a whole>", false, 1, {"0.00", "340017"}},
+      {"parse_factor <cycle 1>", false, 0, {"", "220011"}},  // within the cycle
+  };
+  for (const auto& want : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << want.function << (want.parent ? " parent " : " child ") << want.position);
+    const FunctionElement& chosen = Entry(graph, want.function);
+    const ListFigures figures = want.parent ? ParentItemFigures(chosen, want.position)
+                                            : ChildItemFigures(chosen, want.position);
+    EXPECT_EQ(Columns(figures), want.columns);
+  }
+}
+
+class ListItemFiguresTest : public BrowserTest {};
+
+// The lists ask for an item's figures by position and value; an item that is
+// not what the list says (a list being refilled) draws no figures.
+TEST_F(ListItemFiguresTest, FollowTheListsOfTheChosenFunction) {
+  OpenMemoryDialog(dialog, ReadCallGraphText(kFiguresReport));
+  ChooseFunction("main");
+  const std::vector<ItemValue> functions = ItemValues(dialog, IDC_FUNCTIONS);
+  const std::vector<ItemValue> children = ItemValues(dialog, IDC_CHILDREN);
+  ASSERT_EQ(children.size(), 2u);
+
+  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+            (Texts{"70.0%", "2.00", "3.50", "3+2"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])),
+            (Texts{"0.50", "9000000000/9000000001"}));
+  EXPECT_EQ(ListItemFigures(IDC_CHILDREN, 0, children[1]).count, 0) << "value of another arc";
+  EXPECT_EQ(ListItemFigures(IDC_CHILDREN, 2, children[1]).count, 0) << "past the arcs";
+  EXPECT_EQ(ListItemFigures(IDC_PARENTS, 0, children[0]).count, 0) << "main has no parents";
+  EXPECT_EQ(ListItemFigures(IDC_FUNCTIONS, 0, 0).count, 0);
+
+  ChooseFunction("work");
+  EXPECT_EQ(Columns(ListItemFigures(IDC_PARENTS, 1, ItemValues(dialog, IDC_PARENTS)[1])),
+            (Texts{"3.50", "3/3"}));
+  // After a refill no function is chosen: the arc lists draw no figures.
+  PressButton(dialog, IDC_CLOSE_FILE);
+  EXPECT_EQ(ListItemFigures(IDC_PARENTS, 1, 1).count, 0);
+}
+
+}  // namespace
