@@ -71,6 +71,14 @@ void Place(const TemplateLayout& at_start, int extra_width, int extra_height, in
       rect.right += share.shift + share.grow;
       if (row.tall) {
         rect.bottom += extra_height;
+        // The template's lists reach below their group boxes (a list box of
+        // integral height used to shrink into them): a list stays inside its
+        // frame, as far from its bottom as from its sides.
+        const LayoutRect* frame = Find(at_start, row.frames[i]);
+        if (frame && id == row.contents[i]) {
+          rect.bottom = std::min(
+              rect.bottom, frame->bottom + extra_height - (rect.left - share.shift - frame->left));
+        }
       } else {
         rect.top += extra_height;
         rect.bottom += extra_height;

@@ -7,6 +7,8 @@
 
 #include "browser.h"
 #include "dialog_controls.h"
+#include "dialog_layout_win32.h"
+#include "list_drawing_win32.h"
 #include "list_keys_win32.h"
 #include "out_of_memory.h"
 #include "show_message_win32.h"
@@ -33,12 +35,27 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         // logic queues after a load post this message again, with 0.
         if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
         RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
+        PrepareResizing(dialog);
         SetMessageBoxOwner(dialog);
         PrepareListKeys(dialog);
         AddTooltips(dialog);
         return OnDialogCreated(dialog) ? TRUE : FALSE;
       case WM_COMMAND:
+        if (HIWORD(wparam) == LBN_SETFOCUS || HIWORD(wparam) == LBN_KILLFOCUS) {
+          RepaintListSelection(reinterpret_cast<HWND>(lparam));
+        }
         return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
+      case WM_SIZE:
+        if (wparam != SIZE_MINIMIZED) LayOutControls(dialog, LOWORD(lparam), HIWORD(lparam));
+        return TRUE;
+      case WM_GETMINMAXINFO:
+        AnswerMinMaxInfo(dialog, *reinterpret_cast<MINMAXINFO*>(lparam));
+        return TRUE;
+      case WM_MEASUREITEM:
+        MeasureListItem(dialog, *reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
+        return TRUE;
+      case WM_DRAWITEM:
+        return DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)) ? TRUE : FALSE;
       case WM_NOTIFY:
         return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
       case WM_NOTIFYFORMAT:

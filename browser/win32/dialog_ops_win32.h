@@ -18,4 +18,5 @@ FileChoice ChooseFile(DialogHandle owner, std::string& path);  // choose_file_wi
 int RunFindBox(DialogHandle owner);                            // find_dialog_win32.cpp
 void ShowMessage(const char* caption, const char* text);       // show_message_win32.cpp
 bool AskYesNo(const char* caption, const char* text);
+bool TextFits(DialogHandle dialog, int control_id, const char* text);  // text_fits_win32.cpp
 }  // namespace win32

@@ -40,6 +40,16 @@ void AddTool(HWND tip, HWND dialog, UINT flags, UINT_PTR id, const RECT& area) {
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+// Where panel `panel_id` lies in the dialog's client area.
+RECT PanelArea(HWND dialog, int panel_id) {
+  RECT area;
+  GetWindowRect(GetDlgItem(dialog, panel_id), &area);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+constexpr int kPanels[] = {IDC_FUNCTION_PANEL, IDC_ARC_PANEL};
+
 }  // namespace
 
 void AddTooltips(HWND dialog) {
@@ -65,12 +75,21 @@ void AddTooltips(HWND dialog) {
   }
   // The group boxes and their texts let the mouse through to the dialog, so
   // a panel is an area of the dialog.
-  for (const int panel_id : {IDC_FUNCTION_PANEL, IDC_ARC_PANEL}) {
-    RECT area;
-    HWND panel = GetDlgItem(dialog, panel_id);
-    GetWindowRect(panel, &area);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
-    AddTool(tip, dialog, 0, static_cast<UINT_PTR>(panel_id), area);
+  for (const int panel_id : kPanels) {
+    AddTool(tip, dialog, 0, static_cast<UINT_PTR>(panel_id), PanelArea(dialog, panel_id));
+  }
+}
+
+void MovePanelTooltips(HWND dialog) {
+  const DialogControls* controls = DialogControlsOf(dialog);
+  if (!controls || !controls->tooltip) return;
+  for (const int panel_id : kPanels) {
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = dialog;
+    tool.uId = static_cast<UINT_PTR>(panel_id);
+    tool.rect = PanelArea(dialog, panel_id);
+    SendMessageW(controls->tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 }
 

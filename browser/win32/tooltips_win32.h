@@ -7,6 +7,9 @@
 // Creates the dialog's tooltip window and registers the lists and panels.
 void AddTooltips(HWND dialog);
 
+// The panels' tooltips follow the panels after the dialog's layout changed.
+void MovePanelTooltips(HWND dialog);
+
 // Whether `message` is one of the mouse's that a tooltip watches.
 bool IsTooltipMouseMessage(UINT message);
 

@@ -12,7 +12,11 @@
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kList = kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+// The lists are owner-drawn with their strings kept, to draw the figures
+// beside each name: that is the template's one change from the original
+// dialog; the resizing frame and maximize box are added at run time.
+constexpr DWORD kList =
+    kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
 constexpr DWORD kGroupBox = kChild | WS_GROUP | BS_GROUPBOX;
 constexpr DWORD kLeftText = kChild | WS_GROUP | SS_LEFT;
 

@@ -80,12 +80,17 @@ TEST(DialogLayout, KeepsMarginsAndGapsAtEverySize) {
       for (const int id : column) {
         SCOPED_TRACE(id);
         EXPECT_EQ(now[id].top, start[id].top);
-        EXPECT_EQ(Height(now[id]), Height(start[id]) + dy);
         EXPECT_LE(std::abs(Width(now[id]) - Width(start[id]) - dx / 3), 1);
         // The list keeps its place inside its group box.
         EXPECT_EQ(now[column[1]].left - now[column[0]].left,
                   start[column[1]].left - start[column[0]].left);
       }
+      // The group box takes all of dy; the list stays inside it, its margin
+      // at the bottom as at the sides.
+      const LayoutRect& frame = now[column[0]];
+      const LayoutRect& list = now[column[1]];
+      EXPECT_EQ(Height(frame), Height(start[column[0]]) + dy);
+      EXPECT_EQ(frame.bottom - list.bottom, list.left - frame.left);
       widened += Width(now[column[0]]) - Width(start[column[0]]);
     }
     EXPECT_EQ(widened, dx) << "the columns share all the extra width";

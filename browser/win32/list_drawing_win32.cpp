@@ -1,0 +1,128 @@
+#include "list_drawing_win32.h"
+
+#include <algorithm>
+#include <string>
+
+#include "control_ids.h"
+#include "list_figures.h"
+#include "unicode_names.h"
+
+namespace {
+
+bool IsBrowserList(int control_id) {
+  return control_id == IDC_FUNCTIONS || control_id == IDC_PARENTS || control_id == IDC_CHILDREN;
+}
+
+int TextWidth(HDC dc, const std::wstring& text) {
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// The item's name as the list keeps it. Only the part that can be drawn is
+// read: a name of megabytes would otherwise be copied and measured on every
+// paint, though no more characters than pixels can show.
+std::wstring ItemName(HWND list, UINT item, int width_pixels) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, item, 0);
+  if (length <= 0) return {};
+  std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(&name[0]));
+  name.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  // Each character takes a pixel at least, so beyond this DT_END_ELLIPSIS
+  // cuts the name anyway.
+  const std::size_t shown = static_cast<std::size_t>(std::max(width_pixels, 0)) + 2;
+  if (name.size() > shown) name.resize(shown);
+  return name;
+}
+
+// The columns of `figures` that fit beside the name, right-aligned from the
+// right edge of `area` leftwards; the name keeps half of the item at least,
+// and columns that would take more are left out from the last on (a narrow
+// window shows the first figures, a wider one all).
+// Returns where the name must end.
+int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& area) {
+  const ListFigures samples = FigureColumnSamples(list_id);
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const int gap = metrics.tmAveCharWidth * 3 / 2;
+  const int room = (area.right - area.left) / 2;
+  std::wstring texts[kMaxFigureColumns];
+  int widths[kMaxFigureColumns] = {};
+  int shown = 0;
+  int used = 0;
+  for (int i = 0; i < figures.count; ++i) {
+    texts[i] = WideFromUtf8(figures.columns[i]);
+    widths[i] = std::max(TextWidth(dc, WideFromUtf8(samples.columns[i])), TextWidth(dc, texts[i]));
+    if (used + gap + widths[i] > room) break;
+    used += gap + widths[i];
+    shown = i + 1;
+  }
+  int right = area.right;
+  for (int i = shown - 1; i >= 0; --i) {
+    RECT cell = {right - widths[i], area.top, right, area.bottom};
+    DrawTextW(dc, texts[i].c_str(), static_cast<int>(texts[i].size()), &cell,
+              DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    right -= widths[i] + gap;
+  }
+  return shown > 0 ? right + gap / 2 : area.right;
+}
+
+}  // namespace
+
+void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item) {
+  if (!IsBrowserList(static_cast<int>(item.CtlID))) return;
+  // The lists take the dialog's font; before the dialog has one, the system's.
+  HDC dc = GetDC(dialog);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(dialog, dc);
+  item.itemHeight = static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
+}
+
+bool DrawListItem(const DRAWITEMSTRUCT& item) {
+  const int list_id = static_cast<int>(item.CtlID);
+  if (item.CtlType != ODT_LISTBOX || !IsBrowserList(list_id)) return false;
+  HDC dc = item.hDC;
+  RECT area = item.rcItem;
+  if (item.itemID == static_cast<UINT>(-1)) {
+    // An empty list with the keyboard shows where it is.
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &area);
+    return true;
+  }
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const bool has_keys = GetFocus() == item.hwndItem;
+  const int back = !selected ? COLOR_WINDOW : has_keys ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+  const int fore = selected && has_keys ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+  FillRect(dc, &area, GetSysColorBrush(back));
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF old_colour = SetTextColor(dc, GetSysColor(fore));
+
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  RECT inside = {area.left + metrics.tmAveCharWidth / 2, area.top,
+                 area.right - metrics.tmAveCharWidth / 2, area.bottom};
+  const ListFigures figures = ListItemFigures(list_id, static_cast<int>(item.itemID),
+                                              static_cast<ItemValue>(item.itemData));
+  RECT name_area = inside;
+  name_area.right = DrawFigures(dc, list_id, figures, inside);
+  const std::wstring name = ItemName(item.hwndItem, item.itemID, name_area.right - name_area.left);
+  DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &name_area,
+            DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+
+  SetTextColor(dc, old_colour);
+  SetBkMode(dc, old_mode);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &area);
+  return true;
+}
+
+void RepaintListSelection(HWND list) {
+  const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  RECT area;
+  if (SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&area)) != LB_ERR) {
+    InvalidateRect(list, &area, FALSE);
+  }
+}

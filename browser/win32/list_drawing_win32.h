@@ -1,0 +1,17 @@
+// The three lists are owner-drawn (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS): each
+// item keeps its name as its text, and is drawn with the name on the left,
+// ending in "…" when it does not fit, and its figures (list_figures.h) in
+// right-aligned columns. The selection is drawn in the highlight colour in
+// the list that has the keyboard and in a paler one in the others.
+#pragma once
+
+#include <windows.h>
+
+// WM_MEASUREITEM: the height of an item in the dialog's font.
+void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item);
+
+// WM_DRAWITEM for an item of one of the lists; false for any other control.
+bool DrawListItem(const DRAWITEMSTRUCT& item);
+
+// A list gained or lost the keyboard: its selection changes colour.
+void RepaintListSelection(HWND list);
