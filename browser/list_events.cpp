@@ -74,42 +74,47 @@ void ShowFunctionPanel(DialogHandle dialog, const FunctionElement& function) {
                 [](const auto& names) { return FunctionPanelCaption(names[0]); });
 }
 
-// The arc panel for the child at `position` of the chosen function.
-void ShowChildPanel(DialogHandle dialog, const FunctionElement& function, int position) {
+// What the arc panel says of one side's arcs: the text of an arc (the other
+// function's name, the chosen one's, the calls along the arc and a total)
+// and the panel's caption.
+struct ArcPanelTexts {
+  std::string (*arc_text)(const std::string& other, const std::string& chosen, std::int64_t calls,
+                          std::int64_t total);
+  std::string (*caption)(const std::string& other);
+};
+
+// The arc panel for the arc between the chosen function and gprof index
+// `other`, taken `calls` times, with the call total the panel names.
+void ShowArcPanel(DialogHandle dialog, const FunctionElement& function, std::int32_t other,
+                  std::int64_t calls, std::int64_t total, const ArcPanelTexts& texts) {
   const CallGraph& graph = LoadedGraph();
-  const std::int32_t child = function.kids[static_cast<std::size_t>(position)];
-  const std::string& child_name = NameOf(graph, child);
-  if (HasOwnEntry(graph, child)) {
-    const std::int64_t calls = function.kid_calls[static_cast<std::size_t>(position)];
-    const std::int64_t total = TotalCallsOf(graph, child);
-    SetFittedText(dialog, IDC_ARC_TEXT, {child_name, function.name}, [&](const auto& names) {
-      return ChildArcText(names[0], names[1], calls, total);
+  const std::string& other_name = NameOf(graph, other);
+  if (HasOwnEntry(graph, other)) {
+    SetFittedText(dialog, IDC_ARC_TEXT, {other_name, function.name}, [&](const auto& names) {
+      return texts.arc_text(names[0], names[1], calls, total);
     });
   } else {
-    SetFittedText(dialog, IDC_ARC_TEXT, {child_name},
+    SetFittedText(dialog, IDC_ARC_TEXT, {other_name},
                   [](const auto& names) { return UnavailableText(names[0]); });
   }
-  SetFittedText(dialog, IDC_ARC_PANEL, {child_name},
-                [](const auto& names) { return ChildPanelCaption(names[0]); });
+  SetFittedText(dialog, IDC_ARC_PANEL, {other_name},
+                [&](const auto& names) { return texts.caption(names[0]); });
 }
 
-// The arc panel for the parent at `position` of the chosen function.
+// The arc panel for the child at `position` of the chosen function, with
+// the child's call total.
+void ShowChildPanel(DialogHandle dialog, const FunctionElement& function, int position) {
+  const auto at = static_cast<std::size_t>(position);
+  ShowArcPanel(dialog, function, function.kids[at], function.kid_calls[at],
+               TotalCallsOf(LoadedGraph(), function.kids[at]), {ChildArcText, ChildPanelCaption});
+}
+
+// The arc panel for the parent at `position`, with the chosen function's
+// own call total (gprof's "calls/total").
 void ShowParentPanel(DialogHandle dialog, const FunctionElement& function, int position) {
-  const CallGraph& graph = LoadedGraph();
-  const std::int32_t parent = function.parents[static_cast<std::size_t>(position)];
-  const std::string& parent_name = NameOf(graph, parent);
-  if (HasOwnEntry(graph, parent)) {
-    const std::int64_t calls = function.parent_calls[static_cast<std::size_t>(position)];
-    const std::int64_t total = TotalCallsOf(graph, function.index);
-    SetFittedText(dialog, IDC_ARC_TEXT, {parent_name, function.name}, [&](const auto& names) {
-      return ParentArcText(names[0], names[1], calls, total);
-    });
-  } else {
-    SetFittedText(dialog, IDC_ARC_TEXT, {parent_name},
-                  [](const auto& names) { return UnavailableText(names[0]); });
-  }
-  SetFittedText(dialog, IDC_ARC_PANEL, {parent_name},
-                [](const auto& names) { return ParentPanelCaption(names[0]); });
+  const auto at = static_cast<std::size_t>(position);
+  ShowArcPanel(dialog, function, function.parents[at], function.parent_calls[at],
+               TotalCallsOf(LoadedGraph(), function.index), {ParentArcText, ParentPanelCaption});
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string TreeName(std::size_t length, int number) {
 
 // Starts the browser on a chain of `names` and reads back, across processes
 // and as UTF-16, every item of Functions, then the Parents and Children of
-// the function in the middle and the caption of its panel.
+// the function in the middle and the caption of its panel (cut to its width).
 void ExpectNamesReadBackWhole(const std::vector<std::string>& names) {
   const std::string report = gui::MakeTempDirectory() + "\\names.txt";
   ASSERT_TRUE(gui::WriteFile(report, ChainReport(names)));
@@ -41,7 +41,17 @@ void ExpectNamesReadBackWhole(const std::vector<std::string>& names) {
   const auto at = [&](int i) { return names[static_cast<std::size_t>(i)]; };
   EXPECT_EQ(gui::ListItems(browser, IDC_PARENTS), std::vector<std::string>{at(middle - 1)});
   EXPECT_EQ(gui::ListItems(browser, IDC_CHILDREN), std::vector<std::string>{at(middle + 1)});
-  EXPECT_EQ(gui::ControlText(browser, IDC_FUNCTION_PANEL), "Function : " + at(middle));
+  // The panel's caption has the name whole, or as much of it as fits, cut
+  // with "…" after whole characters.
+  const std::string caption = gui::ControlText(browser, IDC_FUNCTION_PANEL);
+  const std::string whole = "Function : " + at(middle);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  if (caption != whole) {
+    ASSERT_GT(caption.size(), ellipsis.size()) << caption;
+    const std::string kept = caption.substr(0, caption.size() - ellipsis.size());
+    EXPECT_EQ(caption.substr(kept.size()), ellipsis) << caption;
+    EXPECT_EQ(whole.rfind(kept, 0), 0u) << caption;
+  }
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app)) << "read by another program, the lists must not crash";
 }
