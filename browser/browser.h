@@ -38,6 +38,7 @@ void ReleaseBrowserLists();
 enum class CommandKind {
   kListSelectionChange,  // a list's selection-change notification
   kListDoubleClick,      // a double-click on a list's item
+  kEscapeKey,            // Escape, which the dialog turns into Exit's command
   kOther,                // a button press, or any other notification
 };
 
@@ -49,7 +50,8 @@ enum class CommandKind {
 ReadStatus LoadReport(const char* path, CallGraph& graph);
 
 // The creation of the dialog: refills the lists and, when a report is on
-// show, queues the choice of its first function, as after Open File.
+// show, queues the choice of its first function, as after Open File; then
+// starts reading the report named by LoadWhenShown (load_events.h), if any.
 // Returns the dialog procedure's answer (false: the focus has been placed).
 bool OnDialogCreated(DialogHandle dialog);
 

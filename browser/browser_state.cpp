@@ -14,6 +14,8 @@ struct BrowserState {
   const FunctionElement* current_function = nullptr;  // last chosen in Functions
   std::vector<CallGraph> retired_lists;               // replaced reports the lists may still show
   RunInProgress run;                                  // what Run waits for, if anything
+  LoadInProgress load;                                // the report being read, if any
+  std::string load_when_shown;                        // named at start-up, read once shown
   ProgramRunner runner{};  // how Run starts programs, from SetProgramRunner
 };
 
@@ -42,6 +44,7 @@ const FunctionElement* CurrentFunction() { return State().current_function; }
 
 void ReleaseBrowserLists() {
   BrowserState& state = State();
+  state.load = LoadInProgress{};  // a read still under way is stopped first
   state.current_function = nullptr;
   ReleaseRetiredLists(state);
   state.loaded_list = CallGraph{};
@@ -64,6 +67,10 @@ void BeginShowingLoadedList() {
 }
 
 RunInProgress& CurrentRun() { return State().run; }
+
+LoadInProgress& CurrentLoad() { return State().load; }
+
+std::string& ReportToLoadWhenShown() { return State().load_when_shown; }
 
 void SetProgramRunner(const ProgramRunner& runner) { State().runner = runner; }
 

@@ -85,6 +85,21 @@ std::string RunningCaption(const std::string& program) {
   return FormatText("%s - running %s", kDialogCaption, program.c_str());
 }
 
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LoadingCaption(const std::string& file, int percent) {
+  if (percent < 0) return FormatText("%s - Loading %s\u2026 - Escape cancels", kDialogCaption, file.c_str());
+  return FormatText("%s - Loading %s\u2026 %d%% - Escape cancels", kDialogCaption, file.c_str(),
+                    percent);
+}
+
+std::string StoppingLoadCaption(const std::string& file) {
+  return FormatText("%s - Stopping the load of %s\u2026", kDialogCaption, file.c_str());
+}
+
 std::string StopQuestionText(const std::string& program) {
   return FormatText("%s is still running.\r\nStop it? Nothing will be loaded.", program.c_str());
 }

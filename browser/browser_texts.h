@@ -36,6 +36,14 @@ inline constexpr const char* kGprofNotFoundText = "gprof was not found on PATH";
 // The dialog's caption, and its caption while Run waits for `program`.
 inline constexpr const char* kDialogCaption = "Function Call Tree";
 std::string RunningCaption(const std::string& program);
+// A file as the captions and messages name it: the part of `path` after its
+// last folder separator.
+std::string FileNameOf(const std::string& path);
+// The caption while the report `file` (its file name) is read: "Function
+// Call Tree - Loading prof.log… 42% - Escape cancels", without the percent
+// (-1) when the size is unknown; and once the user asked to stop the read.
+std::string LoadingCaption(const std::string& file, int percent);
+std::string StoppingLoadCaption(const std::string& file);
 // Caption of the boxes about a run that went on: the question whether to stop
 // the program, and the note of a non-zero exit status.
 inline constexpr const char* kRunCaption = "Run";

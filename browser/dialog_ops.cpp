@@ -85,3 +85,7 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
 void ShowMessage(const char* caption, const char* text) { Ops().show_message(caption, text); }
 
 bool AskYesNo(const char* caption, const char* text) { return Ops().ask_yes_no(caption, text); }
+
+void StartLoad(DialogHandle dialog, LoadJob& job) { Ops().start_load(dialog, job); }
+
+void WaitForLoad(DialogHandle dialog, LoadJob& job) { Ops().wait_for_load(dialog, job); }

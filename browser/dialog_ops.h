@@ -10,6 +10,8 @@
 // The dialog the logic works on; a window handle under Win32.
 using DialogHandle = void*;
 
+struct LoadJob;  // load_job.h
+
 // What a list item carries besides its text: a FunctionElement* in the
 // Functions list, a gprof index in Parents and Children.
 using ItemValue = std::intptr_t;
@@ -92,6 +94,13 @@ struct DialogOps {
   // `control_id` as it is now sized: a static text wrapped to its width and
   // within its height, a group box's caption on its one line.
   bool (*text_fits)(DialogHandle dialog, int control_id, const char* text);
+  // Reading a report while the dialog answers (load_events.h). start_load
+  // reads `job` with RunLoadJob on a worker of its own; until it has ended
+  // the dialog calls OnLoadProgress a few times a second, and then
+  // OnLoadEnded once, each as an event of its own. wait_for_load returns
+  // once the read of `job` has ended and its worker is gone.
+  void (*start_load)(DialogHandle dialog, LoadJob& job);
+  void (*wait_for_load)(DialogHandle dialog, LoadJob& job);
 };
 
 // The operations the logic uses from now on; before it shows a box or
@@ -120,3 +129,5 @@ void CopyToClipboard(DialogHandle dialog, const std::string& text);
 FileChoice ChooseFile(DialogHandle owner, std::string& path);
 int RunFindBox(DialogHandle owner);
 bool TextFits(DialogHandle dialog, int control_id, const char* text);
+void StartLoad(DialogHandle dialog, LoadJob& job);
+void WaitForLoad(DialogHandle dialog, LoadJob& job);

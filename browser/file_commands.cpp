@@ -12,6 +12,7 @@
 #include "call_graph_reader.h"
 #include "command_line_words.h"
 #include "control_ids.h"
+#include "load_events.h"
 #include "run_command.h"
 #include "show_message.h"
 
@@ -43,21 +44,6 @@ FileState StateOf(const char* path) {
   state.written = std::filesystem::last_write_time(path, error);
   state.size = std::filesystem::file_size(path, error);
   return state;
-}
-
-// The program as its message names it: its file name, the part of the path
-// after the last folder separator, which the user has just chosen.
-std::string ProgramName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The panels as no function is chosen.
-void ShowHints(DialogHandle dialog) {
-  SetControlText(dialog, IDC_FUNCTION_PANEL, kFunctionPanelTitle);
-  SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
-  SetControlText(dialog, IDC_FUNCTION_TEXT, kOpenFileHint);
-  SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
 }
 
 // Shows `list` once the current event is over: a refill, then the choice of
@@ -125,7 +111,8 @@ struct RunOutcome {
 
 RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
                               const std::string& gprof) {
-  const std::string name = ProgramName(path);
+  // The program as its message names it: the file the user has just chosen.
+  const std::string name = FileNameOf(path);
   const FileState profile_before = StateOf(kProfilePath);
   const RunResult program = RunShown(dialog, name, {path, {}, "", false, {}});
   // Stopped by the user: nothing to say, nothing to load.
@@ -154,6 +141,13 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
 
 }  // namespace
 
+void ShowHints(DialogHandle dialog) {
+  SetControlText(dialog, IDC_FUNCTION_PANEL, kFunctionPanelTitle);
+  SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
+  SetControlText(dialog, IDC_FUNCTION_TEXT, kOpenFileHint);
+  SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
+}
+
 bool CloseFile(DialogHandle dialog) {
   CallGraph shown = TakeLoadedList();
   DropFunctionList(shown);
@@ -164,9 +158,14 @@ bool CloseFile(DialogHandle dialog) {
 }
 
 ReadStatus LoadReport(const char* path, CallGraph& graph) {
-  ReadResult read = LoadCallGraph(path);
+  return TakeReadReport(path, LoadCallGraph(path), graph);
+}
+
+ReadStatus TakeReadReport(const char* path, ReadResult&& read, CallGraph& graph) {
   switch (read.status) {
     case ReadStatus::kRead: graph = std::move(read.graph); break;
+    // The user asked for it: nothing to say.
+    case ReadStatus::kCancelled: break;
     case ReadStatus::kNoCallGraph: ShowMessage(kErrorCaption, NoCallGraphText(path).c_str()); break;
     // The reader's message says it quits; the browser goes on, so it says why.
     case ReadStatus::kCannotOpen:
@@ -183,12 +182,8 @@ ReadStatus LoadReport(const char* path, CallGraph& graph) {
 bool OpenFile(DialogHandle dialog) {
   std::string path;
   if (!ChooseFileOrSay(dialog, path)) return false;
-  // A report that cannot be shown leaves the one on show as it is: the read
-  // built its own graph and touched no other.
-  CallGraph graph;
-  if (LoadReport(path.c_str(), graph) != ReadStatus::kRead) return false;
-  // The report shown until now is released silently by the queued refill.
-  ShowAfterThisEvent(dialog, std::move(graph));
+  // The report on show stays, and answers, while the new one is read.
+  StartLoading(dialog, path);
   return false;
 }
 
@@ -217,6 +212,9 @@ bool RunProgram(DialogHandle dialog) {
 bool RunIsInProgress() { return !CurrentRun().name.empty(); }
 
 bool ExitOrOfferToStop(DialogHandle dialog) {
+  // A read is stopped without a question: nothing of it is lost that the
+  // user has.
+  if (LoadIsInProgress()) StopLoadNow(dialog);
   RunInProgress& run = CurrentRun();
   if (run.name.empty()) {
     EndBrowserDialog(dialog, 0);

@@ -3,6 +3,7 @@
 #include "browser_events.h"
 #include "control_ids.h"
 #include "list_keys.h"
+#include "load_events.h"
 
 bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
   const bool selection_change = kind == CommandKind::kListSelectionChange;
@@ -17,11 +18,17 @@ bool HandleCommand(DialogHandle dialog, int control_id, CommandKind kind) {
         return true;
       }
       return selection_change && OnListSelectionChange(dialog, control_id);
-    // Disabled while Run waits for a program; keys could still reach them.
-    case IDC_CLOSE_FILE: return RunIsInProgress() || CloseFile(dialog);
-    case IDC_OPEN_FILE: return RunIsInProgress() ? true : OpenFile(dialog);
-    case IDC_RUN: return RunIsInProgress() || RunProgram(dialog);
-    case IDC_EXIT: return ExitOrOfferToStop(dialog);
+    // Disabled while Run waits for a program or a report is read (Close
+    // File then stops the read); keys could still reach them.
+    case IDC_CLOSE_FILE:
+      if (LoadIsInProgress()) return CancelLoad(dialog);
+      return RunIsInProgress() || CloseFile(dialog);
+    case IDC_OPEN_FILE: return RunIsInProgress() || LoadIsInProgress() ? true : OpenFile(dialog);
+    case IDC_RUN: return RunIsInProgress() || LoadIsInProgress() || RunProgram(dialog);
+    // Escape stops a read; Exit and the close box end the program even then.
+    case IDC_EXIT:
+      if (kind == CommandKind::kEscapeKey && LoadIsInProgress()) return CancelLoad(dialog);
+      return ExitOrOfferToStop(dialog);
     default: return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "control_ids.h"
 #include "dialog_ops.h"
 #include "fit_names.h"
+#include "load_events.h"
 #include "navigation.h"
 #include "show_message.h"
 
@@ -155,6 +156,10 @@ bool Refill(DialogHandle dialog) {
 bool OnDialogCreated(DialogHandle dialog) {
   const bool answer = Refill(dialog);
   if (LoadedList()) QueueFunctionsSelectionChange(dialog);
+  // The report named at start-up is read now that there is a window to
+  // show it in.
+  const std::string path = std::exchange(ReportToLoadWhenShown(), std::string());
+  if (!path.empty()) StartLoading(dialog, path);
   return answer;
 }
 

@@ -7,6 +7,7 @@
 #include "browser_events.h"
 #include "control_ids.h"
 #include "dialog_ops.h"
+#include "load_events.h"
 #include "navigation.h"
 
 namespace {
@@ -36,6 +37,12 @@ bool CopySelectedName(DialogHandle dialog, int list_id) {
 }
 
 void FindFunction(DialogHandle dialog) {
+  // The lists are refilled when the read ends, which the find box's choice
+  // would outlive: it waits for the read.
+  if (LoadIsInProgress()) {
+    RingBell(dialog);
+    return;
+  }
   const int position = RunFindBox(dialog);
   if (position >= 0) ChooseListedFunction(dialog, position);
 }

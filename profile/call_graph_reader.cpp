@@ -335,6 +335,7 @@ enum class PiecesEnd {
   kWhole,      // all of them came, or memory ran out on the way
   kReadError,  // reading failed: nothing trustworthy was read
   kChanged,    // the file changed while it was read
+  kCancelled,  // ReadProgress::cancel asked to stop
 };
 
 // Runs `read_pieces(feed)` with the memory reserve armed and makes the result.
@@ -370,6 +371,7 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
   DisarmMemoryReserve();
   if (end == PiecesEnd::kReadError) return Failure(feed, ReadStatus::kCannotOpen, "");
   if (end == PiecesEnd::kChanged) return Failure(feed, ReadStatus::kChanged, "");
+  if (end == PiecesEnd::kCancelled) return Failure(feed, ReadStatus::kCancelled, "");
   if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
   graph->first = FinishRead(feed.state);
   ReadResult result;
@@ -377,21 +379,34 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
   return result;
 }
 
+bool CancelAsked(const ReadProgress* progress) {
+  return progress && progress->cancel.load(std::memory_order_relaxed);
+}
+
 // Reads `stream` to its end; given `noted`, what the file was as the read
-// began, checks at the end that it stayed so.
-ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted) {
+// began, checks at the end that it stayed so. Given `progress`, tells it the
+// bytes read after each block and stops when it asks to, before the next
+// block and once more after the last.
+ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted,
+                      ReadProgress* progress) {
   int read_error = 0;
-  ReadResult result = ReadGuarded([stream, noted, &read_error](ByteFeed& feed) {
+  if (progress && noted && noted->regular) {
+    progress->total_bytes.store(noted->size, std::memory_order_relaxed);
+  }
+  ReadResult result = ReadGuarded([stream, noted, progress, &read_error](ByteFeed& feed) {
     constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
     std::uint64_t bytes_read = 0;
     for (;;) {
+      if (CancelAsked(progress)) return PiecesEnd::kCancelled;
       const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
       if (got == 0) break;
       bytes_read += got;
       Feed(feed, std::string_view(block.get(), got));
+      if (progress) progress->bytes_read.store(bytes_read, std::memory_order_relaxed);
       if (MemoryRanOut()) return PiecesEnd::kWhole;
     }
+    if (CancelAsked(progress)) return PiecesEnd::kCancelled;
     // A device that fails: nothing trustworthy was read.
     if (std::ferror(stream)) {
       read_error = errno != 0 ? errno : EIO;
@@ -414,14 +429,22 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 }  // namespace
 
 ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
-  return ReadStream(stream, display_name, nullptr);
+  return ReadStream(stream, display_name, nullptr, nullptr);
 }
 
-ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted) {
-  return ReadStream(stream, path, &noted);
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
+                              ReadProgress* progress) {
+  return ReadStream(stream, path, &noted, progress);
 }
 
-ReadResult LoadCallGraph(const char* path) {
+ReadResult LoadCallGraph(const char* path, ReadProgress* progress) {
+  // Opening can wait (a file on a slow share): a cancel asked before the
+  // read began ends it here.
+  if (CancelAsked(progress)) {
+    ReadResult result;
+    result.status = ReadStatus::kCancelled;
+    return result;
+  }
   std::string reason;
   std::FILE* stream = OpenReport(path, &reason);
   if (!stream) {
@@ -431,7 +454,7 @@ ReadResult LoadCallGraph(const char* path) {
     result.reason = std::move(reason);
     return result;
   }
-  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream));
+  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream), progress);
   std::fclose(stream);
   return result;
 }
@@ -441,6 +464,8 @@ CallGraph GraphOrQuit(ReadResult&& result) {
     case ReadStatus::kRead: return std::move(result.graph);
     case ReadStatus::kNoCallGraph: return CallGraph{};
     case ReadStatus::kOutOfMemory: QuitOutOfMemory(result.message.c_str());
+    // Only a read given a ReadProgress can be cancelled, and these are not.
+    case ReadStatus::kCancelled:
     case ReadStatus::kCannotOpen:
     case ReadStatus::kChanged: break;
   }

@@ -44,6 +44,7 @@
 #include "call_graph.h"
 #include "function_list.h"
 #include "open_report.h"
+#include "read_progress.h"
 
 // How a read ended.
 enum class ReadStatus {
@@ -52,6 +53,7 @@ enum class ReadStatus {
   kCannotOpen,   // the file could not be opened or read
   kChanged,      // the file changed while it was read
   kOutOfMemory,  // memory ran out while reading
+  kCancelled,    // ReadProgress::cancel ended the read; nothing was kept
 };
 
 struct ReadResult {
@@ -69,7 +71,10 @@ struct ReadResult {
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
 // name opens). Never ends the process and changes nothing but the result: a
 // graph held by the caller stays as it was, whatever the read's end.
-ReadResult LoadCallGraph(const char* path);
+// Given `progress`, the read notes the file's size and its bytes read there
+// as it goes, and ends with kCancelled once its `cancel` is set (a cancel
+// that comes after the last block was read may come too late for that).
+ReadResult LoadCallGraph(const char* path, ReadProgress* progress = nullptr);
 
 // The same over an open stream (left open) that has no size to check, such as
 // standard input; `display_name` names it in the messages.
@@ -78,7 +83,8 @@ ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
 // The read of LoadCallGraph over the file open as `stream` (left open), noted
 // as `noted` when it was opened: kChanged when what is read or found at the
 // end does not match it (ChangedWhileRead).
-ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted);
+ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
+                              ReadProgress* progress = nullptr);
 
 // The same reads for the tools and tests that want the graph alone: an empty
 // one when the report has no call graph. When the report cannot be read,

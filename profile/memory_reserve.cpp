@@ -1,5 +1,6 @@
 #include "memory_reserve.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -9,11 +10,15 @@ namespace {
 // and for the message box that reports the failure.
 constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
 
+// The browser reads on a worker thread while its window thread allocates
+// too, and the new handler is the process's: an allocation that fails on
+// either thread may run it, so what it touches is atomic. One read runs at a
+// time, so the sites are the read's, whichever thread fails.
 struct Reserve {
-  void* block = nullptr;              // the reserve, from malloc; nullptr when given back
-  bool ran_out = false;               // whether an allocation failed while armed
-  const char* site = nullptr;         // the innermost AllocationSite's message
-  const char* failed_site = nullptr;  // the site of the first failure while armed
+  std::atomic<void*> block{nullptr};  // the reserve, from malloc; nullptr when given back
+  std::atomic<bool> ran_out{false};   // whether an allocation failed while armed
+  std::atomic<const char*> site{nullptr};         // the innermost AllocationSite's message
+  std::atomic<const char*> failed_site{nullptr};  // the site of the first failure while armed
 };
 
 Reserve& State() {
@@ -21,14 +26,16 @@ Reserve& State() {
   return reserve;
 }
 
-// operator new calls this when it cannot allocate, then tries again.
+// operator new calls this when it cannot allocate, then tries again. Of two
+// threads that fail at once, one frees the reserve; the other finds it gone
+// and the handler removed, and throws on its next failure.
 void ReleaseReserveOnFailure() {
   Reserve& reserve = State();
+  const char* none = nullptr;
+  reserve.failed_site.compare_exchange_strong(none, reserve.site.load());
   reserve.ran_out = true;
-  reserve.failed_site = reserve.site;
   std::set_new_handler(nullptr);  // a second failure throws
-  std::free(reserve.block);
-  reserve.block = nullptr;
+  std::free(reserve.block.exchange(nullptr));
 }
 
 }  // namespace
@@ -43,19 +50,20 @@ bool ArmMemoryReserve() {
   return true;
 }
 
-bool MemoryRanOut() { return State().ran_out; }
+bool MemoryRanOut() { return State().ran_out.load(std::memory_order_relaxed); }
 
 void DisarmMemoryReserve() {
   Reserve& reserve = State();
   std::set_new_handler(nullptr);
-  std::free(reserve.block);
-  reserve.block = nullptr;
+  std::free(reserve.block.exchange(nullptr));
 }
 
-AllocationSite::AllocationSite(const char* failure_message) : outer(State().site) {
-  State().site = failure_message;
+// Set for every arc line: relaxed stores, which cost what a plain one does.
+AllocationSite::AllocationSite(const char* failure_message)
+    : outer(State().site.load(std::memory_order_relaxed)) {
+  State().site.store(failure_message, std::memory_order_relaxed);
 }
 
-AllocationSite::~AllocationSite() { State().site = outer; }
+AllocationSite::~AllocationSite() { State().site.store(outer, std::memory_order_relaxed); }
 
 const char* FailedAllocationMessage() { return State().failed_site; }

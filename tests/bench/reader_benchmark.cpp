@@ -80,7 +80,9 @@ void ReadFromMemory(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(std::count(report.begin(), report.end(), '\n'));
 }
 
-void ReadFromFile(benchmark::State& state) {
+// Reads the report file, as calltree-print does or, with `watched`, as the
+// browser does: with a ReadProgress to update and a cancel to look at.
+void ReadReportFile(benchmark::State& state, bool watched) {
   SilenceDiagnostics();
   const std::string report = MakeReport(static_cast<int>(state.range(0)));
   const std::string path = "reader_benchmark_" + std::to_string(state.range(0)) + ".tmp";
@@ -92,7 +94,8 @@ void ReadFromFile(benchmark::State& state) {
   }
   std::fclose(file);
   for (auto _ : state) {
-    CallGraph graph = ReadCallGraph(path.c_str());
+    ReadProgress progress;
+    CallGraph graph = GraphOrQuit(LoadCallGraph(path.c_str(), watched ? &progress : nullptr));
     benchmark::DoNotOptimize(graph.first);
     state.PauseTiming();
     graph = CallGraph{};
@@ -104,6 +107,13 @@ void ReadFromFile(benchmark::State& state) {
 }
 
 BENCHMARK(ReadFromMemory)->Arg(kSmallEntries)->Arg(kLargeEntries)->Unit(benchmark::kMillisecond);
+void ReadFromFile(benchmark::State& state) { ReadReportFile(state, false); }
+void ReadFromFileWatched(benchmark::State& state) { ReadReportFile(state, true); }
+
 BENCHMARK(ReadFromFile)->Arg(kSmallEntries)->Arg(kLargeEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFromFileWatched)
+    ->Arg(kSmallEntries)
+    ->Arg(kLargeEntries)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "control_ids.h"
 #include "dialog_ops.h"
 #include "find.h"
+#include "load_events.h"
+#include "load_job.h"
 #include "memory_message_box.h"
 
 namespace {
@@ -220,6 +223,24 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
     start = end + 2;
   }
   return rows <= size.rows;
+void StartLoad(DialogHandle dialog, LoadJob& job) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  ++memory.loads_started;
+  if (memory.hold_loads) {
+    memory.held_load = &job;
+    return;
+  }
+  RunLoadJob(job);
+  memory.posted.push_back(MemoryEvent::kLoadEnded);
+}
+
+// A read still held is read now, as waiting for a worker lets it finish.
+void WaitForLoad(DialogHandle dialog, LoadJob& job) {
+  MemoryDialog& memory = MemoryDialogOf(dialog);
+  ++memory.load_waits;
+  if (memory.held_load != &job) return;
+  memory.held_load = nullptr;
+  RunLoadJob(job);
 }
 
 constexpr DialogOps kMemoryDialogOps = {
@@ -246,6 +267,8 @@ constexpr DialogOps kMemoryDialogOps = {
     RecordMessageBox,
     RecordQuestion,
     TextFits,
+    StartLoad,
+    WaitForLoad,
 };
 
 }  // namespace
@@ -310,6 +333,7 @@ bool DeliverNextPosted(MemoryDialog& dialog) {
     case MemoryEvent::kFunctionsSelectionChange:
       HandleCommand(HandleOf(dialog), IDC_FUNCTIONS, CommandKind::kListSelectionChange);
       break;
+    case MemoryEvent::kLoadEnded: OnLoadEnded(HandleOf(dialog)); break;
   }
   return true;
 }
@@ -319,6 +343,16 @@ int DeliverPosted(MemoryDialog& dialog) {
   while (DeliverNextPosted(dialog)) ++delivered;
   return delivered;
 }
+
+bool EndHeldLoad(MemoryDialog& dialog) {
+  LoadJob* job = std::exchange(dialog.held_load, nullptr);
+  if (!job) return false;
+  RunLoadJob(*job);
+  dialog.posted.push_back(MemoryEvent::kLoadEnded);
+  return true;
+}
+
+void TickLoadProgress(MemoryDialog& dialog) { OnLoadProgress(HandleOf(dialog)); }
 
 void AnswerFileDialog(MemoryDialog& dialog, std::string path) {
   dialog.file_answers.push_back({true, std::move(path), 0});

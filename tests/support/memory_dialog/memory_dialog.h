@@ -45,6 +45,7 @@ struct MemoryList {
 enum class MemoryEvent {
   kRefill,                    // QueueRefill: the creation message posted again
   kFunctionsSelectionChange,  // QueueFunctionsSelectionChange
+  kLoadEnded,                 // a read that start_load began has ended: OnLoadEnded
 };
 
 // One scripted answer of the open-file dialog.
@@ -103,6 +104,13 @@ struct MemoryDialog {
   int find_boxes_shown = 0;                    // RunFindBox calls
   std::shared_ptr<MemoryDialog> find_box;      // the last find box, as it was left
   std::map<int, MemoryTextRoom> text_rooms;    // room of controls for TextFits; none: unlimited
+  // Reads of reports (start_load): read at once on the test's thread, their
+  // end queued as kLoadEnded; with `hold_loads`, kept in `held_load` until
+  // EndHeldLoad or wait_for_load reads them, so a test sees the read under way.
+  bool hold_loads = false;
+  LoadJob* held_load = nullptr;  // the read started and not yet read
+  int loads_started = 0;         // start_load calls
+  int load_waits = 0;            // wait_for_load calls
 };
 
 // The dialog operations over MemoryDialog records; message boxes are recorded
@@ -143,6 +151,12 @@ bool PressButton(MemoryDialog& dialog, int button_id);
 // meanwhile included) and returns how many were delivered.
 bool DeliverNextPosted(MemoryDialog& dialog);
 int DeliverPosted(MemoryDialog& dialog);
+
+// A held read (see hold_loads): reads it and queues its end; false when
+// none is held.
+bool EndHeldLoad(MemoryDialog& dialog);
+// What the dialog's timer does a few times a second while a report is read.
+void TickLoadProgress(MemoryDialog& dialog);
 
 // Scripts the next find box.
 void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose = -1);

@@ -89,28 +89,33 @@ TEST_F(FileCommandsTest, CloseFileDropsEachElementAndEmptiesTheBrowser) {
   EXPECT_THAT(dialog.posted, IsEmpty());
 }
 
-TEST_F(FileCommandsTest, OpenFileQueuesARefillThenTheChoiceOfTheFirstFunction) {
+// Open File reads on a worker; the report on show stays, untouched, until the
+// read has ended. Then the panels stop describing a function of the report
+// shown before, the lists are refilled, and the choice of the first function
+// is queued.
+TEST_F(FileCommandsTest, OpenFileRefillsOnceTheReadEndedThenQueuesTheChoiceOfTheFirstFunction) {
   ShowWorkedCaseInUse();
   AnswerFileDialog(dialog, WriteFile("other.txt", GprofReport(OtherCase())));
 
   EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
 
-  // The lists change when the queued work runs; the panels at once stop
-  // describing a function of the report shown before.
+  EXPECT_EQ(dialog.loads_started, 1);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
+  EXPECT_THAT(dialog.text_log, IsEmpty());
+  EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kLoadEnded));
+
+  ASSERT_TRUE(DeliverNextPosted(dialog));
   EXPECT_EQ(dialog.text_log, (TextLog{
                                  {IDC_FUNCTION_PANEL, "Function Info"},
                                  {IDC_ARC_PANEL, "Parent/Child Info"},
                                  {IDC_FUNCTION_TEXT, "Open a File and Choose a Function"},
                                  {IDC_ARC_TEXT, "Choose a Parent or Child Function"},
+                                 {IDC_ARC_TEXT, "Choose a Parent or child function"},
                              }));
-  EXPECT_THAT(dialog.posted,
-              ElementsAre(MemoryEvent::kRefill, MemoryEvent::kFunctionsSelectionChange));
-
-  ASSERT_TRUE(DeliverNextPosted(dialog));
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), IsEmpty());
-  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
+  EXPECT_EQ(dialog.caption, "Function Call Tree");
+  EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kFunctionsSelectionChange));
 
   ASSERT_TRUE(DeliverNextPosted(dialog));
   EXPECT_EQ(CurrentFunction()->name, "start");
@@ -139,15 +144,11 @@ TEST_F(FileCommandsTest, ReplacedListsAreReleasedSilently) {
   const std::string worked = WriteFile("worked.txt", GprofReport(WorkedCase()));
   CaptureDiagnostics();
 
-  // Two opens before their refills run, then one after.
-  AnswerFileDialog(dialog, other);
-  PressButton(dialog, IDC_OPEN_FILE);
-  AnswerFileDialog(dialog, worked);
-  PressButton(dialog, IDC_OPEN_FILE);
-  EXPECT_EQ(DeliverPosted(dialog), 4);
-  AnswerFileDialog(dialog, other);
-  PressButton(dialog, IDC_OPEN_FILE);
-  DeliverPosted(dialog);
+  for (const std::string& report : {other, worked, other}) {
+    AnswerFileDialog(dialog, report);
+    PressButton(dialog, IDC_OPEN_FILE);
+    EXPECT_EQ(DeliverPosted(dialog), 2);
+  }
 
   EXPECT_THAT(DroppedFunctions(DiagnosticsSoFar()), IsEmpty());
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
@@ -529,11 +530,13 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     ForgetMessageBoxes();
 
     EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
+    EXPECT_EQ(DeliverPosted(dialog), 1) << "the read's end, and nothing after it";
 
     std::string box = c.box;
     box.replace(box.find("%s"), 2, path);
     EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
-    EXPECT_EQ(DeliverPosted(dialog), 0);
+    EXPECT_EQ(dialog.caption, "Function Call Tree");
+    EXPECT_THAT(dialog.disabled, IsEmpty());
     EXPECT_EQ(LoadedList(), shown);
     EXPECT_EQ(CurrentFunction()->name, "main");
     EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
@@ -575,9 +578,9 @@ TEST_F(FileCommandsTest, OpenFileThatRunsOutOfMemoryKeepsTheReportOnShow) {
   RefuseAllocationsFrom(kRefused);
   EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
   RefuseAllocationsFrom(0);
+  EXPECT_EQ(DeliverPosted(dialog), 1);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].caption, "Error");
-  EXPECT_EQ(DeliverPosted(dialog), 0);
   EXPECT_EQ(LoadedList(), shown);
   EXPECT_EQ(CurrentFunction()->name, "main");
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));

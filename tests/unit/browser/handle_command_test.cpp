@@ -42,6 +42,7 @@ TEST_F(HandleCommandTest, AnswersAsTheDialogProcedureMust) {
       {IDC_RUN, kSelection, true, false, 1, false},
       {IDC_EXIT, kOther, true, false, 0, true},
       {IDC_EXIT, kSelection, true, false, 0, true},
+      {IDC_EXIT, CommandKind::kEscapeKey, true, false, 0, true},  // no read to stop
       // Everything else.
       {IDC_FUNCTIONS_GROUP, kOther, false, false, 0, false},
       {IDC_FUNCTION_PANEL, kOther, false, false, 0, false},

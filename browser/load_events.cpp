@@ -1,0 +1,103 @@
+// A report read on a worker while the dialog answers: its start, progress,
+// cancel and end.
+#include "load_events.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "browser.h"
+#include "browser_state.h"
+#include "browser_texts.h"
+#include "control_ids.h"
+#include "load_job.h"
+
+namespace {
+
+// The buttons that would start other work while the report is read. Close
+// File stays: it stops the read.
+constexpr int kWaitingButtons[] = {IDC_OPEN_FILE, IDC_RUN};
+
+// The whole percent of the report read so far, or -1 while its size is unknown.
+int PercentRead(const ReadProgress& progress) {
+  const std::uint64_t total = progress.total_bytes;
+  if (total == 0) return -1;
+  const std::uint64_t read = std::min<std::uint64_t>(progress.bytes_read, total);
+  return static_cast<int>(read * 100 / total);
+}
+
+// The dialog as before the read; the read is forgotten.
+void EndLoading(DialogHandle dialog) {
+  CurrentLoad() = LoadInProgress{};
+  SetDialogCaption(dialog, kDialogCaption);
+  for (const int button : kWaitingButtons) EnableControl(dialog, button, true);
+}
+
+}  // namespace
+
+bool LoadIsInProgress() { return CurrentLoad().job != nullptr; }
+
+void StartLoading(DialogHandle dialog, const std::string& path) {
+  LoadInProgress& load = CurrentLoad();
+  load.job = std::make_unique<LoadJob>();
+  load.job->path = path;
+  load.name = FileNameOf(path);
+  load.percent_shown = -1;
+  SetDialogCaption(dialog, LoadingCaption(load.name, -1).c_str());
+  for (const int button : kWaitingButtons) EnableControl(dialog, button, false);
+  // The button just pressed is disabled now, and a disabled control cannot
+  // keep the keyboard.
+  FocusControl(dialog, IDC_FUNCTIONS);
+  StartLoad(dialog, *load.job);
+}
+
+void OnLoadProgress(DialogHandle dialog) {
+  LoadInProgress& load = CurrentLoad();
+  if (!load.job || load.job->progress.cancel) return;
+  const int percent = PercentRead(load.job->progress);
+  if (percent == load.percent_shown) return;
+  load.percent_shown = percent;
+  SetDialogCaption(dialog, LoadingCaption(load.name, percent).c_str());
+}
+
+void OnLoadEnded(DialogHandle dialog) {
+  if (!LoadIsInProgress()) return;
+  const std::unique_ptr<LoadJob> job = std::move(CurrentLoad().job);
+  WaitForLoad(dialog, *job);
+  // A cancel that came after the last block was read lets the report go
+  // all the same, as the user asked.
+  const bool cancelled = job->progress.cancel;
+  if (cancelled || job->result.status != ReadStatus::kRead) {
+    // The caption and buttons first: a box is about a read that is over.
+    EndLoading(dialog);
+    CallGraph unused;
+    if (!cancelled) TakeReadReport(job->path.c_str(), std::move(job->result), unused);
+    return;
+  }
+  // The report shown until now is released silently by the refill. The
+  // lists are full before the caption says the read is over.
+  ReplaceLoadedList(std::move(job->result.graph));
+  ShowHints(dialog);
+  Refill(dialog);
+  QueueFunctionsSelectionChange(dialog);
+  EndLoading(dialog);
+}
+
+bool CancelLoad(DialogHandle dialog) {
+  LoadInProgress& load = CurrentLoad();
+  if (!load.job) return true;
+  load.job->progress.cancel = true;
+  SetDialogCaption(dialog, StoppingLoadCaption(load.name).c_str());
+  return true;
+}
+
+void StopLoadNow(DialogHandle dialog) {
+  LoadInProgress& load = CurrentLoad();
+  if (!load.job) return;
+  load.job->progress.cancel = true;
+  WaitForLoad(dialog, *load.job);
+  CurrentLoad() = LoadInProgress{};
+}
+
+void LoadWhenShown(const std::string& path) { ReportToLoadWhenShown() = path; }

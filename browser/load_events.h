@@ -1,0 +1,41 @@
+// Reading a report while the dialog keeps answering: Open File and start-up
+// read on a worker (dialog_ops.h: start_load), the caption says "Loading
+// NAME… 42%" meanwhile, Escape and Close File stop the read, and the report
+// on show stays as it is until the new one has been read whole. Run reads
+// its "prof.log" at once, as before (LoadReport in browser.h).
+#pragma once
+
+#include <string>
+
+#include "dialog_ops.h"
+
+// Whether a report is being read; the file commands then wait.
+bool LoadIsInProgress();
+
+// Starts reading `path` (UTF-8): the caption names it, Open File and Run are
+// disabled and the keyboard goes to Functions, whose report stays on show
+// and in use until the read has ended.
+void StartLoading(DialogHandle dialog, const std::string& path);
+
+// A few times a second while it reads: the caption's percent follows the
+// bytes read.
+void OnLoadProgress(DialogHandle dialog);
+
+// The read has ended: a report read whole goes on show, as after Open File
+// (the lists refilled, then the choice of its first function queued); one
+// that could not be read is said so in a box ("Error"), as LoadReport does.
+// Either way the caption and the buttons are as before the read. After a
+// cancel nothing is said and the report on show stays. Nothing without a read.
+void OnLoadEnded(DialogHandle dialog);
+
+// Escape and Close File while it reads: asks the read to stop; it ends soon
+// (OnLoadEnded) with the report on show left as it was.
+bool CancelLoad(DialogHandle dialog);
+
+// Exit, the close box and Alt+F4 while it reads: stops the read and waits
+// for its worker, so the dialog can end at once.
+void StopLoadNow(DialogHandle dialog);
+
+// Start-up: the report named on the command line, read by OnDialogCreated
+// as soon as the dialog is up.
+void LoadWhenShown(const std::string& path);

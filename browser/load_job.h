@@ -1,0 +1,38 @@
+// A report read on a worker thread for the browser: what the dialog's thread
+// hands the worker, and what it finds there once the read has ended.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "call_graph_reader.h"
+#include "read_progress.h"
+
+struct LoadJob {
+  std::string path;       // the report, UTF-8
+  ReadProgress progress;  // how far the read is, and the request to stop it
+  // The read's end: written by the worker, read by the dialog's thread only
+  // after wait_for_load.
+  ReadResult result;
+  // The thread reading it, where the dialog runs one (the in-memory dialog
+  // of the tests reads on its own thread).
+  std::thread worker;
+
+  LoadJob() = default;
+  LoadJob(const LoadJob&) = delete;
+  LoadJob& operator=(const LoadJob&) = delete;
+  // Stops and waits for a worker still reading, so a job never outlives it.
+  ~LoadJob();
+};
+
+// The worker's whole work: reads `job.path` into `job.result`, updating and
+// obeying `job.progress`.
+void RunLoadJob(LoadJob& job);
+
+// The read in progress, between its start and its end.
+struct LoadInProgress {
+  std::unique_ptr<LoadJob> job;  // nullptr when no report is being read
+  std::string name;              // the report's file name, as the caption names it
+  int percent_shown = -1;        // the percent the caption shows; -1 for none
+};
