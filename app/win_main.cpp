@@ -1,16 +1,17 @@
-// calltree.exe: loads the gprof report named by the first argument, if any,
-// and shows it in the "Function Call Tree" browser until the user leaves it.
+// calltree.exe: opens the "Function Call Tree" browser at once and reads the
+// gprof report named by the first argument, if any, in it, then shows it
+// until the user leaves it.
 #include <windows.h>
 
 #include <cstdio>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "browser.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
 #include "dialog_ops_win32.h"
+#include "load_events.h"
 #include "out_of_memory.h"
 #include "run_command.h"
 #include "show_message.h"
@@ -27,18 +28,18 @@ int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
   SetDialogOps(Win32DialogOps());
   SetProgramRunner({RunCommand, FindHelperProgram});
-  CallGraph graph;
   const std::string argument = GetArgument(1);
   if (!argument.empty()) {
     const char* path = argument.c_str();
-    // A report that cannot be shown has been reported; the browser opens empty.
+    // The window shows the read's progress; a report that cannot be shown
+    // is reported there, and the browser stays empty.
     if (FileExists(path)) {
-      LoadReport(path, graph);
+      LoadWhenShown(path);
     } else {
       ShowMessage(path, "Given File is not found!");
     }
   }
-  ShowCallTree(std::move(graph));
+  ShowCallTree(CallGraph{});
   ReleaseBrowserLists();
   return 0;
 }

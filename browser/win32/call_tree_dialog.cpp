@@ -10,13 +10,17 @@
 #include "dialog_layout_win32.h"
 #include "list_drawing_win32.h"
 #include "list_keys_win32.h"
+#include "load_worker_win32.h"
 #include "out_of_memory.h"
 #include "show_message_win32.h"
 #include "tooltips_win32.h"
 
 namespace {
 
-CommandKind KindOf(WORD notification) {
+CommandKind KindOf(WORD control_id, WORD notification) {
+  // Escape reaches the dialog as Exit's command, as the Exit button and the
+  // close box do; only the key's state tells it apart.
+  if (control_id == IDCANCEL && GetKeyState(VK_ESCAPE) < 0) return CommandKind::kEscapeKey;
   if (notification == LBN_SELCHANGE) return CommandKind::kListSelectionChange;
   if (notification == LBN_DBLCLK) return CommandKind::kListDoubleClick;
   return CommandKind::kOther;
@@ -44,7 +48,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         if (HIWORD(wparam) == LBN_SETFOCUS || HIWORD(wparam) == LBN_KILLFOCUS) {
           RepaintListSelection(reinterpret_cast<HWND>(lparam));
         }
-        return HandleCommand(dialog, LOWORD(wparam), KindOf(HIWORD(wparam))) ? TRUE : FALSE;
+        return HandleCommand(dialog, LOWORD(wparam), KindOf(LOWORD(wparam), HIWORD(wparam))) ? TRUE : FALSE;
       case WM_SIZE:
         if (wparam != SIZE_MINIMIZED) LayOutControls(dialog, LOWORD(lparam), HIWORD(lparam));
         return TRUE;
@@ -64,6 +68,8 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         // ANSI code page.
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
         return TRUE;
+      case WM_TIMER:
+      case kLoadEndedMessage: return HandleLoadMessage(dialog, message, wparam) ? TRUE : FALSE;
       default:
         // The panels' tooltips see the mouse over the dialog this way.
         RelayMouseToTooltip(dialog, dialog, message, wparam, lparam);

@@ -10,6 +10,7 @@
 
 #include "control_ids.h"
 #include "dialog_controls.h"
+#include "load_worker_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -155,6 +156,8 @@ constexpr DialogOps kWin32DialogOps = {
     win32::ShowMessage,
     win32::AskYesNo,
     win32::TextFits,
+    win32::StartLoad,
+    win32::WaitForLoad,
 };
 
 }  // namespace
