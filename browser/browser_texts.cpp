@@ -91,9 +91,9 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string LoadingCaption(const std::string& file, int percent) {
-  if (percent < 0) return FormatText("%s - Loading %s\u2026 - Escape cancels", kDialogCaption, file.c_str());
-  return FormatText("%s - Loading %s\u2026 %d%% - Escape cancels", kDialogCaption, file.c_str(),
-                    percent);
+  const std::string figure = percent < 0 ? "" : FormatText(" %d%%", percent);
+  return FormatText("%s - Loading %s\u2026%s - Escape cancels", kDialogCaption, file.c_str(),
+                    figure.c_str());
 }
 
 std::string StoppingLoadCaption(const std::string& file) {

@@ -15,9 +15,9 @@ constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
 // either thread may run it, so what it touches is atomic. One read runs at a
 // time, so the sites are the read's, whichever thread fails.
 struct Reserve {
-  std::atomic<void*> block{nullptr};  // the reserve, from malloc; nullptr when given back
-  std::atomic<bool> ran_out{false};   // whether an allocation failed while armed
-  std::atomic<const char*> site{nullptr};         // the innermost AllocationSite's message
+  std::atomic<void*> block{nullptr};       // the reserve, from malloc; nullptr when given back
+  std::atomic<bool> ran_out{false};        // whether an allocation failed while armed
+  std::atomic<const char*> site{nullptr};  // the innermost AllocationSite's message
   std::atomic<const char*> failed_site{nullptr};  // the site of the first failure while armed
 };
 

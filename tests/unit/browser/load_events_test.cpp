@@ -42,8 +42,8 @@ struct Shown {
 };
 
 bool operator==(const Shown& a, const Shown& b) {
-  return a.lists == b.lists && a.selected == b.selected && a.texts == b.texts &&
-         a.list == b.list && a.current == b.current;
+  return a.lists == b.lists && a.selected == b.selected && a.texts == b.texts && a.list == b.list &&
+         a.current == b.current;
 }
 
 class LoadEventsTest : public BrowserTest {

@@ -27,20 +27,17 @@ namespace {
 std::string ChainOfEntries(int entries) {
   std::string report = "index % time    self  children    called     name\n";
   char line[160];
+  const auto arc = [&](int index) {
+    std::snprintf(line, sizeof line,
+                  "                0.00    0.00       1/1           f%07d [%d]\n", index, index);
+    report += line;
+  };
   for (int i = 1; i <= entries; ++i) {
-    if (i > 1) {
-      std::snprintf(line, sizeof line, "                0.00    0.00       1/1           f%07d [%d]\n",
-                    i - 1, i - 1);
-      report += line;
-    }
+    if (i > 1) arc(i - 1);
     std::snprintf(line, sizeof line, "[%d]     0.1    0.00    0.00       1         f%07d [%d]\n", i,
                   i, i);
     report += line;
-    if (i < entries) {
-      std::snprintf(line, sizeof line, "                0.00    0.00       1/1           f%07d [%d]\n",
-                    i + 1, i + 1);
-      report += line;
-    }
+    if (i < entries) arc(i + 1);
     report += "-----------------------------------------------\n";
   }
   return report;
