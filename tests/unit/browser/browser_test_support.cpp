@@ -53,6 +53,13 @@ std::vector<ReportEntry> WorkedCase() {
   };
 }
 
+std::vector<ReportEntry> OtherCase() {
+  return {
+      {1, "start", "", {}, {{2, "parse", "3/3"}}},
+      {2, "parse", "3", {{1, "start", "3/3"}}, {}},
+  };
+}
+
 std::vector<std::string> DroppedFunctions(const std::string& diagnostics) {
   std::vector<std::string> names;
   std::istringstream lines(diagnostics);
@@ -127,4 +134,12 @@ void BrowserTest::ChooseFunction(const std::string& name) {
     }
   }
   ADD_FAILURE() << "Functions does not list " << name;
+}
+
+void BrowserTest::ShowWorkedCaseInUse() {
+  OpenMemoryDialog(dialog, Load(WorkedCase()));
+  DeliverPosted(dialog);
+  ChooseFunction("main");
+  ChooseItem(dialog, IDC_CHILDREN, 0);
+  dialog.text_log.clear();
 }

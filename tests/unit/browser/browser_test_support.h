@@ -35,6 +35,9 @@ std::string GprofReport(const std::vector<ReportEntry>& entries);
 
 // main calls foo once and bar twice; foo and bar call nothing.
 std::vector<ReportEntry> WorkedCase();
+// A second report, told apart from the worked case by its names: start
+// calls parse three times.
+std::vector<ReportEntry> OtherCase();
 
 // The names in the "Dropping %s\n" lines of `diagnostics` that name a function
 // (the reader's line for the element it discards has an empty name).
@@ -57,6 +60,10 @@ class BrowserTest : public ::testing::Test {
 
   // Chooses the function named `name` in the Functions list, as a user does.
   void ChooseFunction(const std::string& name);
+  // The browser after start-up on the worked case, with main chosen and its
+  // first child described, so that every list and text has something in it;
+  // the log of texts set is emptied.
+  void ShowWorkedCaseInUse();
 
   MemoryDialog dialog;
   std::filesystem::path directory;  // the test's own current directory

@@ -34,26 +34,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// A second report, told apart from the worked case by its names.
-std::vector<ReportEntry> OtherCase() {
-  return {
-      {1, "start", "", {}, {{2, "parse", "3/3"}}},
-      {2, "parse", "3", {{1, "start", "3/3"}}, {}},
-  };
-}
-
 class FileCommandsTest : public BrowserTest {
  protected:
-  // The browser after start-up on the worked case, with main chosen and its
-  // first child described, so that every list and text has something in it.
-  void ShowWorkedCaseInUse() {
-    OpenMemoryDialog(dialog, Load(WorkedCase()));
-    DeliverPosted(dialog);
-    ChooseFunction("main");
-    ChooseItem(dialog, IDC_CHILDREN, 0);
-    dialog.text_log.clear();
-  }
-
   // Whether the lists and panels are empty as Close File leaves them (text
   // 302 is left out: a later refill changes it).
   void ExpectEmptied() {

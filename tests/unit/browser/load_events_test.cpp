@@ -25,13 +25,6 @@ using ::testing::IsEmpty;
 
 constexpr const char* kLoading = "Function Call Tree - Loading other.txt\u2026 - Escape cancels";
 
-std::vector<ReportEntry> OtherCase() {
-  return {
-      {1, "start", "", {}, {{2, "parse", "3/3"}}},
-      {2, "parse", "3", {{1, "start", "3/3"}}, {}},
-  };
-}
-
 // Everything of the dialog a read could change.
 struct Shown {
   std::map<int, std::vector<std::string>> lists;
@@ -51,10 +44,7 @@ class LoadEventsTest : public BrowserTest {
   // The worked case on show with main chosen and its first child described,
   // then Open File on other.txt, its read held.
   void StartOpeningOther() {
-    OpenMemoryDialog(dialog, Load(WorkedCase()));
-    DeliverPosted(dialog);
-    ChooseFunction("main");
-    ChooseItem(dialog, IDC_CHILDREN, 0);
+    ShowWorkedCaseInUse();
     before = Now();
     dialog.hold_loads = true;
     AnswerFileDialog(dialog, WriteFile("other.txt", GprofReport(OtherCase())));
