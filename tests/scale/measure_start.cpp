@@ -1,6 +1,7 @@
 // measure-start CALLTREE_EXE REPORT FUNCTIONS [ROUNDS]: a Windows console
-// program (run under Wine) that times calltree.exe from its start to a
-// Functions list holding FUNCTIONS items, then three refills of that list
+// program (run under Wine) that times calltree.exe from its start to its
+// window on screen (which says "Loading" while the report is read), and to
+// a Functions list holding FUNCTIONS items, then three refills of that list
 // (the message Open File and Run queue), then Close File (with the program's
 // standard output going to a file, as when it is captured), and presses
 // Exit; prints each round and the best of each figure. One unmeasured round
@@ -34,6 +35,7 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 }
 
 struct Figures {
+  double window_ms = 0;  // from starting the program to its window on screen
   double start_ms = 0;   // from starting the program to the filled Functions list
   double refill_ms = 0;  // the median of three refills of the full list
   double close_ms = 0;   // Close File: the "Dropping" lines, the drop and the refill
@@ -79,11 +81,22 @@ bool Round(const std::string& program, const std::string& report, int functions,
   QueryPerformanceCounter(&before);
   gui::App app;
   if (!gui::Start(request, app, error)) return false;
-  HWND browser = gui::WaitForBrowser(app, 120000);
+  // Any caption of the browser: it names the report while reading it.
+  HWND browser = nullptr;
+  gui::WaitUntil(
+      [&] {
+        for (HWND dialog : gui::Dialogs(app)) {
+          if (gui::Text(dialog).rfind("Function Call Tree", 0) == 0) browser = dialog;
+        }
+        return browser != nullptr;
+      },
+      120000);
   if (!browser) {
     error = "no browser window";
     return false;
   }
+  QueryPerformanceCounter(&after);
+  figures.window_ms = Milliseconds(before, after);
   if (!gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == functions; },
                       120000)) {
     error = "Functions holds " + std::to_string(gui::ListCount(browser, IDC_FUNCTIONS)) +
@@ -136,19 +149,22 @@ int main(int argc, char** argv) {
     return Fail("warm-up: " + error);
   }
   Figures best;
-  best.start_ms = best.refill_ms = best.close_ms = 1e300;
+  best.window_ms = best.start_ms = best.refill_ms = best.close_ms = 1e300;
   for (int round = 1; round <= rounds; ++round) {
     if (!Round(program, report, functions, figures, error)) return Fail(error);
     std::printf(
-        "round %d: %.0f ms from start to %d functions listed, refill %.0f ms, "
-        "Close File %.0f ms (%d Dropping lines captured)\n",
-        round, figures.start_ms, functions, figures.refill_ms, figures.close_ms, figures.dropped);
+        "round %d: %.0f ms from start to the window, %.0f ms to %d functions listed, "
+        "refill %.0f ms, Close File %.0f ms (%d Dropping lines captured)\n",
+        round, figures.window_ms, figures.start_ms, functions, figures.refill_ms, figures.close_ms,
+        figures.dropped);
     std::fflush(stdout);
+    best.window_ms = std::min(best.window_ms, figures.window_ms);
     best.start_ms = std::min(best.start_ms, figures.start_ms);
     best.refill_ms = std::min(best.refill_ms, figures.refill_ms);
     best.close_ms = std::min(best.close_ms, figures.close_ms);
   }
-  std::printf("best: %.0f ms to listed, refill %.0f ms, Close File %.0f ms\n", best.start_ms,
-              best.refill_ms, best.close_ms);
+  std::printf(
+      "best: %.0f ms to the window, %.0f ms to listed, refill %.0f ms, Close File %.0f ms\n",
+      best.window_ms, best.start_ms, best.refill_ms, best.close_ms);
   return 0;
 }
