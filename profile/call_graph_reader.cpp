@@ -198,9 +198,6 @@ FunctionElement* FinishRead(ReadState& state) {
   return state.first;
 }
 
-constexpr const char* kOutOfMemoryMessage =
-    "\nError: Memory allocation error while reading the report\n";
-
 std::string CannotOpenMessage(const char* path) {
   return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
 }
@@ -349,7 +346,7 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
   ByteFeed feed;
   feed.state.names = &graph->names;
   feed.state.figures = &graph->figures;
-  if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kOutOfMemoryMessage);
+  if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kReadOutOfMemoryMessage);
   bool out_of_memory = false;
   PiecesEnd end = PiecesEnd::kWhole;
   try {
@@ -365,7 +362,7 @@ ReadResult ReadGuarded(ReadPieces read_pieces) {
     graph.reset();
     const char* site_message = FailedAllocationMessage();
     DisarmMemoryReserve();
-    result.message = site_message ? site_message : kOutOfMemoryMessage;
+    result.message = site_message ? site_message : kReadOutOfMemoryMessage;
     return result;
   }
   DisarmMemoryReserve();

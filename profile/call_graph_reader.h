@@ -56,6 +56,11 @@ enum class ReadStatus {
   kCancelled,    // ReadProgress::cancel ended the read; nothing was kept
 };
 
+// The message of kOutOfMemory when memory ran out outside the named sites
+// of the model (memory_reserve.h).
+inline constexpr const char* kReadOutOfMemoryMessage =
+    "\nError: Memory allocation error while reading the report\n";
+
 struct ReadResult {
   ReadStatus status = ReadStatus::kRead;
   CallGraph graph;  // the report read; empty unless kRead
