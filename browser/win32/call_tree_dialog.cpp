@@ -48,7 +48,9 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         if (HIWORD(wparam) == LBN_SETFOCUS || HIWORD(wparam) == LBN_KILLFOCUS) {
           RepaintListSelection(reinterpret_cast<HWND>(lparam));
         }
-        return HandleCommand(dialog, LOWORD(wparam), KindOf(LOWORD(wparam), HIWORD(wparam))) ? TRUE : FALSE;
+        return HandleCommand(dialog, LOWORD(wparam), KindOf(LOWORD(wparam), HIWORD(wparam)))
+                   ? TRUE
+                   : FALSE;
       case WM_SIZE:
         if (wparam != SIZE_MINIMIZED) LayOutControls(dialog, LOWORD(lparam), HIWORD(lparam));
         return TRUE;
