@@ -223,6 +223,8 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
     start = end + 2;
   }
   return rows <= size.rows;
+}
+
 void StartLoad(DialogHandle dialog, LoadJob& job) {
   MemoryDialog& memory = MemoryDialogOf(dialog);
   ++memory.loads_started;
