@@ -89,3 +89,7 @@ bool AskYesNo(const char* caption, const char* text) { return Ops().ask_yes_no(c
 void StartLoad(DialogHandle dialog, LoadJob& job) { Ops().start_load(dialog, job); }
 
 void WaitForLoad(DialogHandle dialog, LoadJob& job) { Ops().wait_for_load(dialog, job); }
+
+void ShowTimesView(DialogHandle dialog) { Ops().show_times_view(dialog); }
+
+void RefillTimesView(DialogHandle dialog) { Ops().refill_times_view(dialog); }

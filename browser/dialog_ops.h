@@ -101,6 +101,14 @@ struct DialogOps {
   // once the read of `job` has ended and its worker is gone.
   void (*start_load)(DialogHandle dialog, LoadJob& job);
   void (*wait_for_load)(DialogHandle dialog, LoadJob& job);
+
+  // The "Functions by time" view owned by `dialog` (times_view.h): opens it,
+  // filled with the functions of Functions, or brings it to the front when
+  // it is open already. It stays open beside the dialog.
+  void (*show_times_view)(DialogHandle dialog);
+  // Functions has been refilled: an open view refills from it, keeping its
+  // order; without a view nothing happens.
+  void (*refill_times_view)(DialogHandle dialog);
 };
 
 // The operations the logic uses from now on; before it shows a box or
@@ -131,3 +139,5 @@ int RunFindBox(DialogHandle owner);
 bool TextFits(DialogHandle dialog, int control_id, const char* text);
 void StartLoad(DialogHandle dialog, LoadJob& job);
 void WaitForLoad(DialogHandle dialog, LoadJob& job);
+void ShowTimesView(DialogHandle dialog);
+void RefillTimesView(DialogHandle dialog);

@@ -146,6 +146,7 @@ bool Refill(DialogHandle dialog) {
   EndListUpdate(dialog, IDC_FUNCTIONS);
   ReportListedInPart(IDC_FUNCTIONS, static_cast<int>(listed.size()), shown);
   StartNavigation(std::move(listed));
+  RefillTimesView(dialog);
 
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);

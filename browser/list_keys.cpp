@@ -77,6 +77,7 @@ bool OnListKey(DialogHandle dialog, int list_id, ListKey key) {
     case ListKey::kForward: ShowHistoryEntry(dialog, StepForwardInHistory()); return true;
     case ListKey::kCopy: return CopySelectedName(dialog, list_id);
     case ListKey::kFind: FindFunction(dialog); return true;
+    case ListKey::kTimes: ShowTimesView(dialog); return true;
   }
   return false;
 }

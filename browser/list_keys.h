@@ -15,6 +15,7 @@ enum class ListKey {
   kForward,  // Alt+Right: the function left by kBack
   kCopy,     // Ctrl+C: the selected name to the clipboard
   kFind,     // Ctrl+F: the find box
+  kTimes,    // Ctrl+T: the "Functions by time" view
 };
 
 // Makes the function at `position` of Functions the chosen one, exactly as

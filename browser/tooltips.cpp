@@ -26,9 +26,11 @@ std::string TimesLine(const FunctionElement& entry) {
                     entry.self_seconds + children);
 }
 
+// The figures come first and the name last: Wine cuts a tooltip's text at
+// 1,023 characters, which a long C++ name alone can fill.
 std::string EntryTip(const FunctionElement& entry) {
-  return FormatText("%s [%d]\r\n", entry.name.c_str(), entry.index) + CallsLine(entry) + "\r\n" +
-         TimesLine(entry);
+  return FormatText("[%d] ", entry.index) + CallsLine(entry) + "\r\n" + TimesLine(entry) + "\r\n" +
+         entry.name;
 }
 
 // The tip of the parent or child of gprof index `index`.
@@ -36,8 +38,7 @@ std::string ArcTip(std::int32_t index) {
   const CallGraph& graph = LoadedGraph();
   const FunctionElement* entry = EntryOf(graph, index);
   if (entry) return EntryTip(*entry);
-  return FormatText("%s [%d]\r\nNo entry of its own in the report", NameOf(graph, index).c_str(),
-                    index);
+  return FormatText("[%d] No entry of its own in the report\r\n", index) + NameOf(graph, index);
 }
 
 }  // namespace

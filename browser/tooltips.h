@@ -1,6 +1,6 @@
-// What the tooltips of the lists and panels say: the whole name, which the
-// narrow lists cut, the gprof index that tells apart two static functions of
-// one name, the calls and the times of the function's entry.
+// What the tooltips of the lists and panels say: the gprof index that tells
+// apart two static functions of one name, the calls and the times of the
+// function's entry, then the whole name, which the lists may cut.
 #pragma once
 
 #include <string>

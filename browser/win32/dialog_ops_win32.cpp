@@ -158,6 +158,8 @@ constexpr DialogOps kWin32DialogOps = {
     win32::TextFits,
     win32::StartLoad,
     win32::WaitForLoad,
+    win32::ShowTimesView,
+    win32::RefillTimesView,
 };
 
 }  // namespace

@@ -33,6 +33,8 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
       found = ListKey::kCopy;
     else if (key == 'F' && ControlDown())
       found = ListKey::kFind;
+    else if (key == 'T' && ControlDown())
+      found = ListKey::kTimes;
     else
       return false;
     return true;
@@ -86,7 +88,7 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       break;
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
-      // characters (Enter, Backspace, Ctrl+C, Ctrl+F) have been handled as keys.
+      // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T) have been handled as keys.
       TypeCharacter(list, static_cast<wchar_t>(wparam));
       return 0;
     case WM_NCDESTROY: {

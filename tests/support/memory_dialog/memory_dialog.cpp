@@ -10,6 +10,8 @@
 #include "load_events.h"
 #include "load_job.h"
 #include "memory_message_box.h"
+#include "navigation.h"
+#include "times_view.h"
 
 namespace {
 
@@ -245,6 +247,23 @@ void WaitForLoad(DialogHandle dialog, LoadJob& job) {
   RunLoadJob(job);
 }
 
+void ShowTimesView(DialogHandle dialog) {
+  MemoryTimesView& times = MemoryDialogOf(dialog).times;
+  ++times.raised;
+  if (times.open) return;
+  times.open = true;
+  times.selected = -1;
+  FillTimesView(times.view, ListedFunctions());
+}
+
+void RefillTimesView(DialogHandle dialog) {
+  MemoryTimesView& times = MemoryDialogOf(dialog).times;
+  if (!times.open) return;
+  ++times.refills;
+  times.selected = -1;
+  FillTimesView(times.view, ListedFunctions());
+}
+
 constexpr DialogOps kMemoryDialogOps = {
     EmptyList,
     BeginListUpdate,
@@ -271,6 +290,8 @@ constexpr DialogOps kMemoryDialogOps = {
     TextFits,
     StartLoad,
     WaitForLoad,
+    ShowTimesView,
+    RefillTimesView,
 };
 
 }  // namespace
@@ -364,6 +385,31 @@ void CancelFileDialog(MemoryDialog& dialog) { dialog.file_answers.push_back({fal
 
 void FailFileDialog(MemoryDialog& dialog, unsigned long failure) {
   dialog.file_answers.push_back({false, "", failure});
+}
+
+void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column) {
+  MemoryTimesView& times = dialog.times;
+  times.selected = OnTimesHeaderClick(times.view, ListedFunctions(), column, times.selected);
+}
+
+void ChooseTimesViewRow(MemoryDialog& dialog, int row) {
+  dialog.times.selected = row;
+  ChooseTimesRow(HandleOf(dialog), dialog.times.view, row);
+}
+
+void CloseTimesView(MemoryDialog& dialog) {
+  dialog.times.open = false;
+  dialog.times.view = TimesView{};
+  dialog.times.selected = -1;
+}
+
+std::vector<std::string> TimesColumnTexts(const MemoryDialog& dialog, TimesColumn column) {
+  std::vector<std::string> texts;
+  const auto& listed = ListedFunctions();
+  for (const int position : dialog.times.view.rows) {
+    texts.push_back(TimesCellText(*listed[static_cast<std::size_t>(position)], column));
+  }
+  return texts;
 }
 
 void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose) {

@@ -24,6 +24,7 @@
 #include "dialog_ops.h"
 #include "function_list.h"
 #include "list_keys.h"
+#include "times_view.h"
 
 struct MemoryListItem {
   std::string text;  // what the list shows
@@ -77,6 +78,15 @@ struct MemoryTextRoom {
   int rows;
 };
 
+// The "Functions by time" view beside the dialog.
+struct MemoryTimesView {
+  bool open = false;  // shown and not closed since
+  int raised = 0;     // ShowTimesView calls: opened, or brought to the front
+  int refills = 0;    // RefillTimesView calls while it was open
+  TimesView view;     // its rows and their order
+  int selected = -1;  // the row selected, -1 for none
+};
+
 // The dialog as its template creates it: the three list boxes, empty, and the
 // texts of the buttons, group boxes and static texts.
 std::map<int, MemoryList> TemplateLists();
@@ -111,6 +121,7 @@ struct MemoryDialog {
   LoadJob* held_load = nullptr;  // the read started and not yet read
   int loads_started = 0;         // start_load calls
   int load_waits = 0;            // wait_for_load calls
+  MemoryTimesView times;         // the "Functions by time" view
 };
 
 // The dialog operations over MemoryDialog records; message boxes are recorded
@@ -157,6 +168,14 @@ int DeliverPosted(MemoryDialog& dialog);
 bool EndHeldLoad(MemoryDialog& dialog);
 // What the dialog's timer does a few times a second while a report is read.
 void TickLoadProgress(MemoryDialog& dialog);
+
+// In the "Functions by time" view: a click on a column's header (the
+// selected row follows its function), Enter on row `row` (selected first),
+// Escape; and the texts of one column, row by row.
+void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column);
+void ChooseTimesViewRow(MemoryDialog& dialog, int row);
+void CloseTimesView(MemoryDialog& dialog);
+std::vector<std::string> TimesColumnTexts(const MemoryDialog& dialog, TimesColumn column);
 
 // Scripts the next find box.
 void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose = -1);

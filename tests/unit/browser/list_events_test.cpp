@@ -178,8 +178,8 @@ TEST_F(ListEventsTest, CountsPast32BitsAreShownWhole) {
     EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), arc.caption);
   }
   // walk is chosen: its children are hash_step and walk itself.
-  const std::pair<int, std::string> tips[] = {{0, "hash_step [2]\r\nCalls: 2897839619\r\n"},
-                                              {1, "walk [3]\r\nCalls: 1+4294967296\r\n"}};
+  const std::pair<int, std::string> tips[] = {{0, "[2] Calls: 2897839619\r\n"},
+                                              {1, "[3] Calls: 1+4294967296\r\n"}};
   for (const auto& [position, tip] : tips) {
     EXPECT_EQ(ListItemTip(IDC_CHILDREN, position).substr(0, tip.size()), tip);
   }

@@ -279,11 +279,11 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
   const std::string push_back = "std::vector<int, std::allocator<int> >::push_back(int const&)";
 
   EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 0),
-            "main [1]\r\nCalls: not counted\r\nSelf: 0.02 s, total: 0.10 s");
+            "[1] Calls: not counted\r\nSelf: 0.02 s, total: 0.10 s\r\nmain");
   EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 1),
-            push_back + " [2]\r\nCalls: 2+1\r\nSelf: 0.05 s, total: 0.08 s");
+            "[2] Calls: 2+1\r\nSelf: 0.05 s, total: 0.08 s\r\n" + push_back);
   EXPECT_EQ(ListItemTip(IDC_CHILDREN, 0), ListItemTip(IDC_FUNCTIONS, 1));
-  EXPECT_EQ(ListItemTip(IDC_CHILDREN, 1), "ext [9]\r\nNo entry of its own in the report");
+  EXPECT_EQ(ListItemTip(IDC_CHILDREN, 1), "[9] No entry of its own in the report\r\next");
   EXPECT_EQ(ListItemTip(IDC_CHILDREN, 2), "");
   EXPECT_EQ(ListItemTip(IDC_PARENTS, 0), "");
 
@@ -295,7 +295,7 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
   // A report without times.
   first->next->self_seconds = kAbsent;
   EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 1),
-            push_back + " [2]\r\nCalls: 2+1\r\nTimes: none in the report");
+            "[2] Calls: 2+1\r\nTimes: none in the report\r\n" + push_back);
 }
 
 }  // namespace

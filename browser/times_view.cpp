@@ -1,0 +1,150 @@
+// Rows, order and cell texts of the "Functions by time" view.
+#include "times_view.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <numeric>
+
+#include "list_keys.h"
+#include "navigation.h"
+#include "text_format.h"
+
+namespace {
+
+// What one row sorts by: its figure in the sorted column (NaN for a blank
+// one) and its place in the order of names. 16 bytes, so a million rows
+// sort within the cache-friendly array of their keys, never through the
+// functions' own records.
+struct RowKey {
+  double figure;
+  std::int32_t rank;
+  std::int32_t position;
+};
+
+double TotalSeconds(const FunctionElement& function) {
+  if (IsAbsent(function.self_seconds)) return kAbsent;
+  const double children = IsAbsent(function.children_seconds) ? 0 : function.children_seconds;
+  return function.self_seconds + children;
+}
+
+double AllCalls(const FunctionElement& function) {
+  if (function.calls == kNoCount) return kAbsent;
+  const std::int64_t recursive =
+      function.recursive_calls == kNoCount ? 0 : function.recursive_calls;
+  return static_cast<double>(function.calls) + static_cast<double>(recursive);
+}
+
+double FigureOf(const FunctionElement& function, TimesColumn column) {
+  switch (column) {
+    case TimesColumn::kSelf: return function.self_seconds;
+    case TimesColumn::kTotal: return TotalSeconds(function);
+    case TimesColumn::kPercent: return function.percent;
+    case TimesColumn::kCalls: return AllCalls(function);
+    case TimesColumn::kName: break;
+  }
+  return 0;  // names sort by their rank alone
+}
+
+std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& listed) {
+  std::vector<std::int32_t> by_name(listed.size());
+  std::iota(by_name.begin(), by_name.end(), 0);
+  std::sort(by_name.begin(), by_name.end(), [&listed](std::int32_t a, std::int32_t b) {
+    const FunctionElement& fa = *listed[static_cast<std::size_t>(a)];
+    const FunctionElement& fb = *listed[static_cast<std::size_t>(b)];
+    const int names = fa.name.compare(fb.name);
+    if (names != 0) return names < 0;
+    if (fa.index != fb.index) return fa.index < fb.index;
+    return a < b;
+  });
+  std::vector<std::int32_t> rank(listed.size());
+  for (std::size_t i = 0; i < by_name.size(); ++i) {
+    rank[static_cast<std::size_t>(by_name[i])] = static_cast<std::int32_t>(i);
+  }
+  return rank;
+}
+
+std::string CallsText(const FunctionElement& function) {
+  if (function.calls == kNoCount) return "";
+  if (function.recursive_calls == kNoCount) return FormatText("%" PRId64, function.calls);
+  return FormatText("%" PRId64 "+%" PRId64, function.calls, function.recursive_calls);
+}
+
+std::string SecondsText(double seconds) {
+  return IsAbsent(seconds) ? "" : FormatText("%.2f", seconds);
+}
+
+}  // namespace
+
+const char* TimesColumnTitle(TimesColumn column) {
+  switch (column) {
+    case TimesColumn::kSelf: return "Self (s)";
+    case TimesColumn::kTotal: return "Total (s)";
+    case TimesColumn::kPercent: return "% time";
+    case TimesColumn::kCalls: return "Calls";
+    case TimesColumn::kName: return "Name";
+  }
+  return "";
+}
+
+void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed) {
+  view.name_rank = NameRanks(listed);
+  SortTimesView(view, listed, view.order);
+}
+
+void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed,
+                   TimesOrder order) {
+  std::vector<RowKey> keys(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    keys[i] = {FigureOf(*listed[i], order.column), view.name_rank[i], static_cast<std::int32_t>(i)};
+  }
+  const bool by_name = order.column == TimesColumn::kName;
+  const bool descending = order.descending;
+  std::sort(keys.begin(), keys.end(), [by_name, descending](const RowKey& a, const RowKey& b) {
+    if (by_name) return descending ? a.rank > b.rank : a.rank < b.rank;
+    const bool a_blank = IsAbsent(a.figure);
+    const bool b_blank = IsAbsent(b.figure);
+    if (a_blank != b_blank) return b_blank;
+    if (!a_blank && a.figure != b.figure) {
+      return descending ? a.figure > b.figure : a.figure < b.figure;
+    }
+    return a.rank < b.rank;
+  });
+  view.rows.resize(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) view.rows[i] = keys[i].position;
+  view.order = order;
+}
+
+int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*>& listed,
+                       TimesColumn column, int selected_row) {
+  const int selected = TimesRowPosition(view, selected_row);
+  TimesOrder order{column, column != TimesColumn::kName};
+  if (view.order.column == column) order.descending = !view.order.descending;
+  SortTimesView(view, listed, order);
+  if (selected < 0) return -1;
+  const auto found = std::find(view.rows.begin(), view.rows.end(), selected);
+  return static_cast<int>(found - view.rows.begin());
+}
+
+std::string TimesCellText(const FunctionElement& function, TimesColumn column) {
+  switch (column) {
+    case TimesColumn::kSelf: return SecondsText(function.self_seconds);
+    case TimesColumn::kTotal: return SecondsText(TotalSeconds(function));
+    case TimesColumn::kPercent:
+      return IsAbsent(function.percent) ? "" : FormatText("%.1f", function.percent);
+    case TimesColumn::kCalls: return CallsText(function);
+    case TimesColumn::kName: return FormatText("%s [%d]", function.name.c_str(), function.index);
+  }
+  return "";
+}
+
+int TimesRowPosition(const TimesView& view, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= view.rows.size()) return -1;
+  return view.rows[static_cast<std::size_t>(row)];
+}
+
+void ChooseTimesRow(DialogHandle browser, const TimesView& view, int row) {
+  const int position = TimesRowPosition(view, row);
+  // The view is refilled with Functions, so a row stands for an item there.
+  if (position < 0 || static_cast<std::size_t>(position) >= ListedFunctions().size()) return;
+  ChooseListedFunction(browser, position);
+}

@@ -1,0 +1,67 @@
+// The "Functions by time" view: every function of Functions as one row of
+// its figures (self and total seconds, % time, calls) and its name, sorted by
+// one column. The rows, their order and their cell texts are decided here;
+// the Win32 window only shows them (a virtual list view asks for each cell as
+// it draws it), so a million functions cost a sort, not a million items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialog_ops.h"
+#include "function_list.h"
+
+// The columns, left to right.
+enum class TimesColumn { kSelf, kTotal, kPercent, kCalls, kName };
+inline constexpr int kTimesColumnCount = 5;
+
+// The header of `column`: "Self (s)", "Total (s)", "% time", "Calls", "Name".
+const char* TimesColumnTitle(TimesColumn column);
+
+struct TimesOrder {
+  TimesColumn column = TimesColumn::kSelf;  // the column sorted by
+  bool descending = true;                   // most first (names: Z to A)
+};
+
+struct TimesView {
+  // Positions in Functions (of the list the view was filled from), in the
+  // order shown.
+  std::vector<int> rows;
+  // By position in Functions: the function's place in the order of names,
+  // then of gprof index. Ties of every column are broken by it, so sorting
+  // compares numbers only.
+  std::vector<std::int32_t> name_rank;
+  TimesOrder order;
+};
+
+// Fills `view` with every function of `listed` (Functions, in list order),
+// sorted by the view's order. The order stays what it was, so a view that
+// follows Open File keeps the column the user chose.
+void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed);
+
+// Sorts the rows by `order`: numbers most first when descending; ties by name,
+// then by gprof index, whichever the direction; a blank figure (no time
+// printed, "nan" % time, no call count) comes last either way. Calls sort by
+// all calls, the recursive ones of "N+M" included.
+void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed,
+                   TimesOrder order);
+
+// A click on the header of `column`: sorts by it, figures most first and
+// names from A, or the other way round when it is sorted by it already.
+// Returns the row where the function of row `selected_row` now stands (-1
+// for none), so the selection can stay with the function.
+int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*>& listed,
+                       TimesColumn column, int selected_row);
+
+// The text of `function`'s cell in `column`: seconds and % time as gprof
+// prints them, calls as "N" or "N+M" ("" when blank), the name with its
+// gprof index, which tells apart two static functions of one name.
+std::string TimesCellText(const FunctionElement& function, TimesColumn column);
+
+// The position in Functions of the function on row `row`; -1 for no such row.
+int TimesRowPosition(const TimesView& view, int row);
+
+// Enter or a double-click on row `row`: that function becomes the chosen one
+// in the browser `browser`, as choosing it in the find box does.
+void ChooseTimesRow(DialogHandle browser, const TimesView& view, int row);

@@ -1,0 +1,280 @@
+// The "Functions by time" view under Win32: a top-level window owned by the
+// browser, filled by a virtual list view (LVS_OWNERDATA) that asks for each
+// cell as it draws it, so a million functions cost no item each. The rows,
+// their order and the texts come from times_view.h.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "browser.h"
+#include "dialog_ops_win32.h"
+#include "navigation.h"
+#include "out_of_memory.h"
+#include "times_view.h"
+#include "unicode_names.h"
+
+namespace {
+
+constexpr const wchar_t* kTimesClass = L"CalltreeFunctionsByTime";
+constexpr const wchar_t* kTimesTitle = L"Functions by time";
+constexpr int kListId = 100;
+// Column widths in pixels, left to right, and the window's first size.
+constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420};
+constexpr int kWindowWidth = 760;
+constexpr int kWindowHeight = 480;
+
+// What the window keeps, in its user data from WM_CREATE to WM_NCDESTROY.
+struct TimesWindow {
+  HWND browser = nullptr;  // the dialog that owns the view, where a row is chosen
+  HWND list = nullptr;     // the list view
+  TimesView view;          // its rows and their order
+};
+
+TimesWindow* RecordOf(HWND window) {
+  return reinterpret_cast<TimesWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+int SelectedRow(HWND list) {
+  return static_cast<int>(
+      SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void SelectRow(HWND list, int row) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  // Row -1 stands for every row: clear the old selection first.
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  if (row < 0) return;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+// The sort arrow on the sorted column's header, none on the others.
+void ShowSortArrow(const TimesWindow& record) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(record.list, LVM_GETHEADER, 0, 0));
+  for (int column = 0; column < kTimesColumnCount; ++column) {
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (column == static_cast<int>(record.view.order.column)) {
+      item.fmt |= record.view.order.descending ? HDF_SORTDOWN : HDF_SORTUP;
+    }
+    SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+// Shows the functions of Functions, as the logic has just listed them.
+void Refill(TimesWindow& record) {
+  FillTimesView(record.view, ListedFunctions());
+  // The list view keeps only the count; it asks for the texts as it draws.
+  SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
+  SelectRow(record.list, record.view.rows.empty() ? -1 : 0);
+  ShowSortArrow(record);
+  InvalidateRect(record.list, nullptr, TRUE);
+}
+
+void AddColumns(HWND list) {
+  for (int column = 0; column < kTimesColumnCount; ++column) {
+    const std::wstring title = WideFromUtf8(TimesColumnTitle(static_cast<TimesColumn>(column)));
+    LVCOLUMNW entry = {};
+    entry.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    // The figures line up on the right, as gprof prints them (Windows
+    // keeps a report view's first column on the left whatever it is given).
+    entry.fmt = static_cast<TimesColumn>(column) == TimesColumn::kName ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    entry.cx = kColumnWidths[column];
+    entry.pszText = const_cast<wchar_t*>(title.c_str());
+    entry.iSubItem = column;
+    SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
+  }
+}
+
+bool Create(HWND window, const CREATESTRUCTW& creation) {
+  auto* record = new TimesWindow;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+  record->browser = static_cast<HWND>(creation.lpCreateParams);
+  record->list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                                 0, 0, creation.cx, creation.cy, window,
+                                 reinterpret_cast<HMENU>(kListId), creation.hInstance, nullptr);
+  if (!record->list) return false;
+  SendMessageW(record->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+               LVS_EX_FULLROWSELECT);
+  // The browser's own font, so the view reads like the lists beside it.
+  SendMessageW(record->list, WM_SETFONT, SendMessageW(record->browser, WM_GETFONT, 0, 0), FALSE);
+  AddColumns(record->list);
+  Refill(*record);
+  return true;
+}
+
+// A cell the list view is about to draw (or that another program reads).
+void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
+  if (!(info.item.mask & LVIF_TEXT) || info.item.cchTextMax <= 0) return;
+  const int position = TimesRowPosition(record.view, info.item.iItem);
+  const auto& listed = ListedFunctions();
+  std::wstring text;
+  if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
+      info.item.iSubItem >= 0 && info.item.iSubItem < kTimesColumnCount) {
+    text = WideFromUtf8(TimesCellText(*listed[static_cast<std::size_t>(position)],
+                                      static_cast<TimesColumn>(info.item.iSubItem))
+                            .c_str());
+  }
+  // The list view's buffer is short (260 characters under Wine): a longer
+  // name is cut there, as the column's width cuts it anyway.
+  const std::size_t length =
+      std::min(text.size(), static_cast<std::size_t>(info.item.cchTextMax) - 1);
+  text.copy(info.item.pszText, length);
+  info.item.pszText[length] = L'\0';
+}
+
+void SortBy(TimesWindow& record, int column) {
+  if (column < 0 || column >= kTimesColumnCount) return;
+  const int row = OnTimesHeaderClick(record.view, ListedFunctions(),
+                                     static_cast<TimesColumn>(column), SelectedRow(record.list));
+  SelectRow(record.list, row);
+  ShowSortArrow(record);
+  InvalidateRect(record.list, nullptr, TRUE);
+}
+
+// The modal loop of the browser calls IsDialogMessage for its own dialog
+// only, so no dialog manager turns Enter and Escape into commands here: the
+// list view reports them as it takes them (LVN_KEYDOWN).
+LRESULT AnswerList(HWND window, TimesWindow& record, NMHDR& header) {
+  switch (header.code) {
+    case LVN_GETDISPINFOW: AnswerCell(record, reinterpret_cast<NMLVDISPINFOW&>(header)); return 0;
+    case LVN_COLUMNCLICK: SortBy(record, reinterpret_cast<NMLISTVIEW&>(header).iSubItem); return 0;
+    case NM_DBLCLK: {
+      const int row = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
+      if (row >= 0) ChooseTimesRow(record.browser, record.view, row);
+      return 0;
+    }
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+      if (key == VK_RETURN) ChooseTimesRow(record.browser, record.view, SelectedRow(record.list));
+      // Closed once the list view is out of its key handler.
+      if (key == VK_ESCAPE) PostMessageW(window, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+LRESULT HandleTimesMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  TimesWindow* record = RecordOf(window);
+  switch (message) {
+    case WM_CREATE: return Create(window, *reinterpret_cast<CREATESTRUCTW*>(lparam)) ? 0 : -1;
+    case WM_SIZE:
+      if (record && record->list)
+        MoveWindow(record->list, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (record && record->list) SetFocus(record->list);
+      return 0;
+    case WM_NOTIFY:
+      if (record && reinterpret_cast<NMHDR*>(lparam)->idFrom == kListId) {
+        return AnswerList(window, *record, *reinterpret_cast<NMHDR*>(lparam));
+      }
+      return 0;
+    case WM_NOTIFYFORMAT:
+      // The list view's notifications in their wide form (LVN_GETDISPINFOW).
+      return NFR_UNICODE;
+    case WM_NCDESTROY:
+      delete record;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      break;
+    default: break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK TimesProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // As in the browser's procedure: no exception may unwind through the window system.
+  try {
+    return HandleTimesMessage(window, message, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    QuitShowingOutOfMemory();
+  }
+}
+
+bool RegisterTimesClass(HINSTANCE instance) {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, kTimesClass, &existing)) return true;
+  WNDCLASSEXW windows_class = {};
+  windows_class.cbSize = sizeof windows_class;
+  windows_class.lpfnWndProc = TimesProc;
+  windows_class.hInstance = instance;
+  windows_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windows_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windows_class.lpszClassName = kTimesClass;
+  return RegisterClassExW(&windows_class) != 0;
+}
+
+struct TimesSearch {
+  HWND browser;  // the owner wanted
+  HWND found;    // its view, nullptr until found
+};
+
+BOOL CALLBACK CheckTimesWindow(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<TimesSearch*>(data);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::wstring(name) != kTimesClass || GetWindow(window, GW_OWNER) != search.browser) {
+    return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+// The view of `browser`, found among the windows of its thread: the browser
+// keeps no handle of it, so nothing is left pointing at a closed view.
+HWND FindTimesWindow(HWND browser) {
+  TimesSearch search = {browser, nullptr};
+  EnumThreadWindows(GetWindowThreadProcessId(browser, nullptr), CheckTimesWindow,
+                    reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+namespace win32 {
+
+void ShowTimesView(DialogHandle dialog) {
+  HWND browser = static_cast<HWND>(dialog);
+  if (HWND open = FindTimesWindow(browser)) {
+    if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
+    SetForegroundWindow(open);
+    return;
+  }
+  auto instance = static_cast<HINSTANCE>(BrowserInstance());
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&classes);
+  if (!RegisterTimesClass(instance)) {
+    RingBell(dialog);
+    return;
+  }
+  // Owned by the browser: it stays above it, goes with it and ends with it.
+  HWND window = CreateWindowExW(0, kTimesClass, kTimesTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                CW_USEDEFAULT, kWindowWidth, kWindowHeight, browser, nullptr,
+                                instance, browser);
+  if (!window) {
+    RingBell(dialog);
+    return;
+  }
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+}
+
+void RefillTimesView(DialogHandle dialog) {
+  HWND window = FindTimesWindow(static_cast<HWND>(dialog));
+  if (!window) return;
+  if (TimesWindow* record = RecordOf(window)) Refill(*record);
+}
+
+}  // namespace win32

@@ -1,0 +1,198 @@
+// The "Functions by time" view: its rows in each column's order both ways,
+// ties, blank figures, the cell texts, choosing a row in the browser, and a
+// view that follows Open File, Close File and Run.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "browser.h"
+#include "browser_test_support.h"
+#include "control_ids.h"
+#include "fake_run_command.h"
+#include "list_keys.h"
+#include "memory_message_box.h"
+#include "navigation.h"
+#include "times_view.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using Strings = std::vector<std::string>;
+
+// a and b tie on self time, and a and helper [5] on calls; two static
+// helpers share a name; helper [5]'s % time is "nan"; main has no call
+// count; the cycle's whole entry is in Functions, as it is in the view.
+constexpr const char* kTimesReport =
+    "\t\t     Call graph\n\n\n"
+    "granularity: each sample hit covers 2 byte(s) for 3.00% of 0.33 seconds\n\n"
+    "index % time    self  children    called     name\n"
+    "                                                 <spontaneous>\n"
+    "[1]     80.0    0.02    0.30                 main [1]\n"
+    "                0.05    0.03       2/2           a [2]\n"
+    "                0.05    0.00       4/4           b [3]\n"
+    "-----------------------------------------------\n"
+    "                0.05    0.03       2/2           main [1]\n"
+    "[2]     25.0    0.05    0.03       2+1       a [2]\n"
+    "                0.01    0.00       3/3           helper [5]\n"
+    "-----------------------------------------------\n"
+    "                0.05    0.00       4/4           main [1]\n"
+    "[3]     15.0    0.05    0.00       4         b [3]\n"
+    "                0.00    0.00       1/1           helper [6]\n"
+    "-----------------------------------------------\n"
+    "[4]     30.0    0.20    0.00       7+3     <cycle 1 as a whole> [4]\n"
+    "                0.12    0.00       5             even <cycle 1> [7]\n"
+    "-----------------------------------------------\n"
+    "                0.01    0.00       3/3           a [2]\n"
+    "[5]      nan    0.01    0.00       3         helper [5]\n"
+    "-----------------------------------------------\n"
+    "                0.00    0.00       1/1           b [3]\n"
+    "[6]      0.0    0.00    0.00       1         helper [6]\n"
+    "-----------------------------------------------\n";
+
+const std::string kCycle = "<cycle 1 as a whole> [4]";
+
+class TimesViewTest : public BrowserTest {
+ protected:
+  void OpenTimesReport() {
+    CallGraph graph = ReadCallGraphText(kTimesReport);
+    ASSERT_NE(graph.first, nullptr);
+    OpenMemoryDialog(dialog, std::move(graph));
+    DeliverPosted(dialog);
+    PressListKey(dialog, IDC_FUNCTIONS, ListKey::kTimes);
+    ASSERT_TRUE(dialog.times.open);
+  }
+
+  Strings Names() const { return TimesColumnTexts(dialog, TimesColumn::kName); }
+};
+
+TEST_F(TimesViewTest, OpensSortedBySelfTimeAndSortsByEachHeaderBothWays) {
+  OpenTimesReport();
+  EXPECT_THAT(Names(),
+              ElementsAre(kCycle, "a [2]", "b [3]", "main [1]", "helper [5]", "helper [6]"));
+  // Each header's first click, then its second; ties stay by name, then
+  // index, in both directions, and blank figures stay last.
+  struct Case {
+    TimesColumn column;
+    Strings first_click;
+    Strings second_click;
+  } cases[] = {
+      {TimesColumn::kSelf,  // sorted by it already: the first click reverses
+       {"helper [6]", "helper [5]", "main [1]", "a [2]", "b [3]", kCycle},
+       {kCycle, "a [2]", "b [3]", "main [1]", "helper [5]", "helper [6]"}},
+      {TimesColumn::kTotal,
+       {"main [1]", kCycle, "a [2]", "b [3]", "helper [5]", "helper [6]"},
+       {"helper [6]", "helper [5]", "b [3]", "a [2]", kCycle, "main [1]"}},
+      {TimesColumn::kPercent,
+       {"main [1]", kCycle, "a [2]", "b [3]", "helper [6]", "helper [5]"},
+       {"helper [6]", "b [3]", "a [2]", kCycle, "main [1]", "helper [5]"}},
+      {TimesColumn::kCalls,  // all calls: 7+3 is 10, 2+1 is 3
+       {kCycle, "b [3]", "a [2]", "helper [5]", "helper [6]", "main [1]"},
+       {"helper [6]", "a [2]", "helper [5]", "b [3]", kCycle, "main [1]"}},
+      {TimesColumn::kName,  // names from A first
+       {kCycle, "a [2]", "b [3]", "helper [5]", "helper [6]", "main [1]"},
+       {"main [1]", "helper [6]", "helper [5]", "b [3]", "a [2]", kCycle}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TimesColumnTitle(c.column));
+    ClickTimesHeader(dialog, c.column);
+    EXPECT_THAT(Names(), ElementsAreArray(c.first_click));
+    ClickTimesHeader(dialog, c.column);
+    EXPECT_THAT(Names(), ElementsAreArray(c.second_click));
+  }
+}
+
+TEST_F(TimesViewTest, CellsShowTheFiguresAsGprofPrintsThemAndBlankForNone) {
+  OpenTimesReport();
+  ClickTimesHeader(dialog, TimesColumn::kName);
+  EXPECT_THAT(TimesColumnTexts(dialog, TimesColumn::kSelf),
+              ElementsAre("0.20", "0.05", "0.05", "0.01", "0.00", "0.02"));
+  EXPECT_THAT(TimesColumnTexts(dialog, TimesColumn::kTotal),
+              ElementsAre("0.20", "0.08", "0.05", "0.01", "0.00", "0.32"));
+  EXPECT_THAT(TimesColumnTexts(dialog, TimesColumn::kPercent),
+              ElementsAre("30.0", "25.0", "15.0", "", "0.0", "80.0"));
+  EXPECT_THAT(TimesColumnTexts(dialog, TimesColumn::kCalls),
+              ElementsAre("7+3", "2+1", "4", "3", "1", ""));
+}
+
+TEST_F(TimesViewTest, TheSelectionStaysWithItsFunctionThroughASort) {
+  OpenTimesReport();
+  dialog.times.selected = 3;  // main
+  ClickTimesHeader(dialog, TimesColumn::kTotal);
+  EXPECT_EQ(dialog.times.selected, 0);
+  ClickTimesHeader(dialog, TimesColumn::kTotal);
+  EXPECT_EQ(dialog.times.selected, 5);
+  dialog.times.selected = -1;
+  ClickTimesHeader(dialog, TimesColumn::kName);
+  EXPECT_EQ(dialog.times.selected, -1);
+}
+
+TEST_F(TimesViewTest, EnterChoosesTheRowsFunctionInTheBrowser) {
+  OpenTimesReport();
+  ChooseTimesViewRow(dialog, 2);  // b
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 2);
+  EXPECT_EQ(CurrentFunction()->name, "b");
+  EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : b");
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), ElementsAre("helper"));
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBack);  // the history has it too
+  EXPECT_EQ(CurrentFunction()->name, "main");
+
+  // A row the view does not have chooses nothing.
+  ChooseTimesViewRow(dialog, 6);
+  ChooseTimesViewRow(dialog, -1);
+  EXPECT_EQ(CurrentFunction()->name, "main");
+}
+
+TEST_F(TimesViewTest, CtrlTAgainRaisesTheOpenViewAndKeepsItsOrder) {
+  OpenTimesReport();
+  ClickTimesHeader(dialog, TimesColumn::kName);
+  PressListKey(dialog, IDC_CHILDREN, ListKey::kTimes);
+  EXPECT_EQ(dialog.times.raised, 2);
+  EXPECT_EQ(dialog.times.view.order.column, TimesColumn::kName);
+  // Closed and opened again, it starts by self time.
+  CloseTimesView(dialog);
+  PressListKey(dialog, IDC_PARENTS, ListKey::kTimes);
+  EXPECT_EQ(Names().front(), kCycle);
+}
+
+TEST_F(TimesViewTest, FollowsOpenFileCloseFileAndRun) {
+  OpenTimesReport();
+  ClickTimesHeader(dialog, TimesColumn::kName);
+
+  AnswerFileDialog(dialog, WriteFile("worked.txt", GprofReport(WorkedCase())));
+  PressButton(dialog, IDC_OPEN_FILE);
+  DeliverPosted(dialog);
+  // Refilled with the new report, in the order the user chose.
+  EXPECT_THAT(Names(), ElementsAre("bar [3]", "foo [2]", "main [1]"));
+
+  PressButton(dialog, IDC_CLOSE_FILE);
+  EXPECT_TRUE(dialog.times.open);
+  EXPECT_THAT(Names(), IsEmpty());
+  ChooseTimesViewRow(dialog, 0);  // nothing to choose
+  EXPECT_EQ(CurrentFunction(), nullptr);
+
+  AnswerFileDialog(dialog, WriteFile("prog", ""));
+  ScriptRunCommand(1);
+  ScriptRunCommand(1, kTimesReport);
+  PressButton(dialog, IDC_RUN);
+  DeliverPosted(dialog);
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_THAT(Names(),
+              ElementsAre(kCycle, "a [2]", "b [3]", "helper [5]", "helper [6]", "main [1]"));
+  ChooseTimesViewRow(dialog, 5);
+  EXPECT_EQ(CurrentFunction()->name, "main");
+}
+
+TEST_F(TimesViewTest, AClosedViewIsNotFilled) {
+  CallGraph graph = ReadCallGraphText(kTimesReport);
+  OpenMemoryDialog(dialog, std::move(graph));
+  DeliverPosted(dialog);
+  EXPECT_FALSE(dialog.times.open);
+  EXPECT_EQ(dialog.times.refills, 0);
+  EXPECT_THAT(dialog.times.view.rows, IsEmpty());
+}
+
+}  // namespace
