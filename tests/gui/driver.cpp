@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -274,6 +276,48 @@ bool WaitUntilGone(HWND window, DWORD timeout_ms) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout_ms);
 }
 
+namespace {
+
+struct WindowSearch {
+  DWORD process_id;
+  std::string title;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTitled(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<WindowSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) && Text(window) == search->title) {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> TitledWindows(const App& app, const std::string& title) {
+  WindowSearch search{app.process_id, title, {}};
+  EnumWindows(CollectTitled, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+HWND WaitForWindow(const App& app, const std::string& title, DWORD timeout_ms) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        const std::vector<HWND> windows = TitledWindows(app, title);
+        found = windows.empty() ? nullptr : windows.front();
+        return found != nullptr;
+      },
+      timeout_ms);
+  return found;
+}
+
+int CountWindows(const App& app, const std::string& title) {
+  return static_cast<int>(TitledWindows(app, title).size());
+}
+
 HWND WaitForBrowser(const App& app, DWORD timeout_ms) {
   return WaitForDialog(app, "Function Call Tree", timeout_ms);
 }
@@ -355,6 +399,44 @@ void SelectListItem(HWND dialog, int list_id, int index) {
   HWND list = GetDlgItem(dialog, list_id);
   Send(list, LB_SETCURSEL, index, 0);
   Send(dialog, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+int ListViewCount(HWND list) { return static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::string ListViewCell(const App& app, HWND list, int row, int column) {
+  // The list view writes the text where the item's pszText points, in its
+  // own process: the item and its buffer are made there.
+  constexpr int kChars = 512;
+  const SIZE_T bytes = sizeof(LVITEMW) + kChars * sizeof(wchar_t);
+  void* remote = VirtualAllocEx(app.process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return "<VirtualAllocEx failed>";
+  auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = remote_text;
+  item.cchTextMax = kChars;
+  std::wstring text(kChars, L'\0');
+  SIZE_T moved = 0;
+  if (WriteProcessMemory(app.process, remote, &item, sizeof item, &moved)) {
+    const LRESULT length = Send(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(app.process, remote_text, text.data(), kChars * sizeof(wchar_t), &moved);
+    text.resize(length > 0 && length < kChars ? static_cast<std::size_t>(length) : 0);
+  } else {
+    text = L"<WriteProcessMemory failed>";
+  }
+  VirtualFreeEx(app.process, remote, 0, MEM_RELEASE);
+  return Narrow(text);
+}
+
+std::vector<std::string> ListViewColumn(const App& app, HWND list, int column) {
+  std::vector<std::string> texts;
+  const int count = ListViewCount(list);
+  for (int row = 0; row < count; ++row) texts.push_back(ListViewCell(app, list, row, column));
+  return texts;
+}
+
+int ListViewSelection(HWND list) {
+  return static_cast<int>(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void Click(HWND dialog, int button_id) { Send(GetDlgItem(dialog, button_id), BM_CLICK, 0, 0); }
@@ -473,6 +555,23 @@ bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
               MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
   return true;
+}
+
+void ClickListViewHeader(HWND list, int column) {
+  ToFront(list);
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  RECT area;
+  GetClientRect(header, &area);
+  // The columns' widths are answers, which cross processes as they are.
+  int left = 0;
+  for (int i = 0; i < column; ++i) left += static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, i, 0));
+  const int width = static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, column, 0));
+  POINT point = {left + width / 2, area.bottom / 2};
+  ClientToScreen(header, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
 }
 
 void HoverControl(HWND dialog, int control_id, int index) {

@@ -67,6 +67,11 @@ HWND FindDialog(const App& app, const std::string& title);
 HWND WaitForDialog(const App& app, const std::string& title, DWORD timeout_ms = kDefaultTimeoutMs);
 bool WaitUntilGone(HWND window, DWORD timeout_ms = kDefaultTimeoutMs);
 
+// A visible top-level window of the program of any class (a dialog or a
+// window of its own) with exactly this title; how many there are.
+HWND WaitForWindow(const App& app, const std::string& title, DWORD timeout_ms = kDefaultTimeoutMs);
+int CountWindows(const App& app, const std::string& title);
+
 // The dialog of calltree.exe, titled "Function Call Tree".
 HWND WaitForBrowser(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
 
@@ -103,6 +108,19 @@ int ListSelection(HWND dialog, int list_id);  // LB_ERR when none is selected
 // A user's choice of an item: the list's selection, then the notification
 // that the list sends its dialog. Returns when the dialog has handled it.
 void SelectListItem(HWND dialog, int list_id, int index);
+
+// --- List views (SysListView32) -------------------------------------------
+
+int ListViewCount(HWND list);
+// The text of cell (`row`, `column`), read with LVM_GETITEMTEXTW through
+// memory in the program's process (`app`), where the list view writes it;
+// the first 511 characters.
+std::string ListViewCell(const App& app, HWND list, int row, int column);
+// The texts of one column, row by row.
+std::vector<std::string> ListViewColumn(const App& app, HWND list, int column);
+int ListViewSelection(HWND list);  // -1 when no row is selected
+// A click with the real mouse on the header of `column`.
+void ClickListViewHeader(HWND list, int column);
 
 // --- Buttons and keys ----------------------------------------------------
 

@@ -62,25 +62,30 @@ class Navigation : public testing::Test {
   HWND browser_ = nullptr;
 };
 
-// Resting the mouse on an item or a panel shows its whole name and index.
+// Resting the mouse on an item or a panel shows its index, figures and whole name.
 TEST_F(Navigation, TooltipsNameTheItemAndThePanelUnderTheMouse) {
   ASSERT_NO_FATAL_FAILURE(Open(GuiFixture("small.txt")));
   ASSERT_TRUE(Describes(browser_, "lex"));
   struct Case {
     int control_id;
     int index;
-    const char* shows;
+    const char* figures;  // first
+    const char* name;     // after them
   } cases[] = {
-      {IDC_FUNCTIONS, kParse, "parse [3]"},
-      {IDC_FUNCTIONS, kReport, "report [4]"},
-      {IDC_FUNCTION_TEXT, -1, "lex [1]"},
+      {IDC_FUNCTIONS, kParse, "[3] Calls: 2", "parse"},
+      {IDC_FUNCTIONS, kReport, "[4] Calls: 1", "report"},
+      {IDC_FUNCTION_TEXT, -1, "[1] Calls: 5", "lex"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shows);
+    SCOPED_TRACE(c.name);
     gui::HoverControl(browser_, c.control_id, c.index);
     std::string tip;
     EXPECT_TRUE(gui::WaitUntil(
-        [&] { return (tip = gui::ShownTooltip(browser_)).find(c.shows) != std::string::npos; },
+        [&] {
+          tip = gui::ShownTooltip(browser_);
+          const std::size_t figures = tip.find(c.figures);
+          return figures != std::string::npos && tip.find(c.name, figures) != std::string::npos;
+        },
         5000))
         << "tooltip: \"" << tip << "\"";
   }

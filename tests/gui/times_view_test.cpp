@@ -1,0 +1,157 @@
+// The "Functions by time" view with real mouse and keyboard input: Ctrl+T
+// opens it sorted by self time, header clicks sort and reverse, Enter
+// chooses the function in the browser, it follows Close File, a second
+// Ctrl+T opens no second view and Escape closes it. Also the tooltip of a
+// function whose name alone fills what Wine shows of a tooltip.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control_ids.h"
+#include "gui_test_support.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kTitle = "Functions by time";
+enum : int { kSelfColumn = 0, kNameColumn = 4 };
+
+// In report order main, alpha, beta, zeta; by self time beta, alpha, main, zeta.
+constexpr const char* kReport =
+    "\t\t     Call graph\n\n\n"
+    "granularity: each sample hit covers 2 byte(s) for 3.03% of 0.33 seconds\n\n"
+    "index % time    self  children    called     name\n"
+    "                                                 <spontaneous>\n"
+    "[1]     97.0    0.02    0.30                 main [1]\n"
+    "                0.05    0.03       2/2           alpha [2]\n"
+    "                0.20    0.00       4/4           beta [3]\n"
+    "                0.01    0.00       1/1           zeta [4]\n"
+    "-----------------------------------------------\n"
+    "                0.05    0.03       2/2           main [1]\n"
+    "[2]     24.2    0.05    0.03       2         alpha [2]\n"
+    "-----------------------------------------------\n"
+    "                0.20    0.00       4/4           main [1]\n"
+    "[3]     60.6    0.20    0.00       4         beta [3]\n"
+    "-----------------------------------------------\n"
+    "                0.01    0.00       1/1           main [1]\n"
+    "[4]      3.0    0.01    0.00       1         zeta [4]\n"
+    "-----------------------------------------------\n";
+
+std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC_FUNCTION_PANEL); }
+
+class TimesView : public testing::Test {
+ protected:
+  void Open(const std::string& report_text) {
+    const std::string path = gui::MakeTempDirectory() + "\\report.txt";
+    ASSERT_TRUE(gui::WriteFile(path, report_text));
+    ASSERT_TRUE(OpenBrowser({path}, started_, browser_, 60000));
+    ASSERT_TRUE(
+        gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));
+  }
+  void TearDown() override {
+    if (browser_ == nullptr) return;
+    gui::Click(browser_, IDC_EXIT);
+    EXPECT_TRUE(EndsWithStatus0(started_.app));
+  }
+  // Waits until the Name column reads `names`, top to bottom.
+  ::testing::AssertionResult ShowsNames(HWND list, const Strings& names) {
+    Strings shown;
+    if (gui::WaitUntil(
+            [&] { return (shown = gui::ListViewColumn(started_.app, list, kNameColumn)) == names; },
+            5000)) {
+      return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure() << "names shown:";
+    for (const std::string& name : shown) failure << " \"" << name << "\"";
+    return failure;
+  }
+  // Waits until the browser describes `name`, selected at `position` of Functions.
+  bool Describes(const std::string& name, int position) {
+    return gui::WaitUntil([&] {
+      return FunctionCaption(browser_) == "Function : " + name &&
+             gui::ListSelection(browser_, IDC_FUNCTIONS) == position;
+    });
+  }
+
+  StartedCalltree started_;
+  HWND browser_ = nullptr;
+};
+
+TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
+  ASSERT_NO_FATAL_FAILURE(Open(kReport));
+  ASSERT_TRUE(Describes("main", 0));
+  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+  gui::PressKey(browser_, 'T', {VK_CONTROL});
+  HWND view = gui::WaitForWindow(started_.app, kTitle, 30000);
+  ASSERT_NE(view, nullptr);
+  HWND list = FindWindowExW(view, nullptr, L"SysListView32", nullptr);
+  ASSERT_NE(list, nullptr);
+
+  ASSERT_TRUE(ShowsNames(list, {"beta [3]", "alpha [2]", "main [1]", "zeta [4]"}));
+  EXPECT_EQ(gui::ListViewColumn(started_.app, list, kSelfColumn),
+            (Strings{"0.20", "0.05", "0.02", "0.01"}));
+  EXPECT_EQ(gui::ListViewCell(started_.app, list, 2, 1), "0.32");  // main's total
+  EXPECT_EQ(gui::ListViewSelection(list), 0);
+
+  gui::ClickListViewHeader(list, kNameColumn);
+  ASSERT_TRUE(ShowsNames(list, {"alpha [2]", "beta [3]", "main [1]", "zeta [4]"}));
+  // Two clicks within the double-click time would make a double-click.
+  Sleep(GetDoubleClickTime() + 100);
+  gui::ClickListViewHeader(list, kNameColumn);
+  ASSERT_TRUE(ShowsNames(list, {"zeta [4]", "main [1]", "beta [3]", "alpha [2]"}));
+  // The selection has stayed with beta.
+  EXPECT_EQ(gui::ListViewSelection(list), 2);
+
+  gui::PressKey(list, VK_RETURN);
+  EXPECT_TRUE(Describes("beta", 2));
+  gui::PressKey(list, VK_HOME);
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewSelection(list) == 0; }));
+  gui::PressKey(list, VK_RETURN);
+  EXPECT_TRUE(Describes("zeta", 3));
+
+  // Close File empties the view; Ctrl+T again brings back the same one.
+  gui::Click(browser_, IDC_CLOSE_FILE);
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 0; }));
+  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+  gui::PressKey(browser_, 'T', {VK_CONTROL});
+  EXPECT_TRUE(gui::WaitUntil([&] { return GetForegroundWindow() == view; }));
+  EXPECT_EQ(gui::CountWindows(started_.app, kTitle), 1);
+
+  gui::PressKey(list, VK_ESCAPE);
+  EXPECT_TRUE(gui::WaitUntilGone(view));
+  EXPECT_NE(gui::WaitForBrowser(started_.app), nullptr);
+}
+
+// Wine cuts a tooltip's text at 1,023 characters: the figures come before a
+// name that long.
+TEST_F(TimesView, TooltipOfAVeryLongNameStillShowsItsFigures) {
+  const std::string name = "ns::" + std::string(1500, 'n') + "()";
+  ASSERT_NO_FATAL_FAILURE(
+      Open("\t\t     Call graph\n\n\n"
+           "granularity: each sample hit covers 2 byte(s) for 10.00% of 0.10 seconds\n\n"
+           "index % time    self  children    called     name\n"
+           "                                                 <spontaneous>\n"
+           "[1]    100.0    0.02    0.08                 main [1]\n"
+           "                0.05    0.03       7/7           " +
+           name +
+           " [2]\n"
+           "-----------------------------------------------\n"
+           "                0.05    0.03       7/7           main [1]\n"
+           "[2]     80.0    0.05    0.03       7         " +
+           name + " [2]\n-----------------------------------------------\n"));
+  gui::HoverControl(browser_, IDC_FUNCTIONS, 1);
+  std::string tip;
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] {
+        tip = gui::ShownTooltip(browser_);
+        return tip.find("[2] Calls: 7") != std::string::npos &&
+               tip.find("Self: 0.05 s, total: 0.08 s") != std::string::npos;
+      },
+      5000))
+      << "tooltip: \"" << tip.substr(0, 200) << "\"";
+  EXPECT_NE(tip.find("ns::nnnn"), std::string::npos);
+}
+
+}  // namespace
