@@ -45,6 +45,19 @@ std::string GuiFixture(const char* name) {
   return ::testing::AssertionSuccess();
 }
 
+void BrowserOnReport::Open(const std::string& report) {
+  ASSERT_TRUE(OpenBrowser({report}, started_, browser_, 60000));
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));
+}
+
+void BrowserOnReport::TearDown() {
+  if (browser_ == nullptr) return;
+  gui::Click(browser_, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started_.app));
+}
+
+std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC_FUNCTION_PANEL); }
+
 PanelTexts ReadPanels(HWND browser) {
   return {gui::ControlText(browser, IDC_FUNCTION_PANEL),
           gui::ControlText(browser, IDC_FUNCTION_TEXT), gui::ControlText(browser, IDC_ARC_PANEL),

@@ -34,6 +34,22 @@ struct StartedCalltree {
 // Waits for the program to end; succeeds when it ended with status 0.
 ::testing::AssertionResult EndsWithStatus0(const gui::App& app);
 
+// A test with calltree.exe open on a report, which presses Exit at its end
+// and expects the program to end with status 0.
+class BrowserOnReport : public testing::Test {
+ protected:
+  // Starts calltree.exe on `report` (a Windows path) and waits until it
+  // describes a function; a big report takes seconds on a busy machine.
+  void Open(const std::string& report);
+  void TearDown() override;
+
+  StartedCalltree started_;
+  HWND browser_ = nullptr;
+};
+
+// The caption of panel 201, "Function : NAME" once a function is chosen.
+std::string FunctionCaption(HWND browser);
+
 // The texts of the two panels: captions of 201 and 202, texts 301 and 302.
 struct PanelTexts {
   std::string function_caption;

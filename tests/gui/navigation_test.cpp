@@ -17,8 +17,6 @@ using Strings = std::vector<std::string>;
 
 enum : int { kLex, kHelper, kParse, kReport };
 
-std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC_FUNCTION_PANEL); }
-
 // Waits until the browser describes `name`, with its item selected in Functions.
 ::testing::AssertionResult Describes(HWND browser, const std::string& name) {
   const bool shown = gui::WaitUntil([&] {
@@ -31,19 +29,8 @@ std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC
          << "shows \"" << FunctionCaption(browser) << "\", not " << name;
 }
 
-class Navigation : public testing::Test {
+class Navigation : public BrowserOnReport {
  protected:
-  void Open(const std::string& report) {
-    ASSERT_TRUE(OpenBrowser({report}, started_, browser_, 60000));
-    // A big report takes seconds to list on a busy machine.
-    ASSERT_TRUE(
-        gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));
-  }
-  void TearDown() override {
-    if (browser_ == nullptr) return;
-    gui::Click(browser_, IDC_EXIT);
-    EXPECT_TRUE(EndsWithStatus0(started_.app));
-  }
   // The control id of the focused window.
   int FocusedId() { return GetDlgCtrlID(gui::FocusedWindow(browser_)); }
   // Opens the browser on `report` (its text) and the find box with Ctrl+F
@@ -57,9 +44,6 @@ class Navigation : public testing::Test {
     find = gui::WaitForDialog(started_.app, "Find Function", 30000);
     ASSERT_NE(find, nullptr);
   }
-
-  StartedCalltree started_;
-  HWND browser_ = nullptr;
 };
 
 // Resting the mouse on an item or a panel shows its index, figures and whole name.

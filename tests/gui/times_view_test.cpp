@@ -39,21 +39,13 @@ constexpr const char* kReport =
     "[4]      3.0    0.01    0.00       1         zeta [4]\n"
     "-----------------------------------------------\n";
 
-std::string FunctionCaption(HWND browser) { return gui::ControlText(browser, IDC_FUNCTION_PANEL); }
-
-class TimesView : public testing::Test {
+class TimesView : public BrowserOnReport {
  protected:
-  void Open(const std::string& report_text) {
+  // Opens the browser on a report holding `report_text`.
+  void OpenText(const std::string& report_text) {
     const std::string path = gui::MakeTempDirectory() + "\\report.txt";
     ASSERT_TRUE(gui::WriteFile(path, report_text));
-    ASSERT_TRUE(OpenBrowser({path}, started_, browser_, 60000));
-    ASSERT_TRUE(
-        gui::WaitUntil([&] { return FunctionCaption(browser_) != "Function Info"; }, 60000));
-  }
-  void TearDown() override {
-    if (browser_ == nullptr) return;
-    gui::Click(browser_, IDC_EXIT);
-    EXPECT_TRUE(EndsWithStatus0(started_.app));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
   }
   // Waits until the Name column reads `names`, top to bottom.
   ::testing::AssertionResult ShowsNames(HWND list, const Strings& names) {
@@ -74,13 +66,10 @@ class TimesView : public testing::Test {
              gui::ListSelection(browser_, IDC_FUNCTIONS) == position;
     });
   }
-
-  StartedCalltree started_;
-  HWND browser_ = nullptr;
 };
 
 TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
-  ASSERT_NO_FATAL_FAILURE(Open(kReport));
+  ASSERT_NO_FATAL_FAILURE(OpenText(kReport));
   ASSERT_TRUE(Describes("main", 0));
   ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
   gui::PressKey(browser_, 'T', {VK_CONTROL});
@@ -129,18 +118,18 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
 TEST_F(TimesView, TooltipOfAVeryLongNameStillShowsItsFigures) {
   const std::string name = "ns::" + std::string(1500, 'n') + "()";
   ASSERT_NO_FATAL_FAILURE(
-      Open("\t\t     Call graph\n\n\n"
-           "granularity: each sample hit covers 2 byte(s) for 10.00% of 0.10 seconds\n\n"
-           "index % time    self  children    called     name\n"
-           "                                                 <spontaneous>\n"
-           "[1]    100.0    0.02    0.08                 main [1]\n"
-           "                0.05    0.03       7/7           " +
-           name +
-           " [2]\n"
-           "-----------------------------------------------\n"
-           "                0.05    0.03       7/7           main [1]\n"
-           "[2]     80.0    0.05    0.03       7         " +
-           name + " [2]\n-----------------------------------------------\n"));
+      OpenText("\t\t     Call graph\n\n\n"
+               "granularity: each sample hit covers 2 byte(s) for 10.00% of 0.10 seconds\n\n"
+               "index % time    self  children    called     name\n"
+               "                                                 <spontaneous>\n"
+               "[1]    100.0    0.02    0.08                 main [1]\n"
+               "                0.05    0.03       7/7           " +
+               name +
+               " [2]\n"
+               "-----------------------------------------------\n"
+               "                0.05    0.03       7/7           main [1]\n"
+               "[2]     80.0    0.05    0.03       7         " +
+               name + " [2]\n-----------------------------------------------\n"));
   gui::HoverControl(browser_, IDC_FUNCTIONS, 1);
   std::string tip;
   EXPECT_TRUE(gui::WaitUntil(
