@@ -144,9 +144,12 @@ bool Refill(DialogHandle dialog) {
     listed.push_back(element);
   }
   EndListUpdate(dialog, IDC_FUNCTIONS);
-  ReportListedInPart(IDC_FUNCTIONS, static_cast<int>(listed.size()), shown);
+  const int listed_count = static_cast<int>(listed.size());
+  // What shows the functions (tooltips, the times view) learns of the new
+  // ones before a message box lets it paint: the replaced ones are released.
   StartNavigation(std::move(listed));
   RefillTimesView(dialog);
+  ReportListedInPart(IDC_FUNCTIONS, listed_count, shown);
 
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);

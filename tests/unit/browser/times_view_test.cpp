@@ -186,6 +186,17 @@ TEST_F(TimesViewTest, FollowsOpenFileCloseFileAndRun) {
   EXPECT_EQ(CurrentFunction()->name, "main");
 }
 
+TEST_F(TimesViewTest, ListsWhatFunctionsCouldHoldWhenItRanOutOfRoom) {
+  OpenTimesReport();
+  dialog.lists[IDC_FUNCTIONS].room = 2;
+  ForgetMessageBoxes();
+  AnswerFileDialog(dialog, WriteFile("again.txt", kTimesReport));
+  PressButton(dialog, IDC_OPEN_FILE);
+  DeliverPosted(dialog);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_THAT(Names(), ElementsAre("a [2]", "main [1]"));
+}
+
 TEST_F(TimesViewTest, AClosedViewIsNotFilled) {
   CallGraph graph = ReadCallGraphText(kTimesReport);
   OpenMemoryDialog(dialog, std::move(graph));
