@@ -22,8 +22,21 @@ namespace {
 constexpr const wchar_t* kTimesClass = L"CalltreeFunctionsByTime";
 constexpr const wchar_t* kTimesTitle = L"Functions by time";
 constexpr int kListId = 100;
-// Column widths in pixels, left to right, and the window's first size.
+// Column widths in pixels by TimesColumn, and the window's first size.
 constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420};
+
+// A report view draws its column 0 on the left whatever format it is given,
+// so the names are column 0, shown last (LVM_SETCOLUMNORDERARRAY), and the
+// figures columns 1 to 4, right-aligned as gprof prints them.
+int ColumnIndexOf(TimesColumn column) {
+  return column == TimesColumn::kName ? 0 : static_cast<int>(column) + 1;
+}
+// The column of list view column `index`; false for none.
+bool ColumnAt(int index, TimesColumn& column) {
+  if (index < 0 || index >= kTimesColumnCount) return false;
+  column = index == 0 ? TimesColumn::kName : static_cast<TimesColumn>(index - 1);
+  return true;
+}
 constexpr int kWindowWidth = 760;
 constexpr int kWindowHeight = 480;
 
@@ -57,15 +70,14 @@ void SelectRow(HWND list, int row) {
 // The sort arrow on the sorted column's header, none on the others.
 void ShowSortArrow(const TimesWindow& record) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(record.list, LVM_GETHEADER, 0, 0));
-  for (int column = 0; column < kTimesColumnCount; ++column) {
+  const int sorted = ColumnIndexOf(record.view.order.column);
+  for (int index = 0; index < kTimesColumnCount; ++index) {
     HDITEMW item = {};
     item.mask = HDI_FORMAT;
-    SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(header, HDM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
     item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (column == static_cast<int>(record.view.order.column)) {
-      item.fmt |= record.view.order.descending ? HDF_SORTDOWN : HDF_SORTUP;
-    }
-    SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+    if (index == sorted) item.fmt |= record.view.order.descending ? HDF_SORTDOWN : HDF_SORTUP;
+    SendMessageW(header, HDM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
   }
 }
 
@@ -80,18 +92,23 @@ void Refill(TimesWindow& record) {
 }
 
 void AddColumns(HWND list) {
-  for (int column = 0; column < kTimesColumnCount; ++column) {
-    const std::wstring title = WideFromUtf8(TimesColumnTitle(static_cast<TimesColumn>(column)));
+  for (int index = 0; index < kTimesColumnCount; ++index) {
+    TimesColumn column;
+    ColumnAt(index, column);
+    const std::wstring title = WideFromUtf8(TimesColumnTitle(column));
     LVCOLUMNW entry = {};
     entry.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    // The figures line up on the right, as gprof prints them (Windows
-    // keeps a report view's first column on the left whatever it is given).
-    entry.fmt = static_cast<TimesColumn>(column) == TimesColumn::kName ? LVCFMT_LEFT : LVCFMT_RIGHT;
-    entry.cx = kColumnWidths[column];
+    entry.fmt = column == TimesColumn::kName ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    entry.cx = kColumnWidths[static_cast<int>(column)];
     entry.pszText = const_cast<wchar_t*>(title.c_str());
-    entry.iSubItem = column;
-    SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&entry));
+    entry.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&entry));
   }
+  int order[kTimesColumnCount];
+  for (int column = 0; column < kTimesColumnCount; ++column) {
+    order[column] = ColumnIndexOf(static_cast<TimesColumn>(column));
+  }
+  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, kTimesColumnCount, reinterpret_cast<LPARAM>(order));
 }
 
 bool Create(HWND window, const CREATESTRUCTW& creation) {
@@ -119,11 +136,10 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   const int position = TimesRowPosition(record.view, info.item.iItem);
   const auto& listed = ListedFunctions();
   std::wstring text;
+  TimesColumn column;
   if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
-      info.item.iSubItem >= 0 && info.item.iSubItem < kTimesColumnCount) {
-    text = WideFromUtf8(TimesCellText(*listed[static_cast<std::size_t>(position)],
-                                      static_cast<TimesColumn>(info.item.iSubItem))
-                            .c_str());
+      ColumnAt(info.item.iSubItem, column)) {
+    text = WideFromUtf8(TimesCellText(*listed[static_cast<std::size_t>(position)], column).c_str());
   }
   // The list view's buffer is short (260 characters under Wine): a longer
   // name is cut there, as the column's width cuts it anyway.
@@ -133,10 +149,11 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   info.item.pszText[length] = L'\0';
 }
 
-void SortBy(TimesWindow& record, int column) {
-  if (column < 0 || column >= kTimesColumnCount) return;
-  const int row = OnTimesHeaderClick(record.view, ListedFunctions(),
-                                     static_cast<TimesColumn>(column), SelectedRow(record.list));
+void SortBy(TimesWindow& record, int index) {
+  TimesColumn column;
+  if (!ColumnAt(index, column)) return;
+  const int row =
+      OnTimesHeaderClick(record.view, ListedFunctions(), column, SelectedRow(record.list));
   SelectRow(record.list, row);
   ShowSortArrow(record);
   InvalidateRect(record.list, nullptr, TRUE);

@@ -562,9 +562,14 @@ void ClickListViewHeader(HWND list, int column) {
   HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
   RECT area;
   GetClientRect(header, &area);
-  // The columns' widths are answers, which cross processes as they are.
+  // The columns in the order shown, and their widths: answers, which cross
+  // processes as they are.
   int left = 0;
-  for (int i = 0; i < column; ++i) left += static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, i, 0));
+  for (int order = 0;; ++order) {
+    const auto index = static_cast<int>(Send(header, HDM_ORDERTOINDEX, order, 0));
+    if (index == column || index < 0 || order > 100) break;
+    left += static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, index, 0));
+  }
   const int width = static_cast<int>(Send(list, LVM_GETCOLUMNWIDTH, column, 0));
   POINT point = {left + width / 2, area.bottom / 2};
   ClientToScreen(header, &point);

@@ -16,7 +16,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 constexpr const char* kTitle = "Functions by time";
-enum : int { kSelfColumn = 0, kNameColumn = 4 };
+// The list view's column indices; the names are shown last.
+enum : int { kNameColumn = 0, kSelfColumn = 1, kTotalColumn = 2 };
 
 // In report order main, alpha, beta, zeta; by self time beta, alpha, main, zeta.
 constexpr const char* kReport =
@@ -81,7 +82,7 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
   ASSERT_TRUE(ShowsNames(list, {"beta [3]", "alpha [2]", "main [1]", "zeta [4]"}));
   EXPECT_EQ(gui::ListViewColumn(started_.app, list, kSelfColumn),
             (Strings{"0.20", "0.05", "0.02", "0.01"}));
-  EXPECT_EQ(gui::ListViewCell(started_.app, list, 2, 1), "0.32");  // main's total
+  EXPECT_EQ(gui::ListViewCell(started_.app, list, 2, kTotalColumn), "0.32");  // main's total
   EXPECT_EQ(gui::ListViewSelection(list), 0);
 
   gui::ClickListViewHeader(list, kNameColumn);
