@@ -403,28 +403,52 @@ void SelectListItem(HWND dialog, int list_id, int index) {
 
 int ListViewCount(HWND list) { return static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+namespace {
+
+// Memory in the program's process, for the messages whose answer a control
+// writes through a pointer in the message: the pointer must be valid there.
+class RemoteMemory {
+ public:
+  RemoteMemory(HANDLE process, SIZE_T bytes)
+      : process_(process),
+        address_(static_cast<char*>(
+            VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE))) {}
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  ~RemoteMemory() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  }
+  char* at(SIZE_T offset) const { return address_ ? address_ + offset : nullptr; }
+  bool Write(SIZE_T offset, const void* data, SIZE_T bytes) const {
+    SIZE_T moved = 0;
+    return address_ && WriteProcessMemory(process_, address_ + offset, data, bytes, &moved);
+  }
+  bool Read(SIZE_T offset, void* data, SIZE_T bytes) const {
+    SIZE_T moved = 0;
+    return address_ && ReadProcessMemory(process_, address_ + offset, data, bytes, &moved);
+  }
+
+ private:
+  HANDLE process_;
+  char* address_;
+};
+
+}  // namespace
+
 std::string ListViewCell(const App& app, HWND list, int row, int column) {
-  // The list view writes the text where the item's pszText points, in its
-  // own process: the item and its buffer are made there.
+  // The list view writes the text where the item's pszText points: the item
+  // and its buffer are made in its process.
   constexpr int kChars = 512;
-  const SIZE_T bytes = sizeof(LVITEMW) + kChars * sizeof(wchar_t);
-  void* remote = VirtualAllocEx(app.process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-  if (!remote) return "<VirtualAllocEx failed>";
-  auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  const RemoteMemory remote(app.process, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
   LVITEMW item = {};
   item.iSubItem = column;
-  item.pszText = remote_text;
+  item.pszText = reinterpret_cast<wchar_t*>(remote.at(sizeof(LVITEMW)));
   item.cchTextMax = kChars;
+  if (!remote.Write(0, &item, sizeof item)) return "<no memory in the program>";
+  const LRESULT length = Send(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.at(0)));
   std::wstring text(kChars, L'\0');
-  SIZE_T moved = 0;
-  if (WriteProcessMemory(app.process, remote, &item, sizeof item, &moved)) {
-    const LRESULT length = Send(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote));
-    ReadProcessMemory(app.process, remote_text, text.data(), kChars * sizeof(wchar_t), &moved);
-    text.resize(length > 0 && length < kChars ? static_cast<std::size_t>(length) : 0);
-  } else {
-    text = L"<WriteProcessMemory failed>";
-  }
-  VirtualFreeEx(app.process, remote, 0, MEM_RELEASE);
+  remote.Read(sizeof(LVITEMW), text.data(), kChars * sizeof(wchar_t));
+  text.resize(length > 0 && length < kChars ? static_cast<std::size_t>(length) : 0);
   return Narrow(text);
 }
 
@@ -549,6 +573,25 @@ bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   POINT point = {10, (index - top) * height + height / 2};
   // The list's own answer: the point is on the item, inside its client area.
   if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
+  ClientToScreen(list, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();
+  SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
+              MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
+  return true;
+}
+
+bool DoubleClickListViewRow(const App& app, HWND list, int row) {
+  ToFront(list);
+  Send(list, LVM_ENSUREVISIBLE, row, FALSE);
+  // LVM_GETITEMRECT reads which rectangle is wanted from the RECT it fills.
+  const RemoteMemory remote(app.process, sizeof(RECT));
+  RECT bounds = {};
+  bounds.left = LVIR_BOUNDS;
+  if (!remote.Write(0, &bounds, sizeof bounds)) return false;
+  if (!Send(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.at(0)))) return false;
+  if (!remote.Read(0, &bounds, sizeof bounds)) return false;
+  POINT point = {bounds.left + 20, (bounds.top + bounds.bottom) / 2};
   ClientToScreen(list, &point);
   SetCursorPos(point.x, point.y);
   const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();

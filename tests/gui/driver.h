@@ -119,6 +119,9 @@ std::string ListViewCell(const App& app, HWND list, int row, int column);
 // The texts of one column, row by row.
 std::vector<std::string> ListViewColumn(const App& app, HWND list, int column);
 int ListViewSelection(HWND list);  // -1 when no row is selected
+// A double-click with the real mouse on row `row`, scrolled into view
+// first; false (and no click) when its place could not be read.
+bool DoubleClickListViewRow(const App& app, HWND list, int row);
 // A click with the real mouse on the header of `column` (its index, which
 // LVM_SETCOLUMNORDERARRAY may show elsewhere).
 void ClickListViewHeader(HWND list, int column);

@@ -1,8 +1,8 @@
 // The "Functions by time" view with real mouse and keyboard input: Ctrl+T
-// opens it sorted by self time, header clicks sort and reverse, Enter
-// chooses the function in the browser, it follows Close File, a second
-// Ctrl+T opens no second view and Escape closes it. Also the tooltip of a
-// function whose name alone fills what Wine shows of a tooltip.
+// opens it sorted by self time, header clicks sort and reverse, Enter and a
+// double-click choose the function in the browser, it follows Close File, a
+// second Ctrl+T opens no second view and Escape closes it. Also the tooltip
+// of a function whose name alone fills what Wine shows of a tooltip.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +69,7 @@ class TimesView : public BrowserOnReport {
   }
 };
 
-TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
+TEST_F(TimesView, SortsByHeaderClicksAndEnterOrADoubleClickChooses) {
   ASSERT_NO_FATAL_FAILURE(OpenText(kReport));
   ASSERT_TRUE(Describes("main", 0));
   ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
@@ -100,6 +100,8 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterChoosesInTheBrowser) {
   ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewSelection(list) == 0; }));
   gui::PressKey(list, VK_RETURN);
   EXPECT_TRUE(Describes("zeta", 3));
+  ASSERT_TRUE(gui::DoubleClickListViewRow(started_.app, list, 3));  // alpha
+  EXPECT_TRUE(Describes("alpha", 1));
 
   // Close File empties the view; Ctrl+T again brings back the same one.
   gui::Click(browser_, IDC_CLOSE_FILE);
