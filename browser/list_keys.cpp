@@ -12,14 +12,6 @@
 
 namespace {
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerCaseAscii(text[i]) != LowerCaseAscii(prefix[i])) return false;
-  }
-  return true;
-}
-
 // Shows the history entry at `position` of Functions, if there is one.
 bool ShowHistoryEntry(DialogHandle dialog, int position) {
   if (position < 0) return false;

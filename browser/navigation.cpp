@@ -41,6 +41,14 @@ const ArcArray<std::int32_t>* ArcIndices(int list_id) {
 
 }  // namespace
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerCaseAscii(text[i]) != LowerCaseAscii(prefix[i])) return false;
+  }
+  return true;
+}
+
 void StartNavigation(std::vector<const FunctionElement*> listed) {
   NavigationState& state = Navigation();
   state.listed = std::move(listed);

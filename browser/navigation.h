@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialog_ops.h"
@@ -22,6 +23,10 @@ const std::vector<const FunctionElement*>& ListedFunctions();
 inline char LowerCaseAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// Whether `text` starts with `prefix`, ASCII letters compared without
+// regard to case and every other byte as it is.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // Notes that the function at `position` of Functions has been chosen: the
 // history drops what lay ahead of the current choice and gains this one,

@@ -137,6 +137,21 @@ std::string TimesCellText(const FunctionElement& function, TimesColumn column) {
   return "";
 }
 
+int FindTimesRow(const TimesView& view, const std::vector<const FunctionElement*>& listed,
+                 const std::string& text, int start) {
+  const auto count = static_cast<int>(view.rows.size());
+  if (count == 0) return -1;
+  if (start < 0 || start >= count) start = 0;
+  for (int i = 0; i < count; ++i) {
+    const int row = (start + i) % count;
+    const auto position = static_cast<std::size_t>(view.rows[static_cast<std::size_t>(row)]);
+    if (position < listed.size() && StartsWithIgnoringCase(listed[position]->name, text)) {
+      return row;
+    }
+  }
+  return -1;
+}
+
 int TimesRowPosition(const TimesView& view, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= view.rows.size()) return -1;
   return view.rows[static_cast<std::size_t>(row)];

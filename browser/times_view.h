@@ -59,6 +59,12 @@ int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*
 // gprof index, which tells apart two static functions of one name.
 std::string TimesCellText(const FunctionElement& function, TimesColumn column);
 
+// Type-ahead: the first row from `start` on, going round past the last,
+// whose name starts with `text` (UTF-8), ASCII letters compared without
+// regard to case; -1 when none does.
+int FindTimesRow(const TimesView& view, const std::vector<const FunctionElement*>& listed,
+                 const std::string& text, int start);
+
 // The position in Functions of the function on row `row`; -1 for no such row.
 int TimesRowPosition(const TimesView& view, int row);
 

@@ -149,6 +149,12 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   info.item.pszText[length] = L'\0';
 }
 
+// The list view's own type-ahead, which in a virtual list asks the owner.
+LRESULT FindRow(const TimesWindow& record, const NMLVFINDITEMW& find) {
+  if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
+  return FindTimesRow(record.view, ListedFunctions(), Utf8FromWide(find.lvfi.psz), find.iStart);
+}
+
 void SortBy(TimesWindow& record, int index) {
   TimesColumn column;
   if (!ColumnAt(index, column)) return;
@@ -165,6 +171,7 @@ void SortBy(TimesWindow& record, int index) {
 LRESULT AnswerList(HWND window, TimesWindow& record, NMHDR& header) {
   switch (header.code) {
     case LVN_GETDISPINFOW: AnswerCell(record, reinterpret_cast<NMLVDISPINFOW&>(header)); return 0;
+    case LVN_ODFINDITEMW: return FindRow(record, reinterpret_cast<NMLVFINDITEMW&>(header));
     case LVN_COLUMNCLICK: SortBy(record, reinterpret_cast<NMLISTVIEW&>(header).iSubItem); return 0;
     case NM_DBLCLK: {
       const int row = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;

@@ -102,6 +102,9 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterOrADoubleClickChooses) {
   EXPECT_TRUE(Describes("zeta", 3));
   ASSERT_TRUE(gui::DoubleClickListViewRow(started_.app, list, 3));  // alpha
   EXPECT_TRUE(Describes("alpha", 1));
+  // Typing a name's start selects its row.
+  gui::TypeKeys(list, "ma");
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::ListViewSelection(list) == 1; }));
 
   // Close File empties the view; Ctrl+T again brings back the same one.
   gui::Click(browser_, IDC_CLOSE_FILE);

@@ -118,6 +118,25 @@ TEST_F(TimesViewTest, CellsShowTheFiguresAsGprofPrintsThemAndBlankForNone) {
               ElementsAre("7+3", "2+1", "4", "3", "1", ""));
 }
 
+TEST_F(TimesViewTest, TypeAheadFindsTheNextRowWhoseNameStartsWithTheText) {
+  OpenTimesReport();  // <cycle 1 as a whole>, a, b, main, helper [5], helper [6]
+  struct Case {
+    const char* text;
+    int start;
+    int row;
+  } cases[] = {
+      {"h", 0, 4},      {"HeLp", 5, 5}, {"helper", 6, 4},  // past the last: from the top
+      {"m", 4, 3},                                         // round past the last
+      {"<cycle", 1, 0}, {"x", 0, -1},   {"", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FindTimesRow(dialog.times.view, ListedFunctions(), c.text, c.start), c.row);
+  }
+  CloseTimesView(dialog);
+  EXPECT_EQ(FindTimesRow(dialog.times.view, ListedFunctions(), "a", 0), -1);
+}
+
 TEST_F(TimesViewTest, TheSelectionStaysWithItsFunctionThroughASort) {
   OpenTimesReport();
   dialog.times.selected = 3;  // main
