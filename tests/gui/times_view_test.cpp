@@ -116,7 +116,12 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterOrADoubleClickChooses) {
 
   gui::PressKey(list, VK_ESCAPE);
   EXPECT_TRUE(gui::WaitUntilGone(view));
-  EXPECT_NE(gui::WaitForBrowser(started_.app), nullptr);
+  ASSERT_NE(gui::WaitForBrowser(started_.app), nullptr);
+
+  // Opened again, it is left open: Exit ends the program with it.
+  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+  gui::PressKey(browser_, 'T', {VK_CONTROL});
+  EXPECT_NE(gui::WaitForWindow(started_.app, kTitle, 30000), nullptr);
 }
 
 // Wine cuts a tooltip's text at 1,023 characters: the figures come before a
