@@ -59,8 +59,12 @@ int SelectedRow(HWND list) {
 void SelectRow(HWND list, int row) {
   LVITEMW item = {};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  // Row -1 stands for every row: clear the old selection first.
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  // Only the row selected is cleared: for row -1, "every row", Wine's list
+  // view visits each of a million rows (most of a second).
+  const int old = SelectedRow(list);
+  if (old >= 0 && old != row) {
+    SendMessageW(list, LVM_SETITEMSTATE, old, reinterpret_cast<LPARAM>(&item));
+  }
   if (row < 0) return;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
@@ -83,6 +87,7 @@ void ShowSortArrow(const TimesWindow& record) {
 
 // Shows the functions of Functions, as the logic has just listed them.
 void Refill(TimesWindow& record) {
+  SelectRow(record.list, -1);
   FillTimesView(record.view, ListedFunctions());
   // The list view keeps only the count; it asks for the texts as it draws.
   SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
