@@ -24,6 +24,8 @@ constexpr const wchar_t* kTimesTitle = L"Functions by time";
 constexpr int kListId = 100;
 // Column widths in pixels by TimesColumn, and the window's first size.
 constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420};
+constexpr int kWindowWidth = 760;
+constexpr int kWindowHeight = 480;
 
 // A report view draws its column 0 on the left whatever format it is given,
 // so the names are column 0, shown last (LVM_SETCOLUMNORDERARRAY), and the
@@ -37,8 +39,6 @@ bool ColumnAt(int index, TimesColumn& column) {
   column = index == 0 ? TimesColumn::kName : static_cast<TimesColumn>(index - 1);
   return true;
 }
-constexpr int kWindowWidth = 760;
-constexpr int kWindowHeight = 480;
 
 // What the window keeps, in its user data from WM_CREATE to WM_NCDESTROY.
 struct TimesWindow {
