@@ -19,6 +19,6 @@ int RunFindBox(DialogHandle owner);                            // find_dialog_wi
 void ShowMessage(const char* caption, const char* text);       // show_message_win32.cpp
 bool AskYesNo(const char* caption, const char* text);
 bool TextFits(DialogHandle dialog, int control_id, const char* text);  // text_fits_win32.cpp
-void ShowTimesView(DialogHandle dialog);  // times_view_win32.cpp
+void ShowTimesView(DialogHandle dialog);                               // times_view_win32.cpp
 void RefillTimesView(DialogHandle dialog);
 }  // namespace win32
