@@ -565,6 +565,19 @@ bool FocusControl(HWND dialog, int control_id) {
   return WaitUntil([&] { return FocusedWindow(dialog) == control; }, 5000);
 }
 
+namespace {
+
+// A double-click at `point` of the client area of `window`.
+void DoubleClickAt(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();
+  SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
+              MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
+}
+
+}  // namespace
+
 bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   HWND list = GetDlgItem(dialog, list_id);
   ToFront(dialog);
@@ -573,11 +586,7 @@ bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   POINT point = {10, (index - top) * height + height / 2};
   // The list's own answer: the point is on the item, inside its client area.
   if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
-  ClientToScreen(list, &point);
-  SetCursorPos(point.x, point.y);
-  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();
-  SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
-              MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
+  DoubleClickAt(list, point);
   return true;
 }
 
@@ -591,12 +600,7 @@ bool DoubleClickListViewRow(const App& app, HWND list, int row) {
   if (!remote.Write(0, &bounds, sizeof bounds)) return false;
   if (!Send(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.at(0)))) return false;
   if (!remote.Read(0, &bounds, sizeof bounds)) return false;
-  POINT point = {bounds.left + 20, (bounds.top + bounds.bottom) / 2};
-  ClientToScreen(list, &point);
-  SetCursorPos(point.x, point.y);
-  const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP, now = GetTickCount();
-  SendInputs({MouseInputAt(down, point, now), MouseInputAt(up, point, now),
-              MouseInputAt(down, point, now), MouseInputAt(up, point, now)});
+  DoubleClickAt(list, {bounds.left + 20, (bounds.top + bounds.bottom) / 2});
   return true;
 }
 
