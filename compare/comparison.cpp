@@ -245,6 +245,15 @@ std::vector<CompareArc> CompareArcs(const CallGraph& base, const FunctionElement
   return arcs;
 }
 
+// new - base of two times, blank as 0, rounded to the nanosecond: the
+// reports print hundredths, and 0.69 - 0.28 is 0.41000000000000003 in
+// binary. Rounding leaves larger values alone, where it would lose digits.
+double Difference(double now, double base) {
+  const double difference = Seconds(now) - Seconds(base);
+  if (!(std::fabs(difference) < 1e6)) return difference;
+  return std::round(difference * 1e9) / 1e9;
+}
+
 bool SameSeconds(double a, double b) { return IsAbsent(a) ? IsAbsent(b) : a == b; }
 
 FunctionComparison Record(const CallGraph& base, const FunctionElement* base_entry,
@@ -265,8 +274,8 @@ FunctionComparison Record(const CallGraph& base, const FunctionElement* base_ent
   } else {
     const CompareSide& b = record.base;
     const CompareSide& n = record.now;
-    record.delta_self_seconds = Seconds(n.self_seconds) - Seconds(b.self_seconds);
-    record.delta_children_seconds = Seconds(n.children_seconds) - Seconds(b.children_seconds);
+    record.delta_self_seconds = Difference(n.self_seconds, b.self_seconds);
+    record.delta_children_seconds = Difference(n.children_seconds, b.children_seconds);
     record.delta_calls = Calls(n.calls) - Calls(b.calls);
     const bool same = SameSeconds(b.self_seconds, n.self_seconds) &&
                       SameSeconds(b.children_seconds, n.children_seconds) && b.calls == n.calls &&
@@ -306,6 +315,8 @@ std::string MatchName(const std::string& name) { return std::string(MatchView(na
 Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
                          const CompareOptions& options) {
   Comparison result;
+  result.base_graph = &base;
+  result.new_graph = &now;
   const std::vector<const FunctionElement*> base_entries = ComparedEntries(base);
   const std::vector<const FunctionElement*> new_entries = ComparedEntries(now);
   result.base_total_seconds = TotalSelfSeconds(base_entries);
@@ -367,14 +378,18 @@ double DeltaTotalSeconds(const FunctionComparison& function) {
   return function.delta_self_seconds + function.delta_children_seconds;
 }
 
+bool ComesBefore(const FunctionComparison& a, const FunctionComparison& b, CompareSort sort) {
+  if (sort != CompareSort::kName) {
+    const double size_a = SortSize(a, sort);
+    const double size_b = SortSize(b, sort);
+    if (size_a != size_b) return size_a > size_b;
+  }
+  return a.name < b.name;
+}
+
 void SortFunctions(std::vector<FunctionComparison>& functions, CompareSort sort) {
   std::stable_sort(functions.begin(), functions.end(),
                    [sort](const FunctionComparison& a, const FunctionComparison& b) {
-                     if (sort != CompareSort::kName) {
-                       const double size_a = SortSize(a, sort);
-                       const double size_b = SortSize(b, sort);
-                       if (size_a != size_b) return size_a > size_b;
-                     }
-                     return a.name < b.name;
+                     return ComesBefore(a, b, sort);
                    });
 }

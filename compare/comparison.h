@@ -72,7 +72,8 @@ struct FunctionComparison {
   CompareSide now;                              // the figures of new_entry; meaningless without it
   // new - base, for a function in both reports (kSame or kChanged), with a
   // blank figure taken as 0 (a spontaneous function's blank calls are no
-  // calls); absent (kNoCount for calls) for a function with one side.
+  // calls); absent (kNoCount for calls) for a function with one side. Times
+  // are rounded to the nanosecond, so 0.69 - 0.28 reads 0.41, as printed.
   double delta_self_seconds = kAbsent;
   double delta_children_seconds = kAbsent;
   std::int64_t delta_calls = kNoCount;
@@ -103,6 +104,8 @@ struct Comparison {
   // Twice the larger sample period: a change no larger than this is within
   // the sampling noise (WithinNoise). 0 when neither report gives a period.
   double noise_seconds = 0;
+  const CallGraph* base_graph = nullptr;  // the graphs compared, which the entries point into
+  const CallGraph* new_graph = nullptr;
 };
 
 // `name` without a trailing " <cycle N>"; `name` itself otherwise.
@@ -128,6 +131,9 @@ enum class CompareSort : std::uint8_t {
   kCalls,  // by the size of the change of calls
   kName,   // by name, alphabetically (bytewise)
 };
+
+// Whether `a` comes before `b` in the order of `sort` (see SortFunctions).
+bool ComesBefore(const FunctionComparison& a, const FunctionComparison& b, CompareSort sort);
 
 // Orders `functions` by `sort`: functions without a delta (new, gone,
 // ambiguous) by the size of their one side's figure, as if the other were 0;

@@ -30,12 +30,14 @@ void AppendFunction(std::string& out, std::string_view name, std::int32_t index)
   out.push_back(']');
 }
 
-// The short form of a name as the text forms print it: whole where nothing
-// would be left of it, as of "<cycle 9 as a whole>".
+}  // namespace
+
 std::string ShortTextName(std::string_view name) {
   std::string short_name = ShortName(name);
   return short_name.empty() ? std::string(name) : short_name;
 }
+
+namespace {
 
 // The function's name as the text forms print it: whole, or its short form.
 void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
@@ -308,15 +310,6 @@ std::vector<const FunctionElement*> TextEntries(const CallGraph& graph,
     entries.resize(static_cast<std::size_t>(options.top));
   }
   return entries;
-}
-
-// A JSON number in its shortest exact form, or null when absent or not
-// finite (JSON has no infinity; a time of 310 digits reads as one): at most
-// kJsonNumberMost bytes.
-constexpr std::size_t kJsonNumberMost = kShortestMost;
-char* PutJsonNumber(char* p, double value) {
-  if (IsAbsent(value) || !std::isfinite(value)) return Put(p, "null");
-  return PutShortest(p, value);
 }
 
 char* PutJsonCount(char* p, std::int64_t count) {

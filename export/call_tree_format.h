@@ -26,6 +26,11 @@ struct TextOptions {
   bool short_names = false;    // names without template arguments and parameter lists
 };
 
+// The short form of a name as the text forms print it (ShortName in
+// dot_writer.h): whole where nothing would be left of it, as of "<cycle 9 as
+// a whole>".
+std::string ShortTextName(std::string_view name);
+
 // A readable call tree: every function that has a caller or a callee (the
 // first entry of an index, see IsFirstEntry in call_graph.h), names made
 // printable, with its time, percent and calls, then its callers and callees, each arc with its

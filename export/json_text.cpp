@@ -1,10 +1,12 @@
 #include "json_text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "byte_words.h"
 #include "chunked_output.h"
+#include "decimal_text.h"
 #include "printable_text.h"
 
 std::size_t Utf8SequenceLength(std::string_view text) {
@@ -113,4 +115,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.resize(start + JsonStringMost(text.size()));
   char* const end = PutJsonString(out.data() + start, text);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+static_assert(kJsonNumberMost >= kShortestMost, "a number takes at most kShortestMost bytes");
+
+char* PutJsonNumber(char* p, double value) {
+  if (!std::isfinite(value)) return Put(p, "null");
+  return PutShortest(p, value);
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+  char text[kJsonNumberMost];
+  out.append(text, static_cast<std::size_t>(PutJsonNumber(text, value) - text));
 }

@@ -1,6 +1,7 @@
-// JSON string literals from arbitrary bytes.
+// JSON string literals from arbitrary bytes, and JSON numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,3 +21,12 @@ inline constexpr std::size_t JsonStringMost(std::size_t bytes) { return 6 * byte
 // well-formed sequences of the Unicode standard (no overlong forms, no
 // surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
+
+// A JSON number in its shortest exact form, or null when absent (NaN) or not
+// finite (JSON has no infinity; a time of 310 digits reads as one), from `p`
+// on; returns where it ends. It takes at most kJsonNumberMost bytes.
+inline constexpr std::size_t kJsonNumberMost = 32;
+char* PutJsonNumber(char* p, double value);
+
+// The same appended to `out`.
+void AppendJsonNumber(std::string& out, double value);

@@ -1,7 +1,7 @@
 // calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] REPORT:
 // prints the call tree of a gprof report, a table of its functions, or
-// exports its call graph. REPORT "-" reads
-// standard input. The result goes to standard output or to -o FILE, the
+// exports its call graph; calltree-print --diff BASE NEW compares two
+// reports. REPORT "-" reads standard input. The result goes to standard output or to -o FILE, the
 // reader's diagnostic lines to standard error.
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +23,9 @@
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
 #include "calltree_version.h"
+#include "comparison.h"
 #include "diagnostics.h"
+#include "diff_writers.h"
 #include "dot_writer.h"
 #include "output_file.h"
 #include "unicode_names.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] [-o FILE] REPORT"
-    "   (REPORT - reads standard input)\n";
+    " | --diff BASE NEW   (REPORT - reads standard input)\n";
 
 constexpr const char* kHelp =
     "Prints the call tree of a gprof report: each function with its time and\n"
@@ -53,6 +55,8 @@ constexpr const char* kHelp =
     "                  -o - is standard output (a file named - is ./-)\n"
     "  --verbose       also the reader's notes on standard error (\"Dropping\n"
     "                  ...\"); without it only what went wrong\n"
+    "  --diff BASE NEW compare two reports of one program, matched by name:\n"
+    "                  what got faster or slower (--format text, json or dot)\n"
     "\n"
     "Text and table:\n"
     "  --sort KEY      order: time (self + children), self, calls or name;\n"
@@ -74,6 +78,16 @@ constexpr const char* kHelp =
     "                  the functions no one calls)\n"
     "  --short-names   names without template arguments and parameter lists\n"
     "                  (the whole name in the tooltip)\n"
+    "\n"
+    "Diff (text, json and dot):\n"
+    "  --sort KEY      order: self (the default: by the size of the change of\n"
+    "                  self time), time (self + children), calls or name\n"
+    "  --top N         only the first N of that order (dot: 40 without it)\n"
+    "  --short-names   names without template arguments and parameter lists\n"
+    "                  (text and dot)\n"
+    "  --normalize     scale BASE's times so both totals are equal, for runs\n"
+    "                  of different length\n"
+    "  A change within two sample periods is marked as within the noise.\n"
     "\n"
     "  -h, --help      this text\n"
     "  --version       the version of calltree\n"
@@ -111,6 +125,11 @@ constexpr std::pair<std::string_view, TextSort> kSortKeys[] = {{"time", TextSort
                                                                {"self", TextSort::kSelf},
                                                                {"calls", TextSort::kCalls},
                                                                {"name", TextSort::kName}};
+constexpr std::pair<std::string_view, CompareSort> kDiffSortKeys[] = {
+    {"time", CompareSort::kTime},
+    {"self", CompareSort::kSelf},
+    {"calls", CompareSort::kCalls},
+    {"name", CompareSort::kName}};
 constexpr std::pair<std::string_view, Format> kFormats[] = {{"text", Format::kText},
                                                             {"table", Format::kTable},
                                                             {"json", Format::kJson},
@@ -148,12 +167,19 @@ struct Arguments {
   std::string output;  // -o FILE; "" for standard output (also -o -)
   const char* report = nullptr;
   bool verbose = false;  // the reader's notes too
+  // --diff: REPORT is BASE, and NEW is compared with it.
+  bool diff = false;
+  const char* new_report = nullptr;
+  CompareSort diff_sort = CompareSort::kSelf;
+  CompareOptions compare;
 };
 
 // The formats an option goes with, one bit each.
 constexpr unsigned FormatBit(Format format) { return 1u << static_cast<unsigned>(format); }
 constexpr unsigned kTextForms = FormatBit(Format::kText) | FormatBit(Format::kTable);
 constexpr unsigned kEveryFormat = 0x1Fu;
+constexpr unsigned kDiffForms =
+    FormatBit(Format::kText) | FormatBit(Format::kJson) | FormatBit(Format::kDot);
 
 enum class Option : std::uint8_t {
   kFormat,
@@ -168,6 +194,8 @@ enum class Option : std::uint8_t {
   kDepth,
   kOutput,
   kVerbose,
+  kDiff,
+  kNormalize,
   kHelp,
   kVersion,
 };
@@ -178,27 +206,35 @@ struct OptionRule {
   bool takes_value;
   unsigned formats;       // FormatBit of each format it goes with
   std::string_view with;  // those formats, as the refusal says them
+  // The same with --diff; 0 for an option that does not go with it.
+  unsigned diff_formats;
+  std::string_view diff_with;
 };
 
 // Every option; --json is --format json, -h is --help.
 constexpr OptionRule kOptions[] = {
-    {"--format", Option::kFormat, true, kEveryFormat, ""},
-    {"--json", Option::kFormat, false, kEveryFormat, ""},
-    {"--sort", Option::kSort, true, kTextForms, "--format text or table"},
-    {"--top", Option::kTop, true, kTextForms, "--format text or table"},
-    {"--max-arcs", Option::kMaxArcs, true, FormatBit(Format::kText), "--format text"},
+    {"--format", Option::kFormat, true, kEveryFormat, "", kDiffForms, ""},
+    {"--json", Option::kFormat, false, kEveryFormat, "", kDiffForms, ""},
+    {"--sort", Option::kSort, true, kTextForms, "--format text or table", kDiffForms, ""},
+    {"--top", Option::kTop, true, kTextForms, "--format text or table", kDiffForms, ""},
+    {"--max-arcs", Option::kMaxArcs, true, FormatBit(Format::kText), "--format text", 0, ""},
     {"--short-names", Option::kShortNames, false, kTextForms | FormatBit(Format::kDot),
-     "--format text, table or dot"},
-    {"--node-threshold", Option::kNodeThreshold, true, FormatBit(Format::kDot), "--format dot"},
-    {"--edge-threshold", Option::kEdgeThreshold, true, FormatBit(Format::kDot), "--format dot"},
-    {"--root", Option::kRoot, true, FormatBit(Format::kDot), "--format dot"},
-    {"--leaf", Option::kLeaf, true, FormatBit(Format::kDot), "--format dot"},
-    {"--depth", Option::kDepth, true, FormatBit(Format::kDot), "--format dot"},
-    {"-o", Option::kOutput, true, kEveryFormat, ""},
-    {"--verbose", Option::kVerbose, false, kEveryFormat, ""},
-    {"--help", Option::kHelp, false, kEveryFormat, ""},
-    {"-h", Option::kHelp, false, kEveryFormat, ""},
-    {"--version", Option::kVersion, false, kEveryFormat, ""},
+     "--format text, table or dot", FormatBit(Format::kText) | FormatBit(Format::kDot),
+     "--format text or dot"},
+    {"--node-threshold", Option::kNodeThreshold, true, FormatBit(Format::kDot), "--format dot", 0,
+     ""},
+    {"--edge-threshold", Option::kEdgeThreshold, true, FormatBit(Format::kDot), "--format dot", 0,
+     ""},
+    {"--root", Option::kRoot, true, FormatBit(Format::kDot), "--format dot", 0, ""},
+    {"--leaf", Option::kLeaf, true, FormatBit(Format::kDot), "--format dot", 0, ""},
+    {"--depth", Option::kDepth, true, FormatBit(Format::kDot), "--format dot", 0, ""},
+    {"-o", Option::kOutput, true, kEveryFormat, "", kDiffForms, ""},
+    {"--verbose", Option::kVerbose, false, kEveryFormat, "", kDiffForms, ""},
+    {"--diff", Option::kDiff, false, 0, "", kDiffForms, ""},
+    {"--normalize", Option::kNormalize, false, 0, "--diff", kDiffForms, ""},
+    {"--help", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
+    {"-h", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
+    {"--version", Option::kVersion, false, kEveryFormat, "", kDiffForms, ""},
 };
 
 const OptionRule* FindOption(std::string_view name) {
@@ -219,7 +255,11 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
       if (Lookup(value, kFormats, args.format)) return "";
       return name + ": no format " + Quoted(value) + " (text, table, json, callgrind or dot)";
     case Option::kSort:
-      if (Lookup(value, kSortKeys, args.text.sort)) return "";
+      // One word for both orders: --diff may come after --sort.
+      if (Lookup(value, kSortKeys, args.text.sort) &&
+          Lookup(value, kDiffSortKeys, args.diff_sort)) {
+        return "";
+      }
       return name + ": no key " + Quoted(value) + " (time, self, calls or name)";
     case Option::kTop:
       if (ParseCount(value, 1, args.text.top)) return "";
@@ -252,6 +292,8 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
     }
     case Option::kShortNames:
     case Option::kVerbose:
+    case Option::kDiff:
+    case Option::kNormalize:
     case Option::kHelp:
     case Option::kVersion: break;
   }
@@ -272,12 +314,19 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
     if (operands_only || word == "-" || word.empty() || word.front() != '-') {
       if (word.empty()) {
         why = "REPORT is an empty name";
-      } else if (args.report) {
-        why =
-            "one REPORT only, but " + Quoted(args.report) + " and " + Quoted(word) + " were given";
-      } else {
+      } else if (!args.report) {
         args.report = word.c_str();
         continue;
+      } else if (!args.new_report) {
+        // A second one is NEW of --diff, which may come later.
+        args.new_report = word.c_str();
+        continue;
+      } else if (args.diff) {
+        why = "--diff compares two reports, but " + Quoted(args.report) + ", " +
+              Quoted(args.new_report) + " and " + Quoted(word) + " were given";
+      } else {
+        why = "one REPORT only, but " + Quoted(args.report) + " and " + Quoted(args.new_report) +
+              " were given";
       }
       return Request::kUsageError;
     }
@@ -316,6 +365,8 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
         args.dot.short_names = true;
       }
       if (rule->option == Option::kVerbose) args.verbose = true;
+      if (rule->option == Option::kDiff) args.diff = true;
+      if (rule->option == Option::kNormalize) args.compare.normalize = true;
       continue;
     }
     if (equals != std::string::npos) {
@@ -330,19 +381,49 @@ Request ParseArguments(const std::vector<std::string>& argv, Arguments& args, st
     if (!why.empty()) return Request::kUsageError;
   }
   // Each format's own options only with it: the JSON and callgrind outputs
-  // are the whole report.
+  // are the whole report. --diff has formats and options of its own.
+  const auto format_name = [&args] {
+    const auto format =
+        std::find_if(std::begin(kFormats), std::end(kFormats),
+                     [&args](const auto& entry) { return entry.second == args.format; });
+    return std::string(format->first);
+  };
   for (const OptionRule* rule : given) {
-    if (rule && !(rule->formats & FormatBit(args.format))) {
-      const auto format =
-          std::find_if(std::begin(kFormats), std::end(kFormats),
-                       [&args](const auto& entry) { return entry.second == args.format; });
-      why = std::string(rule->name) + " goes with " + std::string(rule->with) +
-            " only, not with --format " + std::string(format->first);
+    if (!rule) continue;
+    const std::string name(rule->name);
+    if (args.diff && rule->option == Option::kFormat && !(kDiffForms & FormatBit(args.format))) {
+      why = "--diff writes --format text, json or dot, not " + format_name();
+      return Request::kUsageError;
+    }
+    if (args.diff && !rule->diff_formats) {
+      why = name + " does not go with --diff";
+      return Request::kUsageError;
+    }
+    if (!args.diff && !rule->formats) {
+      why = name + " goes with " + std::string(rule->with) + " only";
+      return Request::kUsageError;
+    }
+    if (!((args.diff ? rule->diff_formats : rule->formats) & FormatBit(args.format))) {
+      why = name + " goes with " + std::string(args.diff ? rule->diff_with : rule->with) +
+            " only, not with --format " + format_name();
       return Request::kUsageError;
     }
   }
   if (!args.report) {
-    why = "no REPORT given";
+    why = args.diff ? "--diff needs BASE and NEW, but none was given" : "no REPORT given";
+    return Request::kUsageError;
+  }
+  if (args.diff && !args.new_report) {
+    why = "--diff needs BASE and NEW, but only " + Quoted(args.report) + " was given";
+    return Request::kUsageError;
+  }
+  if (!args.diff && args.new_report) {
+    why = "one REPORT only, but " + Quoted(args.report) + " and " + Quoted(args.new_report) +
+          " were given";
+    return Request::kUsageError;
+  }
+  if (args.diff && std::strcmp(args.report, "-") == 0 && std::strcmp(args.new_report, "-") == 0) {
+    why = "BASE and NEW cannot both be standard input";
     return Request::kUsageError;
   }
   return Request::kRun;
@@ -366,6 +447,22 @@ int CannotWrite(const char* what, int error) {
 int StandardOutputStatus() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   return CannotWrite("the result", errno ? errno : EIO);
+}
+
+// Reads `report` ("-": standard input) into `graph`: 0, or 3 with the
+// message when it holds no call graph. A report that cannot be read, or
+// memory running out, ends the process with the message and status 1.
+int ReadReport(const char* report, CallGraph& graph) {
+  const bool from_stdin = std::strcmp(report, "-") == 0;
+  ReadResult read =
+      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(report);
+  if (read.status == ReadStatus::kNoCallGraph) {
+    std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
+                 from_stdin ? "standard input" : report);
+    return 3;
+  }
+  graph = GraphOrQuit(std::move(read));
+  return 0;
 }
 
 }  // namespace
@@ -398,12 +495,13 @@ int main(int argc, char** argv) {
   // is for what went wrong.
   SetDiagnosticNotes(args.verbose);
   IgnoreFileSizeSignal();
-  const bool from_stdin = std::strcmp(args.report, "-") == 0;
-  // Before the read: what `>` would refuse, and the report itself, which the
-  // result would replace.
-  if (!args.output.empty()) {
+  // Before the read: what `>` would refuse, and the reports themselves,
+  // which the result would replace.
+  const char* const reports[] = {args.report, args.new_report};
+  for (const char* report : reports) {
+    if (args.output.empty() || report == nullptr) continue;
     int error = 0;
-    switch (CheckOutputFile(args.output, from_stdin ? nullptr : args.report, error)) {
+    switch (CheckOutputFile(args.output, std::strcmp(report, "-") == 0 ? nullptr : report, error)) {
       case OutputCheck::kWritable: break;
       case OutputCheck::kNotWritable: return CannotWrite(args.output.c_str(), error);
       case OutputCheck::kIsReport:
@@ -412,15 +510,12 @@ int main(int argc, char** argv) {
         return 2;
     }
   }
-  ReadResult read =
-      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(args.report);
-  if (read.status == ReadStatus::kNoCallGraph) {
-    std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
-                 from_stdin ? "standard input" : args.report);
-    return 3;
+  CallGraph graph;
+  CallGraph new_graph;  // --diff's NEW
+  if (const int status = ReadReport(args.report, graph)) return status;
+  if (args.diff) {
+    if (const int status = ReadReport(args.new_report, new_graph)) return status;
   }
-  // A report that cannot be read, or memory running out: the message, status 1.
-  CallGraph graph = GraphOrQuit(std::move(read));
   Destination out;
   if (!args.output.empty()) {
     const int error = OpenOutputFile(args.output, out.file);
@@ -435,32 +530,48 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   try {
-    switch (args.format) {
-      case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
-      case Format::kTable: WriteCallTable(graph, sink, args.text); break;
-      case Format::kJson: WriteCallTreeJson(graph, sink); break;
-      case Format::kCallgrind:
-        WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION);
-        break;
-      case Format::kDot:
-        switch (WriteDot(graph, sink, args.dot)) {
-          case DotResult::kWritten: break;
-          case DotResult::kNoRoot:
-            std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.root.c_str());
-            status = 2;
-            break;
-          case DotResult::kNoLeaf:
-            std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
-            status = 2;
-            break;
-        }
-        break;
+    if (args.diff) {
+      const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+      DiffOptions options;
+      options.base_path = args.report;
+      options.new_path = args.new_report;
+      options.sort = args.diff_sort;
+      options.top = args.text.top;
+      options.short_names = args.text.short_names;
+      switch (args.format) {
+        case Format::kJson: WriteDiffJson(comparison, sink, options); break;
+        case Format::kDot: WriteDiffDot(comparison, sink, options); break;
+        default: WriteDiffText(comparison, sink, options); break;
+      }
+    } else {
+      switch (args.format) {
+        case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
+        case Format::kTable: WriteCallTable(graph, sink, args.text); break;
+        case Format::kJson: WriteCallTreeJson(graph, sink); break;
+        case Format::kCallgrind:
+          WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION);
+          break;
+        case Format::kDot:
+          switch (WriteDot(graph, sink, args.dot)) {
+            case DotResult::kWritten: break;
+            case DotResult::kNoRoot:
+              std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.root.c_str());
+              status = 2;
+              break;
+            case DotResult::kNoLeaf:
+              std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
+              status = 2;
+              break;
+          }
+          break;
+      }
     }
   } catch (const std::bad_alloc&) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);
     status = 1;
   }
   graph = CallGraph{};
+  new_graph = CallGraph{};
   if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
   const bool complete = status == 0 && !out.error;
   const char* what = args.output.empty() ? "the result" : args.output.c_str();

@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "diff_writers.h"
+
+std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& comparison,
+                                                        const DiffOptions& options,
+                                                        bool with_ambiguous) {
+  std::vector<const FunctionComparison*> functions;
+  functions.reserve(comparison.functions.size());
+  for (const FunctionComparison& f : comparison.functions) {
+    if (with_ambiguous || f.status != CompareStatus::kAmbiguous) functions.push_back(&f);
+  }
+  // Ties (functions of one name) in the comparison's order, so the order is
+  // total and the top is the same whichever way it is found.
+  const auto before = [&options](const FunctionComparison* a, const FunctionComparison* b) {
+    if (ComesBefore(*a, *b, options.sort)) return true;
+    return !ComesBefore(*b, *a, options.sort) && a < b;
+  };
+  const std::size_t top = options.top >= 0 ? static_cast<std::size_t>(options.top) : SIZE_MAX;
+  if (top < functions.size()) {
+    // Only the first N are ordered: a top 40 of a million functions is
+    // one pass, not a sort of them all.
+    std::partial_sort(functions.begin(), functions.begin() + static_cast<std::ptrdiff_t>(top),
+                      functions.end(), before);
+    functions.resize(top);
+  } else {
+    std::sort(functions.begin(), functions.end(), before);
+  }
+  return functions;
+}
+
+namespace {
+
+double Time(double seconds) { return IsAbsent(seconds) ? 0.0 : seconds; }
+
+double Change(const FunctionComparison& f, bool total) {
+  const CompareSide& one = f.new_entry != nullptr ? f.now : f.base;
+  const double size = Time(one.self_seconds) + (total ? Time(one.children_seconds) : 0.0);
+  switch (f.status) {
+    case CompareStatus::kSame:
+    case CompareStatus::kChanged: return total ? DeltaTotalSeconds(f) : f.delta_self_seconds;
+    case CompareStatus::kNew: return size;
+    case CompareStatus::kGone: return -size;
+    case CompareStatus::kAmbiguous: break;
+  }
+  return kAbsent;
+}
+
+}  // namespace
+
+const char* StatusWord(CompareStatus status) {
+  switch (status) {
+    case CompareStatus::kSame: return "same";
+    case CompareStatus::kChanged: return "changed";
+    case CompareStatus::kNew: return "new";
+    case CompareStatus::kGone: return "gone";
+    case CompareStatus::kAmbiguous: return "ambiguous";
+  }
+  return "";
+}
+
+std::string SignedSeconds(double seconds) {
+  if (IsAbsent(seconds)) return "";
+  char text[400];
+  // -0.001 would print as -0.00: a change that rounds to nothing shows "+".
+  std::snprintf(text, sizeof text, "%+.2f s", std::fabs(seconds) < 0.005 ? 0.0 : seconds);
+  return text;
+}
+
+std::string SignedPercent(double change, double base) {
+  if (IsAbsent(change) || IsAbsent(base) || !(base > 0)) return "";
+  char text[400];
+  std::snprintf(text, sizeof text, "%+.1f%%", 100 * change / base);
+  return text;
+}
+
+double BaseSelf(const FunctionComparison& function) {
+  return function.base_entry == nullptr ? kAbsent : Time(function.base.self_seconds);
+}
+
+double BaseTotal(const FunctionComparison& function) {
+  if (function.base_entry == nullptr) return kAbsent;
+  return Time(function.base.self_seconds) + Time(function.base.children_seconds);
+}
+
+double SelfChange(const FunctionComparison& function) { return Change(function, false); }
+double TotalChange(const FunctionComparison& function) { return Change(function, true); }
+
+bool ChangeWithinNoise(const Comparison& comparison, const FunctionComparison& function) {
+  if (function.status == CompareStatus::kSame || function.status == CompareStatus::kAmbiguous) {
+    return false;
+  }
+  return WithinNoise(comparison, SelfChange(function)) &&
+         WithinNoise(comparison, TotalChange(function));
+}

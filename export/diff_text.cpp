@@ -1,0 +1,213 @@
+// The text of calltree-print --diff (see diff_writers.h).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "call_tree_format.h"
+#include "diff_writers.h"
+#include "printable_text.h"
+
+namespace {
+
+void AppendFormatted(std::string& out, const char* format, double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, format, value);
+  out.append(text);
+}
+
+// `text` right-aligned in `width`.
+void AppendRight(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+// Seconds as gprof prints them, "-" when absent.
+std::string Seconds(double seconds) {
+  if (IsAbsent(seconds)) return "-";
+  std::string text;
+  AppendFormatted(text, "%.2f", seconds);
+  return text;
+}
+
+std::string Calls(std::int64_t calls, std::int64_t recursive_calls = kNoCount) {
+  if (calls == kNoCount) return "-";
+  std::string text;
+  AppendNumber(text, calls);
+  if (recursive_calls != kNoCount) {
+    text.push_back('+');
+    AppendNumber(text, recursive_calls);
+  }
+  return text;
+}
+
+void AppendName(std::string& out, std::string_view name, const DiffOptions& options) {
+  if (options.short_names) {
+    AppendPrintable(out, ShortTextName(name));
+  } else {
+    AppendPrintable(out, name.empty() ? std::string_view("(no name)") : name);
+  }
+}
+
+// The name of the function's line: for an ambiguous one, which entry of
+// which report it is.
+void AppendFunctionName(std::string& out, const FunctionComparison& f, const DiffOptions& options) {
+  AppendName(out, f.name, options);
+  if (f.status != CompareStatus::kAmbiguous) return;
+  out.append(f.base_entry != nullptr ? " (base [" : " (new [");
+  AppendNumber(out, f.base_entry != nullptr ? f.base.index : f.now.index);
+  out.append("])");
+}
+
+void AppendHeader(std::string& out, const Comparison& comparison, const DiffOptions& options) {
+  const double base_total = comparison.base_total_seconds * comparison.base_scale;
+  out.append("Comparison of two gprof reports\n");
+  out.append("base: ");
+  AppendPrintable(out, options.base_path);
+  out.append("\nnew:  ");
+  AppendPrintable(out, options.new_path);
+  out.append("\ntotal self time: ");
+  out.append(Seconds(base_total));
+  out.append(" s -> ");
+  out.append(Seconds(comparison.new_total_seconds));
+  out.append(" s, ");
+  const double change = comparison.new_total_seconds - base_total;
+  out.append(SignedSeconds(change));
+  const std::string percent = SignedPercent(change, base_total);
+  if (!percent.empty()) {
+    out.append(" (");
+    out.append(percent);
+    out.push_back(')');
+  }
+  out.push_back('\n');
+  if (comparison.base_scale != 1) {
+    out.append("base times normalised by a factor of ");
+    AppendFormatted(out, "%.4f", comparison.base_scale);
+    out.append(" (base total ");
+    out.append(Seconds(comparison.base_total_seconds));
+    out.append(" s as read), so both totals are equal\n");
+  }
+  if (comparison.noise_seconds > 0) {
+    out.append("~ marks a change within the noise: at most ");
+    out.append(Seconds(comparison.noise_seconds));
+    out.append(" s, two sample periods\n");
+  } else {
+    out.append("no sample period given: no change is marked as within the noise\n");
+  }
+  std::size_t counts[5] = {};
+  for (const FunctionComparison& f : comparison.functions) ++counts[static_cast<int>(f.status)];
+  out.append("functions: ");
+  for (const CompareStatus status :
+       {CompareStatus::kChanged, CompareStatus::kSame, CompareStatus::kNew, CompareStatus::kGone,
+        CompareStatus::kAmbiguous}) {
+    if (status != CompareStatus::kChanged) out.append(", ");
+    AppendNumber(out, static_cast<long long>(counts[static_cast<int>(status)]));
+    out.push_back(' ');
+    out.append(StatusWord(status));
+  }
+  out.append("\n\n");
+}
+
+constexpr std::size_t kSecondsWidth = 10;
+constexpr std::size_t kPercentWidth = 9;
+constexpr std::size_t kCallsWidth = 14;
+
+void AppendColumnHeads(std::string& out) {
+  AppendRight(out, "self change", kSecondsWidth + kPercentWidth);
+  AppendRight(out, "total change", kSecondsWidth + kPercentWidth + 1);
+  out.append("  ");
+  AppendRight(out, "calls before", kCallsWidth);
+  AppendRight(out, "calls after", kCallsWidth + 1);
+  out.append("  status     name\n");
+}
+
+void AppendLine(std::string& out, const Comparison& comparison, const FunctionComparison& f,
+                const DiffOptions& options) {
+  const double self = SelfChange(f);
+  const double total = TotalChange(f);
+  AppendRight(out, SignedSeconds(self), kSecondsWidth);
+  AppendRight(out, SignedPercent(self, BaseSelf(f)), kPercentWidth);
+  out.push_back(' ');
+  AppendRight(out, SignedSeconds(total), kSecondsWidth);
+  AppendRight(out, SignedPercent(total, BaseTotal(f)), kPercentWidth);
+  out.append(ChangeWithinNoise(comparison, f) ? " ~" : "  ");
+  AppendRight(out, f.base_entry != nullptr ? Calls(f.base.calls, f.base.recursive_calls) : "-",
+              kCallsWidth);
+  out.push_back(' ');
+  AppendRight(out, f.new_entry != nullptr ? Calls(f.now.calls, f.now.recursive_calls) : "-",
+              kCallsWidth);
+  out.append("  ");
+  const std::string_view status = StatusWord(f.status);
+  out.append(status);
+  out.append(11 - status.size(), ' ');
+  AppendFunctionName(out, f, options);
+  out.push_back('\n');
+}
+
+// "before -> after" of a figure, "-" for a side the function lacks.
+void AppendBeforeAfter(std::string& out, const std::string& before, const std::string& after) {
+  out.append(before);
+  out.append(" -> ");
+  out.append(after);
+}
+
+void AppendArcs(std::string& out, const char* heading, const std::vector<CompareArc>& arcs,
+                const DiffOptions& options) {
+  out.append("  ");
+  out.append(heading);
+  if (arcs.empty()) {
+    out.append(" none\n");
+    return;
+  }
+  out.append(" (calls before -> after, time before -> after)\n");
+  for (const CompareArc& arc : arcs) {
+    out.append("    ");
+    AppendName(out, arc.name, options);
+    out.append("  calls ");
+    AppendBeforeAfter(out, Calls(arc.base_calls), Calls(arc.new_calls));
+    out.append(", time ");
+    AppendBeforeAfter(out, Seconds(arc.base_seconds), Seconds(arc.new_seconds));
+    out.append(" s\n");
+  }
+}
+
+void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOptions& options) {
+  out.push_back('\n');
+  AppendFunctionName(out, f, options);
+  out.append(": ");
+  out.append(StatusWord(f.status));
+  const bool base = f.base_entry != nullptr;
+  const bool now = f.new_entry != nullptr;
+  out.append("\n  self ");
+  AppendBeforeAfter(out, base ? Seconds(f.base.self_seconds) : "-",
+                    now ? Seconds(f.now.self_seconds) : "-");
+  out.append(" s, children ");
+  AppendBeforeAfter(out, base ? Seconds(f.base.children_seconds) : "-",
+                    now ? Seconds(f.now.children_seconds) : "-");
+  out.append(" s, calls ");
+  AppendBeforeAfter(out, base ? Calls(f.base.calls, f.base.recursive_calls) : "-",
+                    now ? Calls(f.now.calls, f.now.recursive_calls) : "-");
+  out.push_back('\n');
+  AppendArcs(out, "callers:", f.parents, options);
+  AppendArcs(out, "callees:", f.children, options);
+}
+
+}  // namespace
+
+void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
+                   const DiffOptions& options) {
+  const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
+  ChunkedOutput out{sink, {}};
+  AppendHeader(out.buffer, comparison, options);
+  AppendColumnHeads(out.buffer);
+  for (const FunctionComparison* f : functions) {
+    AppendLine(out.buffer, comparison, *f, options);
+    FlushIfFull(out);
+  }
+  for (const FunctionComparison* f : functions) {
+    AppendDetails(out.buffer, *f, options);
+    FlushIfFull(out);
+  }
+  Finish(out);
+}

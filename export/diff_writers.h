@@ -1,0 +1,82 @@
+// The outputs of calltree-print --diff: a comparison of two reports
+// (comparison.h) as text, JSON or a Graphviz digraph.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chunked_output.h"
+#include "comparison.h"
+
+struct DiffOptions {
+  std::string base_path;                  // the base report as named on the command line
+  std::string new_path;                   // the new report, the same way
+  CompareSort sort = CompareSort::kSelf;  // the order of the functions written
+  std::int32_t top = -1;                  // only the first N of that order; -1 for all
+  bool short_names = false;               // names without template arguments and parameter lists
+};
+
+// The dot picture's functions when no --top is given.
+inline constexpr std::int32_t kDiffDotTop = 40;
+
+// What the writers share.
+
+// The functions of `comparison` in the order of `options`, cut to its top
+// (the ambiguous ones left out unless `with_ambiguous`).
+std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& comparison,
+                                                        const DiffOptions& options,
+                                                        bool with_ambiguous = true);
+
+// "same", "changed", "new", "gone" or "ambiguous".
+const char* StatusWord(CompareStatus status);
+
+// A change of time with its sign and unit, "+0.41 s" (one that rounds to
+// nothing as "+0.00 s"); "" when absent.
+std::string SignedSeconds(double seconds);
+
+// `change` in % of `base`, "+146.4%"; "" when there is no base to take a
+// share of (absent or 0).
+std::string SignedPercent(double change, double base);
+
+// The base's self and total time of a function, blank as 0; absent without
+// a base entry.
+double BaseSelf(const FunctionComparison& function);
+double BaseTotal(const FunctionComparison& function);
+
+// The change of self and of total time a function made to the program: its
+// deltas when in both reports; for a new function its times, for a gone one
+// their negatives (it added or took away that much); absent for an
+// ambiguous one.
+double SelfChange(const FunctionComparison& function);
+double TotalChange(const FunctionComparison& function);
+
+// Whether the function's changes of self and total time are both within the
+// noise; never for an ambiguous one or one that did not change.
+bool ChangeWithinNoise(const Comparison& comparison, const FunctionComparison& function);
+
+// A header with both totals and their change (and the factor of
+// --normalize, and the noise threshold); a line per function with the change
+// of self and of total time in seconds and in % of the base's, its calls
+// before and after and its status, "~" marking a change within the noise;
+// then each function with its figures before and after and its callers and
+// callees, calls and time before and after.
+void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
+                   const DiffOptions& options);
+
+// One JSON object: {"base": {"path", "total_seconds"}, "new": {...},
+// "functions": [{"name", "status", "base", "new", "delta", "parents",
+// "children"}]}, keys in that order; a side a function lacks is null, and so
+// are its deltas; the totals are those compared (the base's scaled by
+// --normalize).
+void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
+                   const DiffOptions& options);
+
+// A digraph of the functions first in the order of `options` (kDiffDotTop
+// of them without a top), each labelled with its name and its change of self
+// and total time, filled from blue (faster) through white (no change, or
+// within the noise) to red (slower) by its total time's change relative to
+// the base's; with the arcs between them, labelled with their calls before
+// and after. Ambiguous functions are left out: their arcs cannot be told
+// apart.
+void WriteDiffDot(const Comparison& comparison, const OutputSink& sink, const DiffOptions& options);
