@@ -1,0 +1,196 @@
+// The text of calltree-print --diff read line by line, and the order the
+// writers share: what a reader of the text is told, without a golden file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_graph_reader.h"
+#include "comparison.h"
+#include "diff_writers.h"
+
+namespace {
+
+CallGraph Report(const std::string& body, const char* sample = "0.01") {
+  return ReadCallGraphText(std::string("Each sample counts as ") + sample +
+                           " seconds.\n\nindex % time    self  children    called     name\n" +
+                           body);
+}
+
+// helper doubles its time and calls; steady moves by one sample; the
+// template function keeps its figures.
+constexpr const char* kBase = R"(
+[1]    100.0    0.00    0.30       1         part_a [1]
+                0.28    0.00  400000/400000      helper [2]
+                0.01    0.00      10/10          steady [3]
+                0.01    0.00       1/1           std::vector<int>::push_back(int const&) [4]
+-----------------------------------------------
+                0.28    0.00  400000/400000      part_a [1]
+[2]     93.3    0.28    0.00  400000         helper [2]
+-----------------------------------------------
+                0.01    0.00      10/10          part_a [1]
+[3]      3.3    0.01    0.00      10         steady [3]
+-----------------------------------------------
+                0.01    0.00       1/1           part_a [1]
+[4]      3.3    0.01    0.00       1         std::vector<int>::push_back(int const&) [4]
+-----------------------------------------------
+)";
+constexpr const char* kNew = R"(
+[1]    100.0    0.00    0.72       1         part_a [1]
+                0.69    0.00  800000/800000      helper [2]
+                0.02    0.00      10/10          steady [3]
+                0.01    0.00       1/1           std::vector<int>::push_back(int const&) [4]
+-----------------------------------------------
+                0.69    0.00  800000/800000      part_a [1]
+[2]     95.8    0.69    0.00  800000         helper [2]
+-----------------------------------------------
+                0.02    0.00      10/10          part_a [1]
+[3]      2.8    0.02    0.00      10         steady [3]
+-----------------------------------------------
+                0.01    0.00       1/1           part_a [1]
+[4]      1.4    0.01    0.00       1         std::vector<int>::push_back(int const&) [4]
+-----------------------------------------------
+)";
+
+std::string Text(const Comparison& comparison, const DiffOptions& options) {
+  std::string text;
+  WriteDiffText(
+      comparison, [&text](std::string_view chunk) { text.append(chunk); }, options);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The line that ends with `tail` (a function's line ends with its name).
+std::string LineEnding(const std::string& text, const std::string& tail) {
+  for (const std::string& line : Lines(text)) {
+    if (line.size() >= tail.size() &&
+        line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+      return line;
+  }
+  return "";
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+DiffOptions Paths() {
+  DiffOptions options;
+  options.base_path = "before.txt";
+  options.new_path = "after.txt";
+  return options;
+}
+
+TEST(DiffText, HeaderLinesAndArcsSayWhatChanged) {
+  const CallGraph base = Report(kBase);
+  const CallGraph now = Report(kNew);
+  const std::string text = Text(CompareGraphs(base, now), Paths());
+  SCOPED_TRACE(text);
+  EXPECT_TRUE(Has(text, "base: before.txt\nnew:  after.txt\n"));
+  EXPECT_TRUE(Has(text, "total self time: 0.30 s -> 0.72 s, +0.42 s (+140.0%)\n"));
+  EXPECT_TRUE(Has(text, "at most 0.02 s"));
+  EXPECT_TRUE(Has(text, "functions: 3 changed, 1 same, 0 new, 0 gone, 0 ambiguous\n"));
+  EXPECT_FALSE(Has(text, "normalised"));
+
+  const std::string helper = LineEnding(text, "changed    helper");
+  EXPECT_TRUE(Has(helper, "+0.41 s  +146.4%")) << helper;
+  EXPECT_TRUE(Has(helper, "400000         800000")) << helper;
+  EXPECT_FALSE(Has(helper, "~")) << helper;
+  // One sample more is within the noise of two; the function still changed.
+  const std::string steady = LineEnding(text, "changed    steady");
+  EXPECT_TRUE(Has(steady, "+0.01 s  +100.0% ~")) << steady;
+  EXPECT_TRUE(
+      Has(LineEnding(text, "same       std::vector<int>::push_back(int const&)"), "+0.00 s"));
+
+  // Largest change of self time first, details in the same order.
+  const std::vector<std::string> lines = Lines(text);
+  // Each function's details begin after a blank line past the column heads.
+  std::vector<std::string> firsts;
+  bool past_heads = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (past_heads && lines[i - 1].empty()) firsts.push_back(lines[i]);
+    past_heads = past_heads || Has(lines[i], "self change");
+  }
+  const std::vector<std::string> expected = {"helper: changed", "steady: changed",
+                                             "part_a: changed",
+                                             "std::vector<int>::push_back(int const&): same"};
+  EXPECT_EQ(firsts, expected);
+  EXPECT_TRUE(Has(text,
+                  "helper: changed\n"
+                  "  self 0.28 -> 0.69 s, children 0.00 -> 0.00 s, calls 400000 -> 800000\n"
+                  "  callers: (calls before -> after, time before -> after)\n"
+                  "    part_a  calls 400000 -> 800000, time 0.28 -> 0.69 s\n"
+                  "  callees: none\n"));
+}
+
+TEST(DiffText, TopShortNamesAndNormalizeAreSaid) {
+  const CallGraph base = Report(kBase);
+  const CallGraph now = Report(kNew);
+  DiffOptions options = Paths();
+  options.top = 2;
+  options.short_names = true;
+  options.sort = CompareSort::kName;
+  const std::string text = Text(CompareGraphs(base, now, CompareOptions{true}), options);
+  SCOPED_TRACE(text);
+  EXPECT_TRUE(Has(text, "base times normalised by a factor of 2.4000 (base total 0.30 s as read)"));
+  EXPECT_TRUE(Has(text, "total self time: 0.72 s -> 0.72 s, +0.00 s (+0.0%)\n"));
+  EXPECT_TRUE(Has(text, "  self 0.67 -> 0.69 s,"));
+  // Only the first two by name, in both parts; a callee by its short name.
+  EXPECT_TRUE(Has(text, "changed    helper\n"));
+  EXPECT_TRUE(Has(text, "changed    part_a\n"));
+  EXPECT_FALSE(Has(text, "steady: "));
+  EXPECT_FALSE(Has(text, "std::vector::push_back: "));
+  EXPECT_TRUE(Has(text, "    std::vector::push_back  calls 1 -> 1, time 0.02 -> 0.01 s\n"));
+  EXPECT_FALSE(Has(text, "(int const&)"));
+}
+
+TEST(DiffText, NamesAreMadePrintableAndAmbiguousOnesSayWhich) {
+  const std::string body =
+      "[1]    100.0    0.00    0.30       1         main [1]\n"
+      "                0.10    0.00       1/1           le\x1b[2Jaf [2]\n"
+      "                0.20    0.00       1/1           le\x1b[2Jaf [3]\n"
+      "-----------------------------------------------\n"
+      "                0.10    0.00       1/1           main [1]\n"
+      "[2]     33.3    0.10    0.00       1         le\x1b[2Jaf [2]\n"
+      "-----------------------------------------------\n"
+      "                0.20    0.00       1/1           main [1]\n"
+      "[3]     66.7    0.20    0.00       1         le\x1b[2Jaf [3]\n"
+      "-----------------------------------------------\n";
+  const CallGraph graph = Report(body);
+  const std::string text = Text(CompareGraphs(graph, graph), Paths());
+  SCOPED_TRACE(text);
+  EXPECT_FALSE(Has(text, "\x1b"));
+  EXPECT_TRUE(Has(text, "ambiguous  le [2Jaf (base [2])\n"));
+  EXPECT_TRUE(Has(text, "ambiguous  le [2Jaf (new [3])\n"));
+}
+
+TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
+  const CallGraph base = Report(kBase);
+  const CallGraph now = Report(kNew);
+  const Comparison comparison = CompareGraphs(base, now);
+  for (const CompareSort sort :
+       {CompareSort::kSelf, CompareSort::kTime, CompareSort::kCalls, CompareSort::kName}) {
+    DiffOptions options;
+    options.sort = sort;
+    const std::vector<const FunctionComparison*> all = OrderedFunctions(comparison, options);
+    ASSERT_EQ(all.size(), comparison.functions.size());
+    for (std::int32_t top = 1; top <= 5; ++top) {
+      options.top = top;
+      const std::vector<const FunctionComparison*> first = OrderedFunctions(comparison, options);
+      const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(top), all.size());
+      EXPECT_EQ(first, std::vector<const FunctionComparison*>(all.begin(), all.begin() + expected))
+          << static_cast<int>(sort) << " top " << top;
+    }
+  }
+}
+
+}  // namespace
