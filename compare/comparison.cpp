@@ -26,6 +26,36 @@ std::string_view MatchView(std::string_view name) {
   return name.substr(0, name.rfind(" <cycle "));
 }
 
+// The names of a report's name table as they are matched, by position (see
+// PositionOf): worked out once per name, not once per arc naming it.
+struct ReportNames {
+  const CallGraph& graph;
+  std::vector<std::string_view> match;  // MatchView of each name
+  std::vector<bool> whole;              // whether it is a "<cycle N as a whole>"
+};
+
+ReportNames NamesOf(const CallGraph& graph) {
+  ReportNames names{graph, {}, {}};
+  names.match.reserve(NameCount(graph.names));
+  names.whole.reserve(NameCount(graph.names));
+  for (const NameElement* n = FirstName(graph.names); n != nullptr; n = n->next) {
+    names.match.push_back(MatchView(n->name));
+    names.whole.push_back(IsWholeCycleName(n->name));
+  }
+  return names;
+}
+
+// The matched name of `index`, or false for a whole cycle (or an index with
+// no name, which a read report does not have).
+bool ArcName(const ReportNames& names, std::int32_t index, std::string_view& name) {
+  const std::int32_t position = PositionOf(names.graph.names, index);
+  if (position == kNoPosition) return false;
+  const auto at = static_cast<std::size_t>(position);
+  if (names.whole[at]) return false;
+  name = names.match[at];
+  return true;
+}
+
 // The functions of a report that take part: entries of their own, first of
 // their index, no whole cycles.
 std::vector<const FunctionElement*> ComparedEntries(const CallGraph& graph) {
@@ -88,13 +118,13 @@ constexpr std::int32_t kUndecided = -3;
 
 // The set of the names of an entry's callers (or callees), sorted, one per
 // line: what tells functions of one name apart.
-std::string NeighbourNames(const CallGraph& graph, const FunctionElement& e, bool callers) {
+std::string NeighbourNames(const ReportNames& report, const FunctionElement& e, bool callers) {
   const std::int32_t count = callers ? e.num_parents : e.num_kids;
   std::vector<std::string_view> names;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const std::string_view name = NameOf(graph, callers ? e.parents[at] : e.kids[at]);
-    if (!IsWholeCycleName(name)) names.push_back(MatchView(name));
+    std::string_view name;
+    if (ArcName(report, callers ? e.parents[at] : e.kids[at], name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -107,7 +137,7 @@ std::string NeighbourNames(const CallGraph& graph, const FunctionElement& e, boo
 }
 
 struct Side {
-  const CallGraph& graph;
+  const ReportNames& names;
   const std::vector<const FunctionElement*>& entries;
   std::vector<std::int32_t>& partner;
 };
@@ -123,11 +153,11 @@ void MatchGroup(Side base, std::vector<std::int32_t> base_members, Side now,
     // For each key, the members of each side that have it.
     std::map<std::string, std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> keys;
     for (std::int32_t p : base_members) {
-      keys[NeighbourNames(base.graph, *base.entries[static_cast<std::size_t>(p)], callers)]
+      keys[NeighbourNames(base.names, *base.entries[static_cast<std::size_t>(p)], callers)]
           .first.push_back(p);
     }
     for (std::int32_t p : new_members) {
-      keys[NeighbourNames(now.graph, *now.entries[static_cast<std::size_t>(p)], callers)]
+      keys[NeighbourNames(now.names, *now.entries[static_cast<std::size_t>(p)], callers)]
           .second.push_back(p);
     }
     for (const auto& [key, sides] : keys) {
@@ -181,67 +211,62 @@ std::int64_t AddCalls(std::int64_t sum, std::int64_t value) {
   return sum == kNoCount ? value : sum + value;
 }
 
-// One arc of one side, before the arcs of a name are added up.
-struct ArcItem {
-  std::string_view name;
-  bool is_new;
-  std::uint32_t order;  // position among its side's arcs
-  std::int64_t calls;
-  double seconds;
+// Where a function's arcs are gathered by name. A function of many arcs
+// finds a name's arc by `at`; one of a few, where that would cost more than
+// it saves, by looking through them.
+struct ArcScratch {
+  std::unordered_map<std::string_view, std::size_t> at;
 };
+constexpr std::size_t kArcsLookedThrough = 16;
 
-void GatherArcs(const CallGraph& graph, const FunctionElement* e, bool is_new, bool callers,
-                double scale, std::vector<ArcItem>& items) {
+// Adds the arcs of one side of `e` to `arcs`, each to the arc of its name,
+// made at the end when the name is not there yet.
+void GatherArcs(const ReportNames& names, const FunctionElement* e, bool is_new, bool callers,
+                double scale, std::vector<CompareArc>& arcs, ArcScratch& scratch, bool by_map) {
   if (e == nullptr) return;
   const std::int32_t count = callers ? e->num_parents : e->num_kids;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const std::string_view name = NameOf(graph, callers ? e->parents[at] : e->kids[at]);
-    if (IsWholeCycleName(name)) continue;
-    const ArcFigures& figures = callers ? ParentFigures(*e, i) : KidFigures(*e, i);
-    items.push_back({MatchView(name), is_new, static_cast<std::uint32_t>(i),
-                     callers ? e->parent_calls[at] : e->kid_calls[at],
-                     ArcSeconds(figures) * scale});
+    std::string_view name;
+    if (!ArcName(names, callers ? e->parents[at] : e->kids[at], name)) continue;
+    std::size_t position = arcs.size();
+    if (by_map) {
+      position = scratch.at.emplace(name, arcs.size()).first->second;
+    } else {
+      const auto found = std::find_if(arcs.begin(), arcs.end(),
+                                      [name](const CompareArc& arc) { return arc.name == name; });
+      position = static_cast<std::size_t>(found - arcs.begin());
+    }
+    if (position == arcs.size()) {
+      arcs.emplace_back();
+      arcs.back().name = name;
+    }
+    CompareArc& arc = arcs[position];
+    const std::int64_t calls = callers ? e->parent_calls[at] : e->kid_calls[at];
+    const double seconds = ArcSeconds(callers ? ParentFigures(*e, i) : KidFigures(*e, i)) * scale;
+    std::int64_t& arc_calls = is_new ? arc.new_calls : arc.base_calls;
+    double& arc_seconds = is_new ? arc.new_seconds : arc.base_seconds;
+    arc_calls = AddCalls(arc_calls, calls);
+    arc_seconds = AddSeconds(arc_seconds, seconds);
   }
 }
 
-std::vector<CompareArc> CompareArcs(const CallGraph& base, const FunctionElement* base_entry,
-                                    const CallGraph& now, const FunctionElement* new_entry,
-                                    bool callers, double scale) {
-  std::vector<ArcItem> items;
-  GatherArcs(base, base_entry, false, callers, scale, items);
-  GatherArcs(now, new_entry, true, callers, 1.0, items);
-  std::sort(items.begin(), items.end(), [](const ArcItem& a, const ArcItem& b) {
-    if (a.name != b.name) return a.name < b.name;
-    if (a.is_new != b.is_new) return !a.is_new;
-    return a.order < b.order;
-  });
-  // Each name's arc with the position it takes: its first base arc's, or
-  // past all base arcs, its first new arc's.
-  std::vector<std::pair<std::uint64_t, CompareArc>> merged;
-  for (std::size_t i = 0; i < items.size();) {
-    CompareArc arc;
-    arc.name = std::string(items[i].name);
-    const std::uint64_t place =
-        items[i].is_new ? (std::uint64_t{1} << 32) + items[i].order : items[i].order;
-    std::size_t j = i;
-    for (; j < items.size() && items[j].name == items[i].name; ++j) {
-      if (items[j].is_new) {
-        arc.new_calls = AddCalls(arc.new_calls, items[j].calls);
-        arc.new_seconds = AddSeconds(arc.new_seconds, items[j].seconds);
-      } else {
-        arc.base_calls = AddCalls(arc.base_calls, items[j].calls);
-        arc.base_seconds = AddSeconds(arc.base_seconds, items[j].seconds);
-      }
-    }
-    merged.emplace_back(place, std::move(arc));
-    i = j;
-  }
-  std::sort(merged.begin(), merged.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+// The callers (or callees) of a function by name: the base entry's in its
+// order, then those only the new entry has, in its order.
+std::vector<CompareArc> CompareArcs(const ReportNames& base, const FunctionElement* base_entry,
+                                    const ReportNames& now, const FunctionElement* new_entry,
+                                    bool callers, double scale, ArcScratch& scratch) {
+  const auto count = [callers](const FunctionElement* e) {
+    if (e == nullptr) return std::size_t{0};
+    return static_cast<std::size_t>(callers ? e->num_parents : e->num_kids);
+  };
+  const std::size_t most = count(base_entry) + count(new_entry);
   std::vector<CompareArc> arcs;
-  arcs.reserve(merged.size());
-  for (auto& [place, arc] : merged) arcs.push_back(std::move(arc));
+  arcs.reserve(most);
+  const bool by_map = most > kArcsLookedThrough;
+  if (by_map) scratch.at.clear();
+  GatherArcs(base, base_entry, false, callers, scale, arcs, scratch, by_map);
+  GatherArcs(now, new_entry, true, callers, 1.0, arcs, scratch, by_map);
   return arcs;
 }
 
@@ -256,11 +281,11 @@ double Difference(double now, double base) {
 
 bool SameSeconds(double a, double b) { return IsAbsent(a) ? IsAbsent(b) : a == b; }
 
-FunctionComparison Record(const CallGraph& base, const FunctionElement* base_entry,
-                          const CallGraph& now, const FunctionElement* new_entry, bool ambiguous,
-                          double scale) {
+FunctionComparison Record(const ReportNames& base, const FunctionElement* base_entry,
+                          const ReportNames& now, const FunctionElement* new_entry, bool ambiguous,
+                          double scale, ArcScratch& scratch) {
   FunctionComparison record;
-  record.name = std::string(MatchView((base_entry != nullptr ? base_entry : new_entry)->name));
+  record.name = MatchView((base_entry != nullptr ? base_entry : new_entry)->name);
   record.base_entry = base_entry;
   record.new_entry = new_entry;
   if (base_entry != nullptr) record.base = SideOf(*base_entry, scale);
@@ -282,8 +307,8 @@ FunctionComparison Record(const CallGraph& base, const FunctionElement* base_ent
                       b.recursive_calls == n.recursive_calls;
     record.status = same ? CompareStatus::kSame : CompareStatus::kChanged;
   }
-  record.parents = CompareArcs(base, base_entry, now, new_entry, true, scale);
-  record.children = CompareArcs(base, base_entry, now, new_entry, false, scale);
+  record.parents = CompareArcs(base, base_entry, now, new_entry, true, scale, scratch);
+  record.children = CompareArcs(base, base_entry, now, new_entry, false, scale, scratch);
   return record;
 }
 
@@ -310,7 +335,7 @@ double SortSize(const FunctionComparison& f, CompareSort sort) {
 
 }  // namespace
 
-std::string MatchName(const std::string& name) { return std::string(MatchView(name)); }
+std::string_view MatchName(std::string_view name) { return MatchView(name); }
 
 Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
                          const CompareOptions& options) {
@@ -330,6 +355,8 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
       std::max(Seconds(result.base_sample_seconds), Seconds(result.new_sample_seconds));
   result.noise_seconds = 2 * period;
 
+  const ReportNames base_report = NamesOf(base);
+  const ReportNames new_report = NamesOf(now);
   const NameGroups base_names = GroupByName(base_entries);
   const NameGroups new_names = GroupByName(new_entries);
   std::vector<std::int32_t> base_partner(base_entries.size(), kUndecided);
@@ -346,25 +373,26 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
       base_partner[i] = found->second.first;
       new_partner[static_cast<std::size_t>(found->second.first)] = static_cast<std::int32_t>(i);
     } else {
-      MatchGroup({base, base_entries, base_partner}, Members(base_names, group),
-                 {now, new_entries, new_partner}, Members(new_names, found->second));
+      MatchGroup({base_report, base_entries, base_partner}, Members(base_names, group),
+                 {new_report, new_entries, new_partner}, Members(new_names, found->second));
     }
   }
 
   result.functions.reserve(base_entries.size() + new_entries.size() / 8);
   const double scale = result.base_scale;
+  ArcScratch scratch;
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
     const std::int32_t partner = base_partner[i];
     const FunctionElement* other =
         partner >= 0 ? new_entries[static_cast<std::size_t>(partner)] : nullptr;
-    result.functions.push_back(
-        Record(base, base_entries[i], now, other, partner == kAmbiguousMark, scale));
+    result.functions.push_back(Record(base_report, base_entries[i], new_report, other,
+                                      partner == kAmbiguousMark, scale, scratch));
   }
   for (std::size_t j = 0; j < new_entries.size(); ++j) {
     const std::int32_t partner = new_partner[j];
     if (partner >= 0) continue;
-    result.functions.push_back(
-        Record(base, nullptr, now, new_entries[j], partner == kAmbiguousMark, scale));
+    result.functions.push_back(Record(base_report, nullptr, new_report, new_entries[j],
+                                      partner == kAmbiguousMark, scale, scratch));
   }
   return result;
 }

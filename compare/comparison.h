@@ -21,7 +21,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "call_graph.h"
@@ -51,7 +51,7 @@ struct CompareSide {
 // one name, are added up). A side without such an arc has kNoCount and
 // kAbsent.
 struct CompareArc {
-  std::string name;                    // MatchName of the caller or callee
+  std::string_view name;               // MatchName of the caller or callee, in its report's names
   std::int64_t base_calls = kNoCount;  // calls along the arc in the base report
   std::int64_t new_calls = kNoCount;   // the same in the new report
   // The time gprof propagated along the arc: the callee's self + children
@@ -64,7 +64,7 @@ struct CompareArc {
 };
 
 struct FunctionComparison {
-  std::string name;  // MatchName: the name without " <cycle N>"
+  std::string_view name;  // MatchName: the name without " <cycle N>", in its report's list
   CompareStatus status = CompareStatus::kSame;
   const FunctionElement* base_entry = nullptr;  // its entry in the base report, or nullptr
   const FunctionElement* new_entry = nullptr;   // its entry in the new report, or nullptr
@@ -109,7 +109,7 @@ struct Comparison {
 };
 
 // `name` without a trailing " <cycle N>"; `name` itself otherwise.
-std::string MatchName(const std::string& name);
+std::string_view MatchName(std::string_view name);
 
 // Compares `base` with `now`. Both graphs must outlive the result, whose
 // entries point into them. Memory failures throw std::bad_alloc.

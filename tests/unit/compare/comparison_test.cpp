@@ -36,7 +36,7 @@ const char* StatusName(CompareStatus status) {
 
 // A record as "NAME STATUS BASE_INDEX NEW_INDEX", 0 for a missing side.
 std::string Describe(const FunctionComparison& f) {
-  return f.name + " " + StatusName(f.status) + " " +
+  return std::string(f.name) + " " + StatusName(f.status) + " " +
          std::to_string(f.base_entry != nullptr ? f.base.index : 0) + " " +
          std::to_string(f.new_entry != nullptr ? f.now.index : 0);
 }
@@ -482,7 +482,7 @@ TEST(SortFunctions, OrdersByTheSizeOfTheChosenChange) {
     Comparison comparison = CompareGraphs(base, now);
     SortFunctions(comparison.functions, c.sort);
     std::vector<std::string> names;
-    for (const FunctionComparison& f : comparison.functions) names.push_back(f.name);
+    for (const FunctionComparison& f : comparison.functions) names.emplace_back(f.name);
     EXPECT_EQ(names, c.names) << static_cast<int>(c.sort);
   }
 }
