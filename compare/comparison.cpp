@@ -81,16 +81,22 @@ struct NameGroups {
     std::int32_t count = 0;
   };
   std::unordered_map<std::string_view, Group> groups;
-  std::vector<std::int32_t> next;  // by position; -1 after the last of a name
+  std::vector<std::int32_t> next;      // by position; -1 after the last of a name
+  std::vector<std::string_view> name;  // by position: the name matched by
+  std::vector<const Group*> group;     // by position: its name's group
 };
 
 NameGroups GroupByName(const std::vector<const FunctionElement*>& entries) {
   NameGroups result;
   result.groups.reserve(entries.size());
   result.next.assign(entries.size(), -1);
+  result.name.reserve(entries.size());
+  result.group.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto position = static_cast<std::int32_t>(i);
-    NameGroups::Group& group = result.groups[MatchView(entries[i]->name)];
+    result.name.push_back(MatchView(entries[i]->name));
+    NameGroups::Group& group = result.groups[result.name.back()];
+    result.group.push_back(&group);
     if (group.count == 0) {
       group.first = position;
     } else {
@@ -233,8 +239,10 @@ void GatherArcs(const ReportNames& names, const FunctionElement* e, bool is_new,
     if (by_map) {
       position = scratch.at.emplace(name, arcs.size()).first->second;
     } else {
-      const auto found = std::find_if(arcs.begin(), arcs.end(),
-                                      [name](const CompareArc& arc) { return arc.name == name; });
+      const auto found = std::find_if(arcs.begin(), arcs.end(), [name](const CompareArc& arc) {
+        // One name of one report is one view.
+        return arc.name.data() == name.data() || arc.name == name;
+      });
       position = static_cast<std::size_t>(found - arcs.begin());
     }
     if (position == arcs.size()) {
@@ -363,8 +371,8 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   std::vector<std::int32_t> new_partner(new_entries.size(), kUndecided);
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
     if (base_partner[i] != kUndecided) continue;
-    const NameGroups::Group& group = base_names.groups.at(MatchView(base_entries[i]->name));
-    const auto found = new_names.groups.find(MatchView(base_entries[i]->name));
+    const NameGroups::Group& group = *base_names.group[i];
+    const auto found = new_names.groups.find(base_names.name[i]);
     if (found == new_names.groups.end()) {
       for (std::int32_t p : Members(base_names, group)) {
         base_partner[static_cast<std::size_t>(p)] = kUnmatched;
