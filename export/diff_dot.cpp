@@ -37,13 +37,7 @@ void AppendChangeColour(std::string& out, double relative) {
 void AppendChangeLine(std::string& out, const char* what, double change, double base) {
   out.append("\\n");
   out.append(what);
-  out.append(SignedSeconds(change));
-  const std::string percent = SignedPercent(change, base);
-  if (!percent.empty()) {
-    out.append(" (");
-    out.append(percent);
-    out.push_back(')');
-  }
+  out.append(SignedChange(change, base));
 }
 
 void AppendNode(std::string& out, std::size_t id, const Comparison& comparison,
@@ -107,14 +101,8 @@ void WriteDiffDot(const Comparison& comparison, const OutputSink& sink,
   text.append(
       "digraph calltree_diff {\n"
       "  graph [fontname=\"Helvetica\", nodesep=0.25, ranksep=0.4, labelloc=t, label=\"");
-  const double base_total = comparison.base_total_seconds * comparison.base_scale;
-  char totals[96];
-  std::snprintf(totals, sizeof totals, "total self time %.2f s -> %.2f s, ", base_total,
-                comparison.new_total_seconds);
-  text.append(totals);
-  text.append(SignedSeconds(comparison.new_total_seconds - base_total));
-  const std::string percent = SignedPercent(comparison.new_total_seconds - base_total, base_total);
-  if (!percent.empty()) text.append(" (" + percent + ")");
+  text.append("total self time ");
+  text.append(TotalsChange(comparison));
   if (comparison.base_scale != 1) text.append(", base normalised");
   text.append(
       "\"];\n"

@@ -77,6 +77,21 @@ std::string SignedPercent(double change, double base) {
   return text;
 }
 
+std::string SignedChange(double change, double base) {
+  std::string text = SignedSeconds(change);
+  const std::string percent = SignedPercent(change, base);
+  if (!percent.empty()) text += " (" + percent + ")";
+  return text;
+}
+
+std::string TotalsChange(const Comparison& comparison) {
+  const double base_total = comparison.base_total_seconds * comparison.base_scale;
+  char totals[800];
+  std::snprintf(totals, sizeof totals, "%.2f s -> %.2f s, ", base_total,
+                comparison.new_total_seconds);
+  return totals + SignedChange(comparison.new_total_seconds - base_total, base_total);
+}
+
 double BaseSelf(const FunctionComparison& function) {
   return function.base_entry == nullptr ? kAbsent : Time(function.base.self_seconds);
 }

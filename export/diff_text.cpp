@@ -61,25 +61,13 @@ void AppendFunctionName(std::string& out, const FunctionComparison& f, const Dif
 }
 
 void AppendHeader(std::string& out, const Comparison& comparison, const DiffOptions& options) {
-  const double base_total = comparison.base_total_seconds * comparison.base_scale;
   out.append("Comparison of two gprof reports\n");
   out.append("base: ");
   AppendPrintable(out, options.base_path);
   out.append("\nnew:  ");
   AppendPrintable(out, options.new_path);
   out.append("\ntotal self time: ");
-  out.append(Seconds(base_total));
-  out.append(" s -> ");
-  out.append(Seconds(comparison.new_total_seconds));
-  out.append(" s, ");
-  const double change = comparison.new_total_seconds - base_total;
-  out.append(SignedSeconds(change));
-  const std::string percent = SignedPercent(change, base_total);
-  if (!percent.empty()) {
-    out.append(" (");
-    out.append(percent);
-    out.push_back(')');
-  }
+  out.append(TotalsChange(comparison));
   out.push_back('\n');
   if (comparison.base_scale != 1) {
     out.append("base times normalised by a factor of ");

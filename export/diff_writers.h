@@ -39,6 +39,13 @@ std::string SignedSeconds(double seconds);
 // share of (absent or 0).
 std::string SignedPercent(double change, double base);
 
+// Both: "+0.41 s (+146.4%)", or "+0.41 s" without a share.
+std::string SignedChange(double change, double base);
+
+// The totals compared and their change: "0.30 s -> 0.72 s, +0.42 s
+// (+140.0%)", the base's as scaled by --normalize.
+std::string TotalsChange(const Comparison& comparison);
+
 // The base's self and total time of a function, blank as 0; absent without
 // a base entry.
 double BaseSelf(const FunctionComparison& function);

@@ -10,33 +10,14 @@
 #include <vector>
 
 #include "call_graph_reader.h"
+#include "diff_writers.h"
+#include "small_report.h"
 
 namespace {
 
-// A report of the entries `body` holds (primary, parent and child lines and
-// separators) with a sample period of `sample` seconds.
-CallGraph Report(const std::string& body, const char* sample = "0.01") {
-  const std::string text = std::string("Each sample counts as ") + sample +
-                           " seconds.\n\n"
-                           "index % time    self  children    called     name\n" +
-                           body;
-  return ReadCallGraphText(text);
-}
-
-const char* StatusName(CompareStatus status) {
-  switch (status) {
-    case CompareStatus::kSame: return "same";
-    case CompareStatus::kChanged: return "changed";
-    case CompareStatus::kNew: return "new";
-    case CompareStatus::kGone: return "gone";
-    case CompareStatus::kAmbiguous: return "ambiguous";
-  }
-  return "?";
-}
-
 // A record as "NAME STATUS BASE_INDEX NEW_INDEX", 0 for a missing side.
 std::string Describe(const FunctionComparison& f) {
-  return std::string(f.name) + " " + StatusName(f.status) + " " +
+  return std::string(f.name) + " " + StatusWord(f.status) + " " +
          std::to_string(f.base_entry != nullptr ? f.base.index : 0) + " " +
          std::to_string(f.new_entry != nullptr ? f.now.index : 0);
 }

@@ -8,14 +8,9 @@
 #include "call_graph_reader.h"
 #include "comparison.h"
 #include "diff_writers.h"
+#include "small_report.h"
 
 namespace {
-
-CallGraph Report(const std::string& body, const char* sample = "0.01") {
-  return ReadCallGraphText(std::string("Each sample counts as ") + sample +
-                           " seconds.\n\nindex % time    self  children    called     name\n" +
-                           body);
-}
 
 // helper doubles its time and calls; steady moves by one sample; the
 // template function keeps its figures.
