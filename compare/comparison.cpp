@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -212,9 +213,12 @@ double AddSeconds(double sum, double value) {
   return IsAbsent(sum) ? value : sum + value;
 }
 
+// Counts add up to at most the largest one held, as the reader's do: a
+// report may print counts near 2^63, and two of them must not wrap around.
 std::int64_t AddCalls(std::int64_t sum, std::int64_t value) {
   if (value == kNoCount) return sum;
-  return sum == kNoCount ? value : sum + value;
+  if (sum == kNoCount) return value;
+  return value > INT64_MAX - sum ? INT64_MAX : sum + value;
 }
 
 // Where a function's arcs are gathered by name. A function of many arcs
@@ -282,6 +286,9 @@ std::vector<CompareArc> CompareArcs(const ReportNames& base, const FunctionEleme
 // reports print hundredths, and 0.69 - 0.28 is 0.41000000000000003 in
 // binary. Rounding leaves larger values alone, where it would lose digits.
 double Difference(double now, double base) {
+  // Equal times differ by nothing, even where both are too large to hold
+  // (infinite: their difference would be NaN).
+  if (Seconds(now) == Seconds(base)) return 0;
   const double difference = Seconds(now) - Seconds(base);
   if (!(std::fabs(difference) < 1e6)) return difference;
   return std::round(difference * 1e9) / 1e9;

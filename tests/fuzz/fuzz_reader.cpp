@@ -4,6 +4,9 @@
 //  - JSON that is not one well-formed document in UTF-8,
 //  - a stream read (the path calltree-print takes for files and "-") that
 //    differs from the in-memory read of the same bytes,
+//  - the report compared with itself finding a function that is not the
+//    same (all same, deltas 0, but those it cannot tell apart), or diff
+//    JSON that is not well-formed,
 //  - a model out of all proportion to the input. Each element has four
 //    arrays with room for 20 (some 600 bytes) and can come from ten bytes
 //    of input, so up to about 70 bytes a byte is the design; a run of
@@ -18,7 +21,9 @@
 
 #include "call_graph_reader.h"
 #include "call_tree_format.h"
+#include "comparison.h"
 #include "diagnostics.h"
+#include "diff_writers.h"
 #include "dot_writer.h"
 #include "json_check.h"
 #include "model_check.h"
@@ -37,6 +42,26 @@ std::string ReadAsStream(const std::uint8_t* data, std::size_t size) {
   const CallGraph graph = ReadCallGraphStream(stream, "fuzz input");
   std::fclose(stream);
   return FormatCallTreeJson(graph);
+}
+
+// The report against itself: every function matched to itself, unchanged.
+void CompareWithItself(const CallGraph& graph, const OutputSink& count) {
+  const Comparison comparison = CompareGraphs(graph, graph);
+  for (const FunctionComparison& f : comparison.functions) {
+    if (f.status == CompareStatus::kAmbiguous) continue;
+    if (f.status != CompareStatus::kSame || f.base_entry != f.new_entry ||
+        f.delta_self_seconds != 0 || f.delta_children_seconds != 0 || f.delta_calls != 0) {
+      Stop("a report against itself changed", std::string(f.name));
+    }
+  }
+  DiffOptions options;
+  WriteDiffText(comparison, count, options);
+  WriteDiffDot(comparison, count, options);
+  std::string json;
+  WriteDiffJson(
+      comparison, [&json](std::string_view chunk) { json.append(chunk); }, options);
+  const std::string problem = CheckJsonDocument(json);
+  if (!problem.empty()) Stop("bad diff JSON", problem);
 }
 
 }  // namespace
@@ -79,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     around.short_names = true;
     WriteDot(graph, count, around);
   }
+  CompareWithItself(graph, count);
   graph = CallGraph{};
   const std::string json_problem = CheckJsonDocument(json);
   if (!json_problem.empty()) Stop("bad JSON", json_problem);

@@ -365,6 +365,24 @@ TEST(CompareGraphs, ArcsToStaticsOfOneNameAddUp) {
   EXPECT_EQ(f->children[0].base_calls, kNoCount);
 }
 
+TEST(CompareGraphs, ArcsOfOneNameAddUpToTheLargestCountAtMost) {
+  // Two lines for one caller, one count near 2^63: the sum stops at the
+  // largest count rather than wrapping around to a negative one.
+  const CallGraph graph = Report(R"(
+                0.00    0.00  9223372036854775807/9223372036854775807     main [1]
+                0.00    0.00       5/5           main [1]
+[2]    100.0    0.00    0.00       5         walk [2]
+-----------------------------------------------
+)");
+  const Comparison comparison = CompareGraphs(graph, graph);
+  const FunctionComparison* walk = Find(comparison, "walk");
+  ASSERT_NE(walk, nullptr);
+  ASSERT_EQ(walk->parents.size(), 1u);
+  EXPECT_EQ(walk->parents[0].base_calls, INT64_MAX);
+  EXPECT_EQ(walk->parents[0].new_calls, INT64_MAX);
+  EXPECT_EQ(walk->status, CompareStatus::kSame);
+}
+
 TEST(CompareGraphs, NoiseIsTwiceTheLargerSamplePeriod) {
   const CallGraph base = Report(kRenameBase, "0.01");
   const CallGraph now = Report(kRenameBase, "0.02");
