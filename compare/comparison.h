@@ -111,8 +111,9 @@ struct Comparison {
 // `name` without a trailing " <cycle N>"; `name` itself otherwise.
 std::string_view MatchName(std::string_view name);
 
-// Compares `base` with `now`. Both graphs must outlive the result, whose
-// entries point into them. Memory failures throw std::bad_alloc.
+// Compares `base` with `now`. Both graphs must outlive the result: its
+// entries, its names and its graph pointers point into them. Memory failures
+// throw std::bad_alloc.
 Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
                          const CompareOptions& options = {});
 
