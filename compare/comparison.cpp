@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -15,46 +15,99 @@ namespace {
 double Seconds(double value) { return IsAbsent(value) ? 0.0 : value; }
 std::int64_t Calls(std::int64_t value) { return value == kNoCount ? 0 : value; }
 
-bool IsWholeCycleName(std::string_view name) {
-  bool whole = false;
-  CycleOfName(name, whole);
-  return whole;
-}
-
-std::string_view MatchView(std::string_view name) {
-  bool whole = false;
+// `name` as it is matched, and whether it is a "<cycle N as a whole>".
+std::string_view MatchView(std::string_view name, bool& whole) {
+  whole = false;
   if (CycleOfName(name, whole) == 0 || whole) return name;
   return name.substr(0, name.rfind(" <cycle "));
 }
 
-// The names of a report's name table as they are matched, by position (see
-// PositionOf): worked out once per name, not once per arc naming it.
-struct ReportNames {
-  const CallGraph& graph;
-  std::vector<std::string_view> match;  // MatchView of each name
-  std::vector<bool> whole;              // whether it is a "<cycle N as a whole>"
+std::string_view MatchView(std::string_view name) {
+  bool whole = false;
+  return MatchView(name, whole);
+}
+
+// Every name of both reports as it is matched, numbered once: the same text
+// has the same number whichever report it comes from, so the matching and
+// the arcs compare numbers, not strings. The names are found in an open,
+// flat table at most half full: a hash map of nodes would allocate one per
+// name and spend more time reaching it than hashing it.
+struct NameNumbers {
+  struct Slot {
+    std::size_t hash = 0;
+    std::int32_t number = -1;  // -1 for an empty slot
+  };
+  std::vector<Slot> slots;              // a power of two of them
+  std::vector<std::string_view> names;  // by number
 };
 
-ReportNames NamesOf(const CallGraph& graph) {
-  ReportNames names{graph, {}, {}};
-  names.match.reserve(NameCount(graph.names));
-  names.whole.reserve(NameCount(graph.names));
+std::size_t FreeOrSame(const NameNumbers& numbers, std::string_view name, std::size_t hash) {
+  const std::size_t mask = numbers.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const NameNumbers::Slot& slot = numbers.slots[at];
+    if (slot.number < 0) return at;
+    if (slot.hash == hash && numbers.names[static_cast<std::size_t>(slot.number)] == name) {
+      return at;
+    }
+  }
+}
+
+// Room for `count` names in all without growing.
+void Reserve(NameNumbers& numbers, std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  if (size <= numbers.slots.size()) return;
+  std::vector<NameNumbers::Slot> old(size);
+  old.swap(numbers.slots);
+  // Each name once: its slot is the first free one from its hash on.
+  const std::size_t mask = size - 1;
+  for (const NameNumbers::Slot& slot : old) {
+    if (slot.number < 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (numbers.slots[at].number >= 0) at = (at + 1) & mask;
+    numbers.slots[at] = slot;
+  }
+  numbers.names.reserve(count);
+}
+
+// The number of `name`, given one when it has none yet.
+std::int32_t Number(NameNumbers& numbers, std::string_view name) {
+  if (2 * (numbers.names.size() + 1) > numbers.slots.size()) {
+    Reserve(numbers, 2 * (numbers.names.size() + 1));
+  }
+  const std::size_t hash = std::hash<std::string_view>{}(name);
+  NameNumbers::Slot& slot = numbers.slots[FreeOrSame(numbers, name, hash)];
+  if (slot.number < 0) {
+    slot.hash = hash;
+    slot.number = static_cast<std::int32_t>(numbers.names.size());
+    numbers.names.push_back(name);
+  }
+  return slot.number;
+}
+
+// The number of each name of a report's name table, by position (see
+// PositionOf); -1 for a "<cycle N as a whole>", which is never matched.
+struct ReportNames {
+  const CallGraph& graph;
+  std::vector<std::int32_t> number;
+};
+
+ReportNames NamesOf(const CallGraph& graph, NameNumbers& numbers) {
+  ReportNames names{graph, {}};
+  names.number.reserve(NameCount(graph.names));
   for (const NameElement* n = FirstName(graph.names); n != nullptr; n = n->next) {
-    names.match.push_back(MatchView(n->name));
-    names.whole.push_back(IsWholeCycleName(n->name));
+    bool whole = false;
+    const std::string_view name = MatchView(n->name, whole);
+    names.number.push_back(whole ? -1 : Number(numbers, name));
   }
   return names;
 }
 
-// The matched name of `index`, or false for a whole cycle (or an index with
-// no name, which a read report does not have).
-bool ArcName(const ReportNames& names, std::int32_t index, std::string_view& name) {
+// The number of the name of `index`, or -1 for a whole cycle (or an index
+// with no name, which a read report does not have).
+std::int32_t ArcNumber(const ReportNames& names, std::int32_t index) {
   const std::int32_t position = PositionOf(names.graph.names, index);
-  if (position == kNoPosition) return false;
-  const auto at = static_cast<std::size_t>(position);
-  if (names.whole[at]) return false;
-  name = names.match[at];
-  return true;
+  return position == kNoPosition ? -1 : names.number[static_cast<std::size_t>(position)];
 }
 
 // The functions of a report that take part: entries of their own, first of
@@ -73,45 +126,42 @@ double TotalSelfSeconds(const std::vector<const FunctionElement*>& entries) {
   return total;
 }
 
-// The functions of one report by MatchName: each name's first position in
-// the entries, and for each position the next one of the same name.
+// The functions of one report by the number of their name: each number's
+// first and last position in the entries and how many have it, and for each
+// position the next one of the same name.
 struct NameGroups {
-  struct Group {
-    std::int32_t first = -1;
-    std::int32_t last = -1;
-    std::int32_t count = 0;
-  };
-  std::unordered_map<std::string_view, Group> groups;
-  std::vector<std::int32_t> next;      // by position; -1 after the last of a name
-  std::vector<std::string_view> name;  // by position: the name matched by
-  std::vector<const Group*> group;     // by position: its name's group
+  std::vector<std::int32_t> number;  // by position
+  std::vector<std::int32_t> next;    // by position; -1 after the last of a name
+  std::vector<std::int32_t> first;   // by number; -1 where no entry has it
+  std::vector<std::int32_t> last;    // by number
+  std::vector<std::int32_t> count;   // by number
 };
 
-NameGroups GroupByName(const std::vector<const FunctionElement*>& entries) {
-  NameGroups result;
-  result.groups.reserve(entries.size());
-  result.next.assign(entries.size(), -1);
-  result.name.reserve(entries.size());
-  result.group.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+NameGroups GroupByName(const std::vector<std::int32_t>& numbers, std::size_t number_count) {
+  NameGroups groups;
+  groups.number = numbers;
+  groups.next.assign(numbers.size(), -1);
+  groups.first.assign(number_count, -1);
+  groups.last.assign(number_count, -1);
+  groups.count.assign(number_count, 0);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
     const auto position = static_cast<std::int32_t>(i);
-    result.name.push_back(MatchView(entries[i]->name));
-    NameGroups::Group& group = result.groups[result.name.back()];
-    result.group.push_back(&group);
-    if (group.count == 0) {
-      group.first = position;
+    const auto n = static_cast<std::size_t>(numbers[i]);
+    if (groups.count[n] == 0) {
+      groups.first[n] = position;
     } else {
-      result.next[static_cast<std::size_t>(group.last)] = position;
+      groups.next[static_cast<std::size_t>(groups.last[n])] = position;
     }
-    group.last = position;
-    ++group.count;
+    groups.last[n] = position;
+    ++groups.count[n];
   }
-  return result;
+  return groups;
 }
 
-std::vector<std::int32_t> Members(const NameGroups& names, const NameGroups::Group& group) {
+std::vector<std::int32_t> Members(const NameGroups& groups, std::int32_t number) {
   std::vector<std::int32_t> members;
-  for (std::int32_t p = group.first; p != -1; p = names.next[static_cast<std::size_t>(p)]) {
+  for (std::int32_t p = groups.first[static_cast<std::size_t>(number)]; p != -1;
+       p = groups.next[static_cast<std::size_t>(p)]) {
     members.push_back(p);
   }
   return members;
@@ -123,24 +173,20 @@ constexpr std::int32_t kUnmatched = -1;  // new or gone
 constexpr std::int32_t kAmbiguousMark = -2;
 constexpr std::int32_t kUndecided = -3;
 
-// The set of the names of an entry's callers (or callees), sorted, one per
-// line: what tells functions of one name apart.
-std::string NeighbourNames(const ReportNames& report, const FunctionElement& e, bool callers) {
+// The set of the names of an entry's callers (or callees), by number,
+// sorted: what tells functions of one name apart.
+std::vector<std::int32_t> NeighbourNames(const ReportNames& report, const FunctionElement& e,
+                                         bool callers) {
   const std::int32_t count = callers ? e.num_parents : e.num_kids;
-  std::vector<std::string_view> names;
+  std::vector<std::int32_t> names;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    std::string_view name;
-    if (ArcName(report, callers ? e.parents[at] : e.kids[at], name)) names.push_back(name);
+    const std::int32_t number = ArcNumber(report, callers ? e.parents[at] : e.kids[at]);
+    if (number >= 0) names.push_back(number);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::string key;
-  for (std::string_view name : names) {
-    key.append(name);
-    key.push_back('\n');
-  }
-  return key;
+  return names;
 }
 
 struct Side {
@@ -158,7 +204,9 @@ void MatchGroup(Side base, std::vector<std::int32_t> base_members, Side now,
   for (const bool callers : {true, false}) {
     if (base_members.empty() || new_members.empty()) break;
     // For each key, the members of each side that have it.
-    std::map<std::string, std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> keys;
+    std::map<std::vector<std::int32_t>,
+             std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
+        keys;
     for (std::int32_t p : base_members) {
       keys[NeighbourNames(base.names, *base.entries[static_cast<std::size_t>(p)], callers)]
           .first.push_back(p);
@@ -221,39 +269,35 @@ std::int64_t AddCalls(std::int64_t sum, std::int64_t value) {
   return value > INT64_MAX - sum ? INT64_MAX : sum + value;
 }
 
-// Where a function's arcs are gathered by name. A function of many arcs
-// finds a name's arc by `at`; one of a few, where that would cost more than
-// it saves, by looking through them.
+// Where a function's arcs are gathered by the number of their name: the
+// arc of each number, among the function's, found in one step. `stamp`
+// tells which numbers the function at hand has met: those that hold its
+// `round`.
 struct ArcScratch {
-  std::unordered_map<std::string_view, std::size_t> at;
+  std::vector<std::uint32_t> stamp;  // by number
+  std::vector<std::uint32_t> at;     // by number: its arc, where the stamp is the round
+  std::uint32_t round = 0;
 };
-constexpr std::size_t kArcsLookedThrough = 16;
 
 // Adds the arcs of one side of `e` to `arcs`, each to the arc of its name,
 // made at the end when the name is not there yet.
-void GatherArcs(const ReportNames& names, const FunctionElement* e, bool is_new, bool callers,
-                double scale, std::vector<CompareArc>& arcs, ArcScratch& scratch, bool by_map) {
+void GatherArcs(const ReportNames& names, const NameNumbers& numbers, const FunctionElement* e,
+                bool is_new, bool callers, double scale, std::vector<CompareArc>& arcs,
+                ArcScratch& scratch) {
   if (e == nullptr) return;
   const std::int32_t count = callers ? e->num_parents : e->num_kids;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    std::string_view name;
-    if (!ArcName(names, callers ? e->parents[at] : e->kids[at], name)) continue;
-    std::size_t position = arcs.size();
-    if (by_map) {
-      position = scratch.at.emplace(name, arcs.size()).first->second;
-    } else {
-      const auto found = std::find_if(arcs.begin(), arcs.end(), [name](const CompareArc& arc) {
-        // One name of one report is one view.
-        return arc.name.data() == name.data() || arc.name == name;
-      });
-      position = static_cast<std::size_t>(found - arcs.begin());
-    }
-    if (position == arcs.size()) {
+    const std::int32_t number = ArcNumber(names, callers ? e->parents[at] : e->kids[at]);
+    if (number < 0) continue;
+    const auto n = static_cast<std::size_t>(number);
+    if (scratch.stamp[n] != scratch.round) {
+      scratch.stamp[n] = scratch.round;
+      scratch.at[n] = static_cast<std::uint32_t>(arcs.size());
       arcs.emplace_back();
-      arcs.back().name = name;
+      arcs.back().name = numbers.names[n];
     }
-    CompareArc& arc = arcs[position];
+    CompareArc& arc = arcs[scratch.at[n]];
     const std::int64_t calls = callers ? e->parent_calls[at] : e->kid_calls[at];
     const double seconds = ArcSeconds(callers ? ParentFigures(*e, i) : KidFigures(*e, i)) * scale;
     std::int64_t& arc_calls = is_new ? arc.new_calls : arc.base_calls;
@@ -263,22 +307,28 @@ void GatherArcs(const ReportNames& names, const FunctionElement* e, bool is_new,
   }
 }
 
+// Both reports with what the arcs are gathered by.
+struct Reports {
+  const ReportNames& base;
+  const ReportNames& now;
+  const NameNumbers& numbers;
+  ArcScratch& scratch;
+};
+
 // The callers (or callees) of a function by name: the base entry's in its
 // order, then those only the new entry has, in its order.
-std::vector<CompareArc> CompareArcs(const ReportNames& base, const FunctionElement* base_entry,
-                                    const ReportNames& now, const FunctionElement* new_entry,
-                                    bool callers, double scale, ArcScratch& scratch) {
+std::vector<CompareArc> CompareArcs(Reports& reports, const FunctionElement* base_entry,
+                                    const FunctionElement* new_entry, bool callers, double scale) {
   const auto count = [callers](const FunctionElement* e) {
     if (e == nullptr) return std::size_t{0};
     return static_cast<std::size_t>(callers ? e->num_parents : e->num_kids);
   };
-  const std::size_t most = count(base_entry) + count(new_entry);
   std::vector<CompareArc> arcs;
-  arcs.reserve(most);
-  const bool by_map = most > kArcsLookedThrough;
-  if (by_map) scratch.at.clear();
-  GatherArcs(base, base_entry, false, callers, scale, arcs, scratch, by_map);
-  GatherArcs(now, new_entry, true, callers, 1.0, arcs, scratch, by_map);
+  arcs.reserve(count(base_entry) + count(new_entry));
+  ++reports.scratch.round;
+  GatherArcs(reports.base, reports.numbers, base_entry, false, callers, scale, arcs,
+             reports.scratch);
+  GatherArcs(reports.now, reports.numbers, new_entry, true, callers, 1.0, arcs, reports.scratch);
   return arcs;
 }
 
@@ -296,9 +346,8 @@ double Difference(double now, double base) {
 
 bool SameSeconds(double a, double b) { return IsAbsent(a) ? IsAbsent(b) : a == b; }
 
-FunctionComparison Record(const ReportNames& base, const FunctionElement* base_entry,
-                          const ReportNames& now, const FunctionElement* new_entry, bool ambiguous,
-                          double scale, ArcScratch& scratch) {
+FunctionComparison Record(Reports& reports, const FunctionElement* base_entry,
+                          const FunctionElement* new_entry, bool ambiguous, double scale) {
   FunctionComparison record;
   record.name = MatchView((base_entry != nullptr ? base_entry : new_entry)->name);
   record.base_entry = base_entry;
@@ -322,8 +371,8 @@ FunctionComparison Record(const ReportNames& base, const FunctionElement* base_e
                       b.recursive_calls == n.recursive_calls;
     record.status = same ? CompareStatus::kSame : CompareStatus::kChanged;
   }
-  record.parents = CompareArcs(base, base_entry, now, new_entry, true, scale, scratch);
-  record.children = CompareArcs(base, base_entry, now, new_entry, false, scale, scratch);
+  record.parents = CompareArcs(reports, base_entry, new_entry, true, scale);
+  record.children = CompareArcs(reports, base_entry, new_entry, false, scale);
   return record;
 }
 
@@ -370,44 +419,68 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
       std::max(Seconds(result.base_sample_seconds), Seconds(result.new_sample_seconds));
   result.noise_seconds = 2 * period;
 
-  const ReportNames base_report = NamesOf(base);
-  const ReportNames new_report = NamesOf(now);
-  const NameGroups base_names = GroupByName(base_entries);
-  const NameGroups new_names = GroupByName(new_entries);
+  // Every name numbered, those of the name tables (the arcs) and those of
+  // the entries (which a malformed report may give otherwise).
+  NameNumbers numbers;
+  Reserve(numbers, NameCount(base.names) + NameCount(now.names));
+  const ReportNames base_report = NamesOf(base, numbers);
+  const ReportNames new_report = NamesOf(now, numbers);
+  // An entry's name is that of its index in the name table but in a
+  // malformed report; it is numbered apart only then.
+  const auto entry_numbers = [&numbers](const ReportNames& report,
+                                        const std::vector<const FunctionElement*>& entries) {
+    std::vector<std::int32_t> numbered;
+    numbered.reserve(entries.size());
+    for (const FunctionElement* e : entries) {
+      const std::string_view name = MatchView(e->name);
+      const std::int32_t number = ArcNumber(report, e->index);
+      const bool same = number >= 0 && numbers.names[static_cast<std::size_t>(number)] == name;
+      numbered.push_back(same ? number : Number(numbers, name));
+    }
+    return numbered;
+  };
+  const std::vector<std::int32_t> base_numbers = entry_numbers(base_report, base_entries);
+  const std::vector<std::int32_t> new_numbers = entry_numbers(new_report, new_entries);
+  const NameGroups base_names = GroupByName(base_numbers, numbers.names.size());
+  const NameGroups new_names = GroupByName(new_numbers, numbers.names.size());
+
   std::vector<std::int32_t> base_partner(base_entries.size(), kUndecided);
   std::vector<std::int32_t> new_partner(new_entries.size(), kUndecided);
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
     if (base_partner[i] != kUndecided) continue;
-    const NameGroups::Group& group = *base_names.group[i];
-    const auto found = new_names.groups.find(base_names.name[i]);
-    if (found == new_names.groups.end()) {
-      for (std::int32_t p : Members(base_names, group)) {
+    const std::int32_t number = base_numbers[i];
+    const auto n = static_cast<std::size_t>(number);
+    if (new_names.count[n] == 0) {
+      for (std::int32_t p : Members(base_names, number)) {
         base_partner[static_cast<std::size_t>(p)] = kUnmatched;
       }
-    } else if (group.count == 1 && found->second.count == 1) {
-      base_partner[i] = found->second.first;
-      new_partner[static_cast<std::size_t>(found->second.first)] = static_cast<std::int32_t>(i);
+    } else if (base_names.count[n] == 1 && new_names.count[n] == 1) {
+      base_partner[i] = new_names.first[n];
+      new_partner[static_cast<std::size_t>(new_names.first[n])] = static_cast<std::int32_t>(i);
     } else {
-      MatchGroup({base_report, base_entries, base_partner}, Members(base_names, group),
-                 {new_report, new_entries, new_partner}, Members(new_names, found->second));
+      MatchGroup({base_report, base_entries, base_partner}, Members(base_names, number),
+                 {new_report, new_entries, new_partner}, Members(new_names, number));
     }
   }
 
   result.functions.reserve(base_entries.size() + new_entries.size() / 8);
   const double scale = result.base_scale;
   ArcScratch scratch;
+  scratch.stamp.assign(numbers.names.size(), 0);
+  scratch.at.assign(numbers.names.size(), 0);
+  Reports reports{base_report, new_report, numbers, scratch};
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
     const std::int32_t partner = base_partner[i];
     const FunctionElement* other =
         partner >= 0 ? new_entries[static_cast<std::size_t>(partner)] : nullptr;
-    result.functions.push_back(Record(base_report, base_entries[i], new_report, other,
-                                      partner == kAmbiguousMark, scale, scratch));
+    result.functions.push_back(
+        Record(reports, base_entries[i], other, partner == kAmbiguousMark, scale));
   }
   for (std::size_t j = 0; j < new_entries.size(); ++j) {
     const std::int32_t partner = new_partner[j];
     if (partner >= 0) continue;
-    result.functions.push_back(Record(base_report, nullptr, new_report, new_entries[j],
-                                      partner == kAmbiguousMark, scale, scratch));
+    result.functions.push_back(
+        Record(reports, nullptr, new_entries[j], partner == kAmbiguousMark, scale));
   }
   return result;
 }
