@@ -20,25 +20,8 @@ work=${1:-$(mktemp -d "${TMPDIR:-/tmp}/calltree-real.XXXXXX")}
 mkdir -p "$work" "$out"
 jobs=$(nproc)
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-if ! apt-get source --print-uris lua5.4 >/dev/null 2>&1; then
-  echo "Adding Debian's source archive to apt"
-  "${sudo[@]}" tee /etc/apt/sources.list.d/calltree-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  "${sudo[@]}" apt-get update -q
-fi
-
-# source PACKAGE: unpacks the Debian source of PACKAGE in $work, prints its folder.
-source_of() {
-  (cd "$work" && { ls -d "$1"-*/ >/dev/null 2>&1 || apt-get source -q "$1" >/dev/null 2>&1; } &&
-    cd "$(ls -d "$1"-*/ | head -n 1)" && pwd)
-}
+. "$root/scripts/debian-source.sh"
+ensure_deb_src
 
 # keep NAME PROGRAM [GPROF OPTIONS]: gprof's report of PROGRAM's gmon.out, as NAME.txt.xz.
 keep() {
@@ -49,12 +32,7 @@ keep() {
 }
 
 echo "Lua"
-lua=$(source_of lua5.4)
-mkdir -p "$work/lua-build"
-# Debian's luaconf.h includes a header that its packaging makes.
-echo "#define DEB_HOST_MULTIARCH \"$(gcc -print-multiarch)\"" >"$work/lua-build/lua5.4-deb-multiarch.h"
-(cd "$lua/src" && gcc -pg -O2 -DLUA_USE_LINUX -I"$work/lua-build" -o "$work/lua-build/lua" \
-  $(ls *.c | grep -v '^luac\.c$') -lm -ldl)
+build_lua "$work/lua-build" -O2
 (cd "$work/lua-build" && rm -f gmon.out && ./lua "$out/workload.lua" >/dev/null)
 keep lua "$work/lua-build/lua"
 
