@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "call_graph_reader.h"
@@ -29,6 +31,7 @@ struct GeneratedCase {
   std::uint64_t seed;
   bool brief;
   bool crlf;
+  std::uint64_t variant;  // 0, or the variant of the seed's report written
 };
 
 class GeneratedReports : public testing::TestWithParam<GeneratedCase> {
@@ -41,6 +44,7 @@ TEST_P(GeneratedReports, ReadBackAsWritten) {
   options.seed = GetParam().seed;
   options.brief = GetParam().brief;
   options.crlf = GetParam().crlf;
+  options.variant = GetParam().variant;
   options.functions = 4000;
   options.hub_callers = 2500;
   options.fan_out = 1500;
@@ -90,10 +94,13 @@ TEST_P(GeneratedReports, ReadBackAsWritten) {
 }
 
 const GeneratedCase kCases[] = {
-    {"Full", 1, false, false},
-    {"Brief", 2, true, false},
-    {"FullCrlf", 3, false, true},
-    {"BriefCrlf", 4, true, true},
+    {"Full", 1, false, false, 0},
+    {"Brief", 2, true, false, 0},
+    {"FullCrlf", 3, false, true, 0},
+    {"BriefCrlf", 4, true, true, 0},
+    // Its dropped functions leave no line behind, and the lines it writes
+    // are counted.
+    {"Variant", 1, false, false, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedReports, testing::ValuesIn(kCases),
@@ -119,6 +126,57 @@ TEST(GeneratedReportsText, SameSeedSameBytesAndCrlfReadsAlike) {
   const std::string lf_json = FormatCallTreeJson(lf_list);
   CallGraph crlf_list = ReadCallGraphText(crlf);
   EXPECT_EQ(FormatCallTreeJson(crlf_list), lf_json);
+}
+
+// A variant is the same program after a change: every function of the
+// seed's report is in it under its name, but for the few renamed
+// ("renamed_" before the name) or gone; most keep their figures, and the
+// changed ones are called twice as often or take twice or half the time.
+TEST(GeneratedReportsText, VariantChangesAFewFunctionsOfTheSameProgram) {
+  QuietDiagnostics();
+  ReportOptions options;
+  options.functions = 5000;
+  options.hub_callers = 500;
+  options.fan_out = 300;
+  CallGraph base = ReadCallGraphText(Generate(options));
+  options.variant = 3;
+  CallGraph changed = ReadCallGraphText(Generate(options));
+  ASSERT_EQ(CheckModel(changed), "");
+
+  // Static functions share names ("init", ...): compare the unique ones.
+  std::map<std::string, const FunctionElement*> in_changed;
+  std::map<std::string, int> uses;
+  for (const FunctionElement* e = changed.first; e; e = e->next) {
+    if (!e->cycle_whole && ++uses[e->name] == 1) in_changed[e->name] = e;
+  }
+  int same = 0, more_calls = 0, other_time = 0, renamed = 0, gone = 0;
+  for (const FunctionElement* b = base.first; b; b = b->next) {
+    if (b->cycle_whole || uses[b->name] > 1) continue;
+    const auto found = in_changed.find(b->name);
+    if (found == in_changed.end()) {
+      ++(in_changed.count("renamed_" + b->name) ? renamed : gone);
+      continue;
+    }
+    const FunctionElement& c = *found->second;
+    if (c.calls != b->calls) {
+      EXPECT_EQ(c.calls, 2 * b->calls) << b->name;
+      ++more_calls;
+    } else if (c.self_seconds != b->self_seconds || c.children_seconds != b->children_seconds) {
+      const double total = b->self_seconds + b->children_seconds;
+      const double ratio = total > 0 ? (c.self_seconds + c.children_seconds) / total : 1;
+      EXPECT_TRUE(std::abs(ratio - 2) < 0.02 || std::abs(ratio - 0.5) < 0.02)
+          << b->name << ": " << total << " s, now " << c.self_seconds + c.children_seconds;
+      ++other_time;
+    } else {
+      ++same;
+    }
+  }
+  EXPECT_GT(same, 4000);
+  EXPECT_GT(more_calls, 50);
+  EXPECT_GT(other_time, 300);
+  EXPECT_GT(renamed, 0);
+  EXPECT_GT(gone, 0);
+  EXPECT_EQ(in_changed.count("main"), 1u);
 }
 
 // The sizes asked for are the sizes written, within a few percent.

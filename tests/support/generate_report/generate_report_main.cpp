@@ -2,10 +2,13 @@
 //
 //   generate-report [--seed N] [--functions N | --lines N | --bytes N[K|M|G]]
 //                   [--hub-callers N] [--fan-out N] [--brief] [--crlf]
-//                   [--summary] [-o FILE]
+//                   [--variant N] [--summary] [-o FILE]
 //
 // The report goes to FILE or standard output; --summary writes what a reader
-// should find (entries, arcs, lines, bytes) to standard error.
+// should find (entries, arcs, lines, bytes) to standard error. --variant N
+// (N > 0) writes the same program after a change, to compare with the
+// report the other options make without it (see ReportOptions::variant);
+// --bytes and --lines then count the functions as for that report.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -21,7 +24,7 @@ int Usage() {
   std::fputs(
       "usage: generate-report [--seed N] [--functions N | --lines N | --bytes N[K|M|G]]\n"
       "                       [--hub-callers N] [--fan-out N] [--brief] [--crlf]\n"
-      "                       [--summary] [-o FILE]\n",
+      "                       [--variant N] [--summary] [-o FILE]\n",
       stderr);
   return 2;
 }
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
       if (arg == "--seed") {
         ok = ParseSize(value, seed);
         options.seed = static_cast<std::uint64_t>(seed);
+      } else if (arg == "--variant") {
+        std::int64_t variant = 0;
+        ok = ParseSize(value, variant);
+        options.variant = static_cast<std::uint64_t>(variant);
       } else if (arg == "--functions") {
         ok = ParseCount(value, options.functions);
         functions_given = true;

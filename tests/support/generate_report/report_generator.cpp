@@ -114,6 +114,16 @@ std::string MakeName(Random& random, std::int32_t id) {
   return name;
 }
 
+// What a variant of the report changed in one function.
+enum class Change : std::uint8_t {
+  kNone,
+  kSlower,   // twice the time
+  kFaster,   // half the time
+  kCalls,    // called twice as often
+  kRenamed,  // "renamed_" before its name
+  kDropped,  // not in the report at all
+};
+
 struct Arc {
   std::int32_t caller;
   std::int32_t callee;
@@ -137,6 +147,7 @@ struct Graph {
   std::vector<std::uint64_t> cycle_outside;  // per cycle number: calls into it from outside
   std::vector<std::uint64_t> cycle_inside;   // per cycle number: calls between its members
   std::vector<bool> spontaneous;             // printed with a "<spontaneous>" parent
+  std::vector<Change> changes;               // per function: what the variant changed
 };
 
 std::uint64_t ArcCount(Random& random) {
@@ -149,6 +160,32 @@ std::uint64_t ArcCount(Random& random) {
 
 bool SameCycle(const Graph& graph, std::int32_t a, std::int32_t b) {
   return a == b || (graph.cycle_of[a] != 0 && graph.cycle_of[a] == graph.cycle_of[b]);
+}
+
+// A variant's changes, from a stream of their own so that everything the
+// seed's stream makes (names, arcs, times) stays as it is.
+void ChooseChanges(const ReportOptions& options, std::int32_t first_hub, Graph& graph) {
+  const std::size_t n = graph.names.size();
+  graph.changes.assign(n, Change::kNone);
+  if (options.variant == 0) return;
+  Random random(options.seed ^ (options.variant * 0xD6E8FEB86659FD93ULL));
+  for (std::size_t f = 2; f < n; ++f) {
+    const std::uint64_t pick = random.Below(1000);
+    const bool fixed = static_cast<std::int32_t>(f) >= first_hub || graph.cycle_of[f] != 0;
+    Change& change = graph.changes[f];
+    if (pick < 50) {
+      change = Change::kSlower;
+    } else if (pick < 100) {
+      change = Change::kFaster;
+    } else if (pick < 120) {
+      change = Change::kCalls;
+    } else if (pick < 121 && !fixed) {
+      change = Change::kRenamed;
+      graph.names[f] = "renamed_" + graph.names[f];
+    } else if (pick < 122 && !fixed) {
+      change = Change::kDropped;
+    }
+  }
 }
 
 Graph MakeGraph(const ReportOptions& options, Random& random) {
@@ -240,6 +277,7 @@ Graph MakeGraph(const ReportOptions& options, Random& random) {
     graph.arcs.push_back({caller, f, ArcCount(random)});
   }
 
+  ChooseChanges(options, first_hub, graph);
   // One arc per pair, as gprof prints them.
   std::sort(graph.arcs.begin(), graph.arcs.end(), [](const Arc& a, const Arc& b) {
     return a.caller != b.caller ? a.caller < b.caller : a.callee < b.callee;
@@ -254,6 +292,9 @@ Graph MakeGraph(const ReportOptions& options, Random& random) {
     }
   }
   graph.arcs.resize(kept);
+  for (Arc& arc : graph.arcs) {
+    if (graph.changes[arc.callee] == Change::kCalls) arc.count *= 2;
+  }
   std::stable_sort(graph.arcs.begin(), graph.arcs.end(), [](const Arc& a, const Arc& b) {
     return a.caller != b.caller ? a.caller < b.caller : a.count > b.count;
   });
@@ -307,14 +348,22 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  void Text(std::string_view text) { buffer_.append(text); }
-  void Blanks(std::size_t count) { buffer_.append(count, ' '); }
-  void Number(std::uint64_t value) { buffer_.append(std::to_string(value)); }
+  // While muted, nothing is written: a variant's dropped function still
+  // draws its figures, so that the rest come out as in the seed's report.
+  void Mute(bool muted) { muted_ = muted; }
+
+  void Text(std::string_view text) {
+    if (!muted_) buffer_.append(text);
+  }
+  void Blanks(std::size_t count) {
+    if (!muted_) buffer_.append(count, ' ');
+  }
+  void Number(std::uint64_t value) { Text(std::to_string(value)); }
   // `value` right-aligned in `width` columns (wider values push on).
   void Padded(std::uint64_t value, std::size_t width) {
     const std::string digits = std::to_string(value);
     if (digits.size() < width) Blanks(width - digits.size());
-    buffer_.append(digits);
+    Text(digits);
   }
   // `value` hundredths as "%W.2f" would print them.
   void Fixed(std::uint64_t hundredths, std::size_t width) {
@@ -322,9 +371,10 @@ class Writer {
     const int length = std::snprintf(text, sizeof text, "%" PRIu64 ".%02" PRIu64, hundredths / 100,
                                      hundredths % 100);
     if (static_cast<std::size_t>(length) < width) Blanks(width - length);
-    buffer_.append(text, length);
+    Text(std::string_view(text, length));
   }
   void EndLine() {
+    if (muted_) return;
     buffer_.append(crlf_ ? "\r\n" : "\n");
     ++summary.lines;
     if (buffer_.size() >= kPiece) Flush();
@@ -346,6 +396,7 @@ class Writer {
   static constexpr std::size_t kPiece = 1 << 20;
   const ReportSink& sink_;
   bool crlf_;
+  bool muted_ = false;
   std::string buffer_;
 };
 
@@ -390,6 +441,16 @@ class ReportWriter {
     const std::uint64_t self = total == 0 ? 0 : random_.Below(total / 4 + 1);
     return {self, total - self};
   }
+  // What a variant makes of `f`'s times (the seed's report: the times as drawn).
+  Times Changed(std::int32_t f, const Times& times) const {
+    switch (graph_.changes[f]) {
+      case Change::kSlower: return {times.self * 2, times.children * 2};
+      case Change::kFaster: return {times.self / 2, times.children / 2};
+      default: return times;
+    }
+  }
+  bool Dropped(std::int32_t f) const { return graph_.changes[f] == Change::kDropped; }
+
   Times ArcTimes(std::uint64_t share_of) {
     const std::uint64_t total = share_of == 0 ? 0 : random_.Below(share_of + 1);
     const std::uint64_t self = total == 0 ? 0 : random_.Below(total + 1);
@@ -469,7 +530,10 @@ class ReportWriter {
 
   void FunctionEntry(std::int32_t f) {
     const std::int32_t index = index_of_[f];
-    const Times times = EntryTimes(index);
+    // The figures are drawn as for the seed's report, then changed.
+    const Times drawn = EntryTimes(index);
+    const Times times = Changed(f, drawn);
+    out_.Mute(Dropped(f));
     std::int64_t parents = 0;
     const std::size_t begin = graph_.parent_begin[f];
     const std::size_t end = graph_.parent_begin[f + 1];
@@ -483,7 +547,9 @@ class ReportWriter {
         } else if (pass == 1 && self) {
           LoneLine(arc.count, f);
         } else if (pass == 2 && !self && !inside) {
-          ArcLine(ArcTimes(times.self + times.children), arc.count, TotalFor(f), arc.caller);
+          const Times arc_times = Changed(f, ArcTimes(drawn.self + drawn.children));
+          if (Dropped(arc.caller)) continue;
+          ArcLine(arc_times, arc.count, TotalFor(f), arc.caller);
         } else {
           continue;
         }
@@ -515,7 +581,9 @@ class ReportWriter {
         const bool self = arc.callee == f;
         const bool inside = !self && SameCycle(graph_, arc.callee, f);
         if (pass == 0 && !self && !inside) {
-          ArcLine(ArcTimes(times.children), arc.count, TotalFor(arc.callee), arc.callee);
+          const Times arc_times = Changed(arc.callee, ArcTimes(drawn.children));
+          if (Dropped(arc.callee)) continue;
+          ArcLine(arc_times, arc.count, TotalFor(arc.callee), arc.callee);
         } else if ((pass == 1 && inside) || (pass == 2 && self)) {
           LoneLine(arc.count, arc.callee);
         } else {
@@ -525,7 +593,11 @@ class ReportWriter {
       }
     }
     Separator();
-    Count(parents, children);
+    if (Dropped(f)) {
+      out_.Mute(false);
+    } else {
+      Count(parents, children);
+    }
   }
 
   void CycleEntry(std::int32_t cycle) {
@@ -576,7 +648,10 @@ class ReportWriter {
     out_.Line(" time   seconds   seconds    calls  ms/call  ms/call  name    ");
     std::uint64_t cumulative = 0;
     for (std::size_t f = 0; f < graph_.names.size(); ++f) {
-      const std::uint64_t self = random_.Below(total_time_ / (f + 2) + 1);
+      const auto function = static_cast<std::int32_t>(f);
+      const std::uint64_t self =
+          Changed(function, {random_.Below(total_time_ / (f + 2) + 1), 0}).self;
+      if (Dropped(function)) continue;
       cumulative += self;
       out_.Fixed(self * 10000 / (total_time_ + 1), 6);
       out_.Text(" ");
@@ -664,7 +739,7 @@ class ReportWriter {
     std::vector<Item> items;
     items.reserve(graph_.names.size() + graph_.cycle_first.size());
     for (std::size_t f = 0; f < graph_.names.size(); ++f) {
-      items.push_back({graph_.names[f], index_of_[f]});
+      if (!Dropped(static_cast<std::int32_t>(f))) items.push_back({graph_.names[f], index_of_[f]});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       return a.name != b.name ? a.name < b.name : a.index < b.index;
@@ -716,6 +791,7 @@ std::int32_t FunctionsForSize(const ReportOptions& options, std::int64_t bytes,
   const auto measure = [&](std::int32_t functions) {
     ReportOptions sample = options;
     sample.functions = functions;
+    sample.variant = 0;  // so that a variant has the functions of its seed's report
     const ReportSummary summary = WriteReport(sample, [](std::string_view) {});
     return static_cast<double>(bytes > 0 ? summary.bytes : summary.lines);
   };

@@ -8,6 +8,7 @@
 // children. Names are C++-length (some of several hundred characters),
 // with blanks, brackets, "[clone ...]" and "[abi:cxx11]" among them.
 // The same options and seed give the same bytes on every platform.
+// A variant (ReportOptions::variant) is the same program after a change.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,13 @@ struct ReportOptions {
   std::int32_t fan_out = 2000;      // children of the dispatcher function
   bool brief = false;               // like gprof -b: no explanation texts
   bool crlf = false;                // "\r\n" line ends, as MinGW's gprof writes them
+  // 0: the report of the seed. Another number: the same program after a
+  // change, a report to compare with the seed's: the same names and arcs,
+  // but about one function in ten takes twice or half the time, one in fifty
+  // is called twice as often, and one in a thousand is renamed ("renamed_"
+  // before its name) or gone (no entry, no lines, no index item). Main, the
+  // dispatcher, the hubs and cycle members are never renamed or dropped.
+  std::uint64_t variant = 0;
 };
 
 // What a reader should find in the report.
