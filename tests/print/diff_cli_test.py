@@ -1,0 +1,353 @@
+"""calltree-print --diff BASE NEW end to end, on pairs of real gprof reports
+of one program before and after a change (tests/fixtures/diff, made by
+scripts/make-diff-reports.sh): what each pair is made to show must come out
+of the JSON (statuses, figures, the order of each --sort, --top,
+--normalize), the text (its header's totals, the noise marks) and the DOT
+picture (which the real `dot` must accept). Times are sampled, so they are
+checked by sign and rough size; calls are exact.
+
+Usage: diff_cli_test.py SOURCE_DIR COMMAND...
+COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
+"""
+import json
+import lzma
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SOURCE_DIR = sys.argv[1]
+TOOL = sys.argv[2:]
+PAIRS = SOURCE_DIR + "/tests/fixtures/diff"
+SAMPLE = SOURCE_DIR + "/examples/sample/prof.log"
+failures = []
+
+
+def check(label, condition, detail=""):
+    if not condition:
+        failures.append(f"{label}: {detail}")
+
+
+def run(args):
+    done = subprocess.run(TOOL + args, capture_output=True, timeout=120)
+    # A Windows console program writes its standard error in text mode.
+    return done.returncode, done.stdout, done.stderr.replace(b"\r\n", b"\n")
+
+
+def output(label, args):
+    """Standard output of a run that must succeed quietly."""
+    status, out, err = run(args)
+    check(label + " status", status == 0, f"{status}; stderr {err[:300]!r}")
+    check(label + " stderr", err == b"", f"{err[:300]!r}")
+    return out
+
+
+def diff(label, base, new, *options):
+    """The --diff JSON of BASE against NEW, parsed ({} when it is no JSON)."""
+    out = output(label, ["--diff", base, new, "--format", "json", *options])
+    try:
+        return json.loads(out)
+    except ValueError as error:
+        check(label + " JSON", False, f"{error}: {out[:200]!r}")
+        return {"base": {}, "new": {}, "functions": []}
+
+
+def report(name):
+    """A report of the pairs by its name; the .xz ones unpacked into TEMP."""
+    path = os.path.join(PAIRS, name + ".txt")
+    if os.path.exists(path):
+        return path
+    unpacked = os.path.join(TEMP, name + ".txt")
+    if not os.path.exists(unpacked):
+        with lzma.open(path + ".xz") as packed, open(unpacked, "wb") as out:
+            shutil.copyfileobj(packed, out)
+    return unpacked
+
+
+def records(doc, name):
+    return [f for f in doc["functions"] if f["name"] == name]
+
+
+def one(label, doc, name):
+    found = records(doc, name)
+    check(f"{label}: one {name}", len(found) == 1, f"{len(found)} records")
+    return found[0] if found else None
+
+
+def change(record):
+    """new / base - 1 of the self time (scaled base under --normalize)."""
+    base = record["base"]["self_seconds"]
+    return record["new"]["self_seconds"] / base - 1 if base else math.inf
+
+
+def parent_names(record):
+    return sorted(p["name"] for p in record["parents"])
+
+
+def single_report(path):
+    """calltree-print's JSON of one report: the other side of every check."""
+    return json.loads(output("one report " + os.path.basename(path), ["--format", "json", path]))
+
+
+def match_name(name):
+    return re.sub(r" <cycle \d+>$", "", name)
+
+
+def check_shape(label, doc, base, new, normalized=False):
+    """What every --diff JSON holds, whatever the pair."""
+    for side, path in (("base", base), ("new", new)):
+        check(f"{label}: {side} path", doc[side].get("path") == path, doc[side])
+        if normalized and side == "base":
+            continue  # scaled to NEW's total, checked below
+        # A total is the sum of the entries' self seconds, whole cycles left out.
+        whole = single_report(path)
+        total = sum(f["self_seconds"] or 0 for f in whole["functions"] if not f["cycle_whole"])
+        check(f"{label}: {side} total", abs(doc[side].get("total_seconds", -1) - total) < 0.005,
+              f"{doc[side]} against {total:.2f}")
+    for f in doc["functions"]:
+        name = f["name"]
+        check(f"{label}: {name} matched by name alone", " <cycle " not in name
+              and "as a whole" not in name, name)
+        one_sided = {"new": "base", "gone": "new"}.get(f["status"])
+        if one_sided:
+            check(f"{label}: {name} {f['status']}: no {one_sided} side and no deltas",
+                  f[one_sided] is None and f["delta"] is None, f)
+        elif f["status"] in ("same", "changed"):
+            for key in ("self_seconds", "children_seconds"):
+                got = f["delta"][key]
+                want = (f["new"][key] or 0) - (f["base"][key] or 0)
+                check(f"{label}: {name} delta {key}", abs(got - want) < 1e-6, f)
+            check(f"{label}: {name} delta calls",
+                  f["delta"]["calls"] == (f["new"]["calls"] or 0) - (f["base"]["calls"] or 0), f)
+        else:
+            check(f"{label}: {name} status", f["status"] == "ambiguous", f["status"])
+
+
+# Until calltree-print compares reports, there is nothing to test here.
+if b"--diff" not in run(["--help"])[1]:
+    print("SKIP: calltree-print has no --diff")
+    sys.exit(77)
+
+TEMP = tempfile.mkdtemp(prefix="calltree-diff-")
+try:
+    # A report against itself: every function the same, every delta 0.
+    for name, path in (("sample", SAMPLE), ("lua -O2", report("lua-O2"))):
+        doc = diff(name + " against itself", path, path)
+        check_shape(name + " against itself", doc, path, path)
+        check(name + " against itself: totals", doc["base"]["total_seconds"]
+              == doc["new"]["total_seconds"], doc["base"])
+        for f in doc["functions"]:
+            label = f"{name} against itself: {f['name']}"
+            check(label + " same", f["status"] == "same", f["status"])
+            check(label + " sides alike", f["base"] == f["new"], f)
+            check(label + " no change", f["delta"] == {"self_seconds": 0, "children_seconds": 0,
+                                                      "calls": 0}, f["delta"])
+
+    # One function of a pair: its status, its calls on each side (exact,
+    # None for a side it lacks) and the change of its self time as a
+    # fraction of the base's (a range, as times are sampled).
+    ANY_MATCH = ("same", "changed")
+    FUNCTION_CASES = [
+        # In NEW hash_block's loop runs twice as long and calls checksum twice as often.
+        ("loop", "loop-base", "loop-new", [], "hash_block", ("changed",), (100, 100), (0.6, 1.6)),
+        ("loop", "loop-base", "loop-new", [], "checksum", ("changed",), (390700, 781300), None),
+        ("loop", "loop-base", "loop-new", [], "sort_keys", ANY_MATCH, (100, 100), (-0.4, 0.4)),
+        ("loop", "loop-base", "loop-new", [], "main", ("changed",), (None, None), None),
+        # compute_sum is sum_values in NEW; the rest are matched.
+        ("rename", "rename-base", "rename-new", [], "compute_sum", ("gone",), (12, None), None),
+        ("rename", "rename-base", "rename-new", [], "sum_values", ("new",), (None, 12), None),
+        ("rename", "rename-base", "rename-new", [], "summarise", ANY_MATCH, (3, 3), None),
+        ("rename", "rename-base", "rename-new", [], "load_table", ANY_MATCH, (3, 3), (-0.4, 0.4)),
+        # The parity cycle is <cycle 1> in BASE and <cycle 2> in NEW.
+        ("cycle", "cycle-base", "cycle-new", [], "is_even", ANY_MATCH, (306000, 306000),
+         (-0.3, 0.3)),
+        ("cycle", "cycle-base", "cycle-new", [], "is_odd", ANY_MATCH, (300000, 300000), None),
+        ("cycle", "cycle-base", "cycle-new", [], "ping", ("new",), (None, 76500), None),
+        # The same work once and three times: every time near +200%, unless
+        # --normalize scales BASE to NEW's total; calls stay as counted.
+        ("1x-3x", "loop-1x", "loop-3x", [], "hash_block", ("changed",), (100, 300), (1.4, 2.6)),
+        ("1x-3x", "loop-1x", "loop-3x", [], "sort_keys", ("changed",), (100, 300), (1.4, 2.6)),
+        ("1x-3x normalized", "loop-1x", "loop-3x", ["--normalize"], "hash_block", ("changed",),
+         (100, 300), (-0.25, 0.25)),
+        ("1x-3x normalized", "loop-1x", "loop-3x", ["--normalize"], "sort_keys", ("changed",),
+         (100, 300), (-0.25, 0.25)),
+        ("1x-3x normalized", "loop-1x", "loop-3x", ["--normalize"], "checksum", ("changed",),
+         (390700, 1172100), None),
+    ]
+    docs = {}
+    for label, base, new, options, name, statuses, calls, self_change in FUNCTION_CASES:
+        key = (base, new, tuple(options))
+        if key not in docs:
+            docs[key] = diff(label, report(base), report(new), *options)
+            check_shape(label, docs[key], report(base), report(new), "--normalize" in options)
+        f = one(label, docs[key], name)
+        if not f:
+            continue
+        check(f"{label}: {name} status", f["status"] in statuses, f["status"])
+        got = tuple(f[side]["calls"] if f[side] else None for side in ("base", "new"))
+        check(f"{label}: {name} calls", got == calls, f"{got} != {calls}")
+        if self_change:
+            low, high = self_change
+            check(f"{label}: {name} self change", low <= change(f) <= high,
+                  f"{change(f):+.0%} not within {low:+.0%} .. {high:+.0%}")
+
+    # Normalized, BASE's times are scaled so that the two totals are equal.
+    normalized = docs[("loop-1x", "loop-3x", ("--normalize",))]
+    check("normalized totals", abs(normalized["base"]["total_seconds"]
+                                   - normalized["new"]["total_seconds"]) < 0.01,
+          (normalized["base"], normalized["new"]))
+
+    # Arcs by name with both sides' calls: hash_block's, and the renamed
+    # function's, which only one side has.
+    loop = docs[("loop-base", "loop-new", ())]
+    ARC_CASES = [
+        (loop, "hash_block", "parents", "main", 100, 100),
+        (loop, "hash_block", "children", "checksum", 390700, 781300),
+        (loop, "checksum", "parents", "hash_block", 390700, 781300),
+        (docs[("rename-base", "rename-new", ())], "summarise", "children", "compute_sum", 12, None),
+        (docs[("rename-base", "rename-new", ())], "summarise", "children", "sum_values", None, 12),
+        (docs[("cycle-base", "cycle-new", ())], "count_parity", "children", "is_even", 12000,
+         12000),
+    ]
+    for doc, name, side, other, base_calls, new_calls in ARC_CASES:
+        f = one("arcs", doc, name)
+        arcs = [a for a in (f or {}).get(side, []) if a["name"] == other]
+        label = f"{name}'s {side}: {other}"
+        check(label, len(arcs) == 1, arcs)
+        if len(arcs) == 1:
+            got = (arcs[0]["base_calls"], arcs[0]["new_calls"])
+            check(label + " calls", got == (base_calls, new_calls), got)
+
+    # Two static step()s, one in each file: each is matched to its own by
+    # its caller (run_a's does twice the work in NEW; run_b's, called three
+    # times as often, the same), so no calls change; a wrong match would
+    # change them by 400. The two tick()s, alike in caller, calls and
+    # callees, are ambiguous, not guessed.
+    statics = diff("statics", report("statics-base"), report("statics-new"))
+    check_shape("statics", statics, report("statics-base"), report("statics-new"))
+    steps = {tuple(parent_names(f)): f for f in records(statics, "step")}
+    check("statics: a step for each caller", sorted(steps) == [("run_a",), ("run_b",)],
+          sorted(steps))
+    STATIC_CASES = [("run_a", 200, (0.6, 1.6)), ("run_b", 600, (-0.3, 0.3))]
+    for caller, calls, (low, high) in STATIC_CASES:
+        f = steps.get((caller,))
+        if not f:
+            continue
+        check(f"statics: {caller}'s step matched", f["status"] == "changed", f["status"])
+        check(f"statics: {caller}'s step calls", f["base"]["calls"] == f["new"]["calls"] == calls
+              and f["delta"]["calls"] == 0, f)
+        check(f"statics: {caller}'s step self change", low <= change(f) <= high,
+              f"{change(f):+.0%}")
+    ticks = records(statics, "tick")
+    check("statics: ticks ambiguous", ticks and all(f["status"] == "ambiguous" for f in ticks),
+          [f["status"] for f in ticks])
+
+    # Debug against optimised Lua: what -O2 inlined is gone, what it made
+    # (clones, parts) is new, every name in both reports is matched, and
+    # calls of a function both builds have are the same work.
+    lua = diff("lua", report("lua-O0"), report("lua-O2"))
+    check_shape("lua", lua, report("lua-O0"), report("lua-O2"))
+    # Names that a build has twice (statics of two files) are left out here.
+    counts = []
+    for level in ("lua-O0", "lua-O2"):
+        counted = {}
+        for f in single_report(report(level))["functions"]:
+            if not f["cycle_whole"]:
+                counted[match_name(f["name"])] = counted.get(match_name(f["name"]), 0) + 1
+        counts.append(counted)
+    shared = {name for counted in counts for name, count in counted.items() if count > 1}
+    names = [set(counted) - shared for counted in counts]
+    LUA_CASES = [("gone", names[0] - names[1]), ("new", names[1] - names[0]),
+                 ("same or changed", names[0] & names[1])]
+    for status, expected in LUA_CASES:
+        got = {f["name"] for f in lua["functions"] if f["status"] in status.split(" or ")}
+        check(f"lua: {status}", (got & (names[0] | names[1])) == expected,
+              f"{len(got)} names; missing {sorted(expected - got)[:5]}, extra "
+              f"{sorted((got & (names[0] | names[1])) - expected)[:5]}")
+    check("lua: -O2 inlined functions away", len(names[0] - names[1]) > 100,
+          len(names[0] - names[1]))
+    execute = one("lua", lua, "luaV_execute")
+    if execute:
+        check("lua: luaV_execute calls", execute["delta"]["calls"] == 0, execute)
+
+    # Which function comes first under each --sort: by the size of the
+    # change of self time, of self + children (main holds the whole run's
+    # change), of calls; and all of them by name.
+    SORT_CASES = [
+        ("loop-base", "loop-new", [], "hash_block"),
+        ("loop-base", "loop-new", ["--sort", "self"], "hash_block"),
+        ("loop-base", "loop-new", ["--sort", "calls"], "checksum"),
+        ("loop-1x", "loop-3x", ["--sort", "self"], "hash_block"),
+        ("loop-1x", "loop-3x", ["--sort", "time"], "main"),
+        ("loop-1x", "loop-3x", ["--sort", "calls"], "checksum"),
+        ("rename-base", "rename-new", ["--sort", "name"], "compute_sum"),
+    ]
+    for base, new, options, first in SORT_CASES:
+        label = f"{base} {new} {' '.join(options) or 'default sort'}"
+        doc = diff(label, report(base), report(new), *options)
+        got = [f["name"] for f in doc["functions"]]
+        check(label + ": first", got[:1] == [first], got[:3])
+        if options[1:] == ["name"]:
+            check(label + ": in order", got == sorted(got), got)
+        # --top N keeps the first N of that order.
+        top = diff(label + " --top 2", report(base), report(new), *options, "--top", "2")
+        check(label + " --top 2", [f["name"] for f in top["functions"]] == got[:2],
+              [f["name"] for f in top["functions"]])
+
+    # The text: both totals and their change in the header; a change
+    # within two sample periods (0.02 s here) marked as noise, a larger one not.
+    text = output("text", ["--diff", report("loop-base"), report("loop-new")]).decode()
+    header = text[:text.find("\nhash_block")] if "\nhash_block" in text else text[:400]
+    for side in ("base", "new"):
+        check(f"text header: {side} total", f"{loop[side]['total_seconds']:.2f}" in header, header)
+    check("text: no cycle numbers", "<cycle" not in text, text[:300])
+    # A function's line in the table is the first to name it.
+    for name, noise in (("hash_block", False), ("checksum", True)):
+        line = next((line for line in text.splitlines() if re.search(rf"\b{name}\b", line)), "")
+        check(f"text: {name}'s line", line != "", text[:400])
+        check(f"text: {name} noise mark", ("noise" in line) == noise, line)
+
+    # The DOT picture of each pair is read by the real dot.
+    dot = shutil.which("dot")
+    for base, new in (("loop-base", "loop-new"), ("statics-base", "statics-new"),
+                      ("lua-O0", "lua-O2")):
+        picture = output(f"dot {base}", ["--diff", report(base), report(new), "--format", "dot"])
+        check(f"dot {base}: a digraph", picture.startswith(b"digraph"), picture[:80])
+        if dot:
+            done = subprocess.run([dot, "-Tsvg"], input=picture, capture_output=True, timeout=120)
+            check(f"dot {base}: accepted", done.returncode == 0 and done.stderr == b"",
+                  done.stderr[:300])
+    loop_dot = output("dot loop", ["--diff", report("loop-base"), report("loop-new"),
+                                   "--format", "dot"])
+    check("dot loop: hash_block labelled with its change",
+          re.search(rb'hash_block[^"\n]*\+', loop_dot) is not None, loop_dot[:400])
+
+    # What is refused: a missing report (named), a --diff without both
+    # reports or with a third, formats and options a comparison has not.
+    missing = os.path.join(TEMP, "missing.txt")
+    ERROR_CASES = [
+        (["--diff", missing, SAMPLE], 1, missing),
+        (["--diff", SAMPLE, missing], 1, missing),
+        (["--diff", SAMPLE], 2, "--diff"),
+        (["--diff", SAMPLE, SAMPLE, SAMPLE], 2, ""),
+        (["--diff", SAMPLE, SAMPLE, "--format", "callgrind"], 2, "callgrind"),
+        (["--diff", SAMPLE, SAMPLE, "--format", "table"], 2, "table"),
+        (["--normalize", SAMPLE], 2, "--normalize"),
+    ]
+    for args, status, named in ERROR_CASES:
+        got_status, out, err = run(args)
+        label = " ".join(os.path.basename(a) for a in args)
+        check(label + ": status", got_status == status, f"{got_status}; {err[:200]!r}")
+        check(label + ": nothing on standard output", out == b"", out[:200])
+        check(label + ": says why", named.encode() in err and err.startswith(b"calltree-print"),
+              err[:200])
+finally:
+    shutil.rmtree(TEMP, ignore_errors=True)
+
+for failure in failures:
+    print("FAIL", failure)
+print(f"{len(failures)} failures")
+sys.exit(1 if failures else 0)
