@@ -8,6 +8,9 @@ checked by sign and rough size; calls are exact.
 
 Usage: diff_cli_test.py SOURCE_DIR COMMAND...
 COMMAND is how to start calltree-print (under Wine: the Wine wrapper first).
+With CALLTREE_GENERATE_REPORT naming generate-report, a generated report of
+thousands of functions is also compared with its variant, whose changes the
+generator states (ReportOptions::variant).
 """
 import json
 import lzma
@@ -324,6 +327,47 @@ try:
                                    "--format", "dot"])
     check("dot loop: hash_block labelled with its change",
           re.search(rb'hash_block[^"\n]*\+', loop_dot) is not None, loop_dot[:400])
+
+    # A generated report against its variant: renamed ones are gone and new,
+    # the dropped gone, those called more often have twice the calls, those
+    # slower or faster twice or half the time, and the rest are the same.
+    generator = os.environ.get("CALLTREE_GENERATE_REPORT")
+    if generator:
+        pair = []
+        for variant in ("0", "1"):
+            pair.append(os.path.join(TEMP, f"generated-{variant}.txt"))
+            subprocess.run([generator, "--seed", "4", "--functions", "20000", "--hub-callers", "500",
+                            "--fan-out", "300", "--variant", variant, "-o", pair[-1]], check=True)
+        generated = diff("generated", *pair)
+        by_name = {}
+        for f in generated["functions"]:
+            by_name.setdefault(f["name"], []).append(f)
+        unique = {name: found[0] for name, found in by_name.items() if len(found) == 1}
+        kinds = {}
+        for name, f in unique.items():
+            if name.startswith("renamed_") and name[8:] in unique:
+                kind = "renamed"
+                check(f"generated: {name}", f["status"] == "new"
+                      and unique[name[8:]]["status"] == "gone", (f["status"], unique[name[8:]]))
+            elif f["status"] in ("new", "gone"):
+                kind = f["status"]
+            elif f["delta"]["calls"] != 0:
+                kind = "calls"
+                check(f"generated: {name} calls", f["new"]["calls"] == 2 * f["base"]["calls"], f)
+            elif f["status"] == "changed":
+                kind = "time"
+                ratios = [(f["new"][key] or 0) / (f["base"][key] or 0) for key in
+                          ("self_seconds", "children_seconds") if (f["base"][key] or 0) >= 0.5]
+                check(f"generated: {name} time", all(abs(r - 2) < 0.05 for r in ratios)
+                      or all(abs(r - 0.5) < 0.05 for r in ratios), f)
+            else:
+                kind = "same"
+            kinds[kind] = kinds.get(kind, 0) + 1
+        # 1 in 1000 renamed, 1 in 1000 dropped, 1 in 50 called more, 1 in 10 timed.
+        check("generated: what changed", kinds.get("gone", 0) - kinds.get("renamed", 0) > 0
+              and kinds.get("new", 0) == 0 and kinds.get("renamed", 0) > 0
+              and kinds.get("calls", 0) > 200 and kinds.get("time", 0) > 1000
+              and kinds.get("same", 0) > 15000, kinds)
 
     # What is refused: a missing report (named), a --diff without both
     # reports or with a third, formats and options a comparison has not.
