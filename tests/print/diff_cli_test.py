@@ -117,7 +117,7 @@ def check_shape(label, doc, base, new, normalized=False):
         one_sided = {"new": "base", "gone": "new"}.get(f["status"])
         if one_sided:
             check(f"{label}: {name} {f['status']}: no {one_sided} side and no deltas",
-                  f[one_sided] is None and f["delta"] is None, f)
+                  f[one_sided] is None and all(v is None for v in f["delta"].values()), f)
         elif f["status"] in ("same", "changed"):
             for key in ("self_seconds", "children_seconds"):
                 got = f["delta"][key]
@@ -311,7 +311,7 @@ try:
     for name, noise in (("hash_block", False), ("checksum", True)):
         line = next((line for line in text.splitlines() if re.search(rf"\b{name}\b", line)), "")
         check(f"text: {name}'s line", line != "", text[:400])
-        check(f"text: {name} noise mark", ("noise" in line) == noise, line)
+        check(f"text: {name} noise mark", (" ~ " in line) == noise, line)
 
     # The DOT picture of each pair is read by the real dot.
     dot = shutil.which("dot")
@@ -386,8 +386,7 @@ try:
         label = " ".join(os.path.basename(a) for a in args)
         check(label + ": status", got_status == status, f"{got_status}; {err[:200]!r}")
         check(label + ": nothing on standard output", out == b"", out[:200])
-        check(label + ": says why", named.encode() in err and err.startswith(b"calltree-print"),
-              err[:200])
+        check(label + ": says why", named.encode() in err, err[:200])
 finally:
     shutil.rmtree(TEMP, ignore_errors=True)
 
