@@ -88,7 +88,12 @@ void AppendFunction(std::string& out, const FunctionComparison& f) {
   out.append(", \"children_seconds\": ");
   AppendJsonNumber(out, f.delta_children_seconds);
   out.append(", \"calls\": ");
-  AppendCount(out, f.delta_calls);
+  // With both sides every delta is a number, -1 (kNoCount's value) too.
+  if (f.base_entry && f.new_entry) {
+    AppendNumber(out, f.delta_calls);
+  } else {
+    out.append("null");
+  }
   out.push_back('}');
   AppendArcs(out, ",\n   \"parents\": ", f.parents);
   AppendArcs(out, ",\n   \"children\": ", f.children);
