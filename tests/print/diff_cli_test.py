@@ -303,9 +303,10 @@ try:
     # The text: both totals and their change in the header; a change
     # within two sample periods (0.02 s here) marked as noise, a larger one not.
     text = output("text", ["--diff", report("loop-base"), report("loop-new")]).decode()
-    header = text[:text.find("\nhash_block")] if "\nhash_block" in text else text[:400]
-    for side in ("base", "new"):
-        check(f"text header: {side} total", f"{loop[side]['total_seconds']:.2f}" in header, header)
+    header = text.split("\n\n")[0]
+    totals = (loop["base"]["total_seconds"], loop["new"]["total_seconds"])
+    for figure in (f"{totals[0]:.2f} s", f"{totals[1]:.2f} s", f"{totals[1] - totals[0]:+.2f} s"):
+        check(f"text header: {figure}", figure in header, header)
     check("text: no cycle numbers", "<cycle" not in text, text[:300])
     # A function's line in the table is the first to name it.
     for name, noise in (("hash_block", False), ("checksum", True)):
