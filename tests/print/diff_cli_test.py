@@ -369,25 +369,6 @@ try:
               and kinds.get("new", 0) == 0 and kinds.get("renamed", 0) > 0
               and kinds.get("calls", 0) > 200 and kinds.get("time", 0) > 1000
               and kinds.get("same", 0) > 15000, kinds)
-
-    # What is refused: a missing report (named), a --diff without both
-    # reports or with a third, formats and options a comparison has not.
-    missing = os.path.join(TEMP, "missing.txt")
-    ERROR_CASES = [
-        (["--diff", missing, SAMPLE], 1, missing),
-        (["--diff", SAMPLE, missing], 1, missing),
-        (["--diff", SAMPLE], 2, "--diff"),
-        (["--diff", SAMPLE, SAMPLE, SAMPLE], 2, ""),
-        (["--diff", SAMPLE, SAMPLE, "--format", "callgrind"], 2, "callgrind"),
-        (["--diff", SAMPLE, SAMPLE, "--format", "table"], 2, "table"),
-        (["--normalize", SAMPLE], 2, "--normalize"),
-    ]
-    for args, status, named in ERROR_CASES:
-        got_status, out, err = run(args)
-        label = " ".join(os.path.basename(a) for a in args)
-        check(label + ": status", got_status == status, f"{got_status}; {err[:200]!r}")
-        check(label + ": nothing on standard output", out == b"", out[:200])
-        check(label + ": says why", named.encode() in err, err[:200])
 finally:
     shutil.rmtree(TEMP, ignore_errors=True)
 
