@@ -187,6 +187,11 @@ TEST(ListDrawing, FiguresBesideTheNamesAndTheSelectionShowsWhereTheKeysGo) {
   ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
   const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(item, 4);
+  // The screen is read, so nothing may stand over the list: the mouse goes
+  // off the browser, where no tooltip of an item or a panel can come up.
+  RECT frame = {};
+  GetWindowRect(browser, &frame);
+  SetCursorPos(frame.right + 40, frame.bottom + 40);
 
   // Item 0 is selected in the list with the keys: the highlight fills its row.
   Capture list;
@@ -205,7 +210,10 @@ TEST(ListDrawing, FiguresBesideTheNamesAndTheSelectionShowsWhereTheKeysGo) {
     EXPECT_GT(list.Count(quarter, row * item, list.width, (row + 1) * item, window, false), 0)
         << "no figures";
   }
-  EXPECT_EQ(list.Count(0, 5 * item, list.width, list.height, window, false), 0);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    list = CaptureClient(functions);
+    return list.Count(0, 5 * item, list.width, list.height, window, false) == 0;
+  })) << "something drawn below the last item";
 
   // The keys go to Children: Functions' selection turns pale, Children's
   // is highlighted.
