@@ -248,7 +248,11 @@ TEST(Panels, ALongNameIsCutSoTheCountsStayInViewAtEverySize) {
   StartedCalltree started;
   HWND browser = nullptr;
   ASSERT_TRUE(OpenBrowser({report}, started, browser));
-  ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == 3; }));
+  // The browser describes its first function once the read has ended; a
+  // choice made before that would be undone by it.
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) == "Function : head"; }))
+      << FunctionCaption(browser);
+  ASSERT_EQ(gui::ListCount(browser, IDC_FUNCTIONS), 3);
   gui::SelectListItem(browser, IDC_FUNCTIONS, 1);
 
   const std::string summary = gui::ControlText(browser, IDC_FUNCTION_TEXT);
