@@ -31,6 +31,9 @@ void ExpectNamesReadBackWhole(const std::vector<std::string>& names) {
   ASSERT_TRUE(OpenBrowser({report}, started, browser));
   const int count = static_cast<int>(names.size());
   ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == count; }));
+  // Once the read has ended the browser describes its first function; a
+  // choice made before that would be undone by it.
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) != "Function Info"; }));
   // Item by item, so a failure names the item; each is compared whole.
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(gui::ListItem(browser, IDC_FUNCTIONS, i), names[static_cast<std::size_t>(i)])
