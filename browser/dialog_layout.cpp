@@ -111,3 +111,61 @@ std::vector<PlacedControl> LayOutDialog(const TemplateLayout& at_start, int widt
   }
   return placed;
 }
+
+namespace {
+
+// The width of the Functions list in a client area `width` wide.
+int FunctionsWidthAt(const TemplateLayout& at_start, int width) {
+  for (const PlacedControl& control : LayOutDialog(at_start, width, at_start.height)) {
+    if (control.id == IDC_FUNCTIONS) return Width(control.rect);
+  }
+  return 0;
+}
+
+// Where a window `size` long starts in a work area from `low` to `high`.
+int Centred(int low, int high, int size) {
+  return size >= high - low ? low : low + (high - low - size) / 2;
+}
+
+}  // namespace
+
+LayoutRect OpeningWindowRect(const TemplateLayout& at_start, const OpeningMeasures& measures) {
+  const LayoutRect& work = measures.work_area;
+  const int char_width = std::max(0, measures.char_width);
+  // A name of kOpeningNameChars before the figures, and half a character of
+  // margin on each side: an item with room for such a name has room for all
+  // its figures (the drawing keeps fewer characters of a name beside them).
+  const long long wanted = static_cast<long long>(kOpeningNameChars) * char_width +
+                           std::max(0, measures.figures_width) + char_width +
+                           std::max(0, measures.list_frame);
+  // At most 90% of the work area, as a client area; never below the template.
+  const int widest =
+      std::max(at_start.width, static_cast<int>(Width(work) * 9LL / 10) - measures.frame_width);
+  const int tallest =
+      std::max(at_start.height,
+               static_cast<int>((work.bottom - work.top) * 9LL / 10) - measures.frame_height);
+  // The smallest width whose Functions list is `wanted` wide, the widest
+  // where none is: the list widens with the window, so a bisection finds it.
+  // Without a Functions list there is nothing to make room for.
+  int low = at_start.width;
+  int high = FunctionsWidthAt(at_start, low) > 0 ? widest : low;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (FunctionsWidthAt(at_start, middle) >= wanted) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  const int width = low;
+  // As much taller as wider, within the work area.
+  const long long in_proportion =
+      at_start.width > 0 ? static_cast<long long>(at_start.height) * width / at_start.width : 0;
+  const int height =
+      std::max(at_start.height, static_cast<int>(std::min<long long>(tallest, in_proportion)));
+  const int window_width = width + measures.frame_width;
+  const int window_height = height + measures.frame_height;
+  const int left = Centred(work.left, work.right, window_width);
+  const int top = Centred(work.top, work.bottom, window_height);
+  return {left, top, left + window_width, top + window_height};
+}

@@ -11,6 +11,10 @@
 #include "function_list.h"
 
 inline constexpr int kMaxFigureColumns = 4;
+// An item whose figures leave less room keeps this many average characters
+// of its name (or half of the item, where that is less) and shows fewer
+// figures.
+inline constexpr int kNameCharsBesideFigures = 10;
 
 // The column texts of one item, left to right, each drawn right-aligned; a
 // blank figure of the report is an empty text, so the columns still line up.

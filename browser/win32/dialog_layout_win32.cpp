@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "browser.h"
+#include "control_ids.h"
 #include "dialog_controls.h"
+#include "list_drawing_win32.h"
 #include "tooltips_win32.h"
 
 namespace {
@@ -20,6 +22,43 @@ BOOL CALLBACK NoteControl(HWND control, LPARAM data) {
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
   layout.controls.push_back({id, {area.left, area.top, area.right, area.bottom}});
   return TRUE;
+}
+
+// What the opening size depends on: the lists' font and figures, the frame
+// of the window of `size` around `client`, and the work area of its monitor.
+OpeningMeasures MeasureOpening(HWND dialog, SIZE size, const RECT& client) {
+  OpeningMeasures measures;
+  HWND functions = DialogControl(dialog, IDC_FUNCTIONS);
+  HDC dc = GetDC(functions);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(functions, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(functions, dc);
+  measures.char_width = metrics.tmAveCharWidth;
+  measures.figures_width = FigureColumnsWidth(functions, IDC_FUNCTIONS);
+  // The list is still empty, so its scroll bar may not show yet; it will
+  // once the report is in.
+  RECT outside;
+  RECT inside;
+  GetWindowRect(functions, &outside);
+  GetClientRect(functions, &inside);
+  const int scroll_bar = GetSystemMetrics(SM_CXVSCROLL);
+  measures.list_frame = (outside.right - outside.left) - inside.right;
+  if (measures.list_frame < scroll_bar) measures.list_frame += scroll_bar;
+  measures.frame_width = size.cx - client.right;
+  measures.frame_height = size.cy - client.bottom;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  RECT work = {0, 0, 0, 0};
+  if (GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    work = monitor.rcWork;
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  }
+  measures.work_area = {work.left, work.top, work.right, work.bottom};
+  return measures;
 }
 
 }  // namespace
@@ -41,15 +80,12 @@ void PrepareResizing(HWND dialog) {
   RECT window = client;
   AdjustWindowRectEx(&window, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(extended));
   const SIZE size = {window.right - window.left, window.bottom - window.top};
-  RECT before;
-  GetWindowRect(dialog, &before);
-  const int left = (before.left + before.right - size.cx) / 2;
-  const int top = (before.top + before.bottom - size.cy) / 2;
   controls->smallest = size;
-  SetWindowPos(dialog, nullptr, left, top, size.cx, size.cy,
+  const LayoutRect open = OpeningWindowRect(controls->layout, MeasureOpening(dialog, size, client));
+  SetWindowPos(dialog, nullptr, open.left, open.top, open.right - open.left, open.bottom - open.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  // The client area kept its size, so no WM_SIZE came: the template's own
-  // layout, its lists inside their group boxes, is made here.
+  // Where the client area kept its size, no WM_SIZE came: the layout, the
+  // lists inside their group boxes, is made here in any case.
   GetClientRect(dialog, &client);
   LayOutControls(dialog, client.right, client.bottom);
 }

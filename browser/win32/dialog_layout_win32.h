@@ -6,8 +6,9 @@
 #include <windows.h>
 
 // At creation, after RememberDialogControls: notes where the template put
-// every control, then gives the dialog a resizing frame and a maximize box,
-// keeping its client area and its centre where they were.
+// every control, gives the dialog a resizing frame and a maximize box, and
+// opens it at the size of OpeningWindowRect (dialog_layout.h) for its
+// lists' font, centred in the work area of its monitor.
 void PrepareResizing(HWND dialog);
 
 // WM_GETMINMAXINFO: the window's smallest size is the template's.

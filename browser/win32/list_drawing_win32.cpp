@@ -35,17 +35,27 @@ std::wstring ItemName(HWND list, UINT item, int width_pixels) {
   return name;
 }
 
+// The space between two columns, and between the name and the first.
+int ColumnGap(HDC dc) {
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  return metrics.tmAveCharWidth * 3 / 2;
+}
+
 // The columns of `figures` that fit beside the name, right-aligned from the
-// right edge of `area` leftwards; the name keeps half of the item at least,
-// and columns that would take more are left out from the last on (a narrow
-// window shows the first figures, a wider one all).
+// right edge of `area` leftwards; the name keeps half of the item, or
+// kNameCharsBesideFigures average characters where that is less, and columns
+// that would take more are left out from the last on (a narrow window shows
+// the first figures, a wider one all).
 // Returns where the name must end.
 int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& area) {
   const ListFigures samples = FigureColumnSamples(list_id);
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
-  const int gap = metrics.tmAveCharWidth * 3 / 2;
-  const int room = (area.right - area.left) / 2;
+  const int gap = ColumnGap(dc);
+  const int item = area.right - area.left;
+  const int room =
+      item - std::min(item / 2, kNameCharsBesideFigures * static_cast<int>(metrics.tmAveCharWidth));
   std::wstring texts[kMaxFigureColumns];
   int widths[kMaxFigureColumns] = {};
   int shown = 0;
@@ -125,4 +135,19 @@ void RepaintListSelection(HWND list) {
   if (SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&area)) != LB_ERR) {
     InvalidateRect(list, &area, FALSE);
   }
+}
+
+int FigureColumnsWidth(HWND list, int list_id) {
+  HDC dc = GetDC(list);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  const ListFigures samples = FigureColumnSamples(list_id);
+  const int gap = ColumnGap(dc);
+  int width = 0;
+  for (int i = 0; i < samples.count; ++i) {
+    width += gap + TextWidth(dc, WideFromUtf8(samples.columns[i]));
+  }
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(list, dc);
+  return width;
 }

@@ -15,3 +15,7 @@ bool DrawListItem(const DRAWITEMSTRUCT& item);
 
 // A list gained or lost the keyboard: its selection changes colour.
 void RepaintListSelection(HWND list);
+
+// The width that the figure columns of list `list_id` usually take in the
+// font of `list`, each with the gap before it.
+int FigureColumnsWidth(HWND list, int list_id);

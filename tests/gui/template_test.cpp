@@ -109,6 +109,14 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
   EXPECT_EQ(HIWORD(default_id), DC_HASDEFID);
   EXPECT_EQ(LOWORD(default_id), IDC_OPEN_FILE);
 
+  // It opens larger than the template: at its smallest size its controls
+  // stand where the template put them.
+  SetWindowPos(browser, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    RECT now = {};
+    GetWindowRect(browser, &now);
+    return now.right - now.left < window.right - window.left;
+  }));
   std::vector<gui::Control> controls = gui::Controls(browser, 350, 200);
   ASSERT_EQ(controls.size(), std::size(kControls));
   // Not WS_BORDER and WS_VSCROLL: a list box takes them over once created

@@ -56,6 +56,16 @@ void Resize(HWND browser, int width, int height) {
   SetWindowPos(browser, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// The window at its smallest size, which the template's client area gives.
+void ShrinkToSmallest(HWND browser) {
+  const SIZE opened = WindowSize(browser);
+  Resize(browser, 100, 80);
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    const SIZE now = WindowSize(browser);
+    return now.cx < opened.cx && now.cy < opened.cy;
+  }));
+}
+
 TEST(BrowserWindow, GrowsWithItsFrameAndKeepsTheTemplateSizeAsItsSmallest) {
   StartedCalltree started;
   HWND browser = nullptr;
@@ -63,6 +73,9 @@ TEST(BrowserWindow, GrowsWithItsFrameAndKeepsTheTemplateSizeAsItsSmallest) {
   const DWORD style = static_cast<DWORD>(gui::Style(browser));
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX),
             static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX));
+  // It opens larger than its template; the sizes below start from the
+  // smallest, the template's.
+  ShrinkToSmallest(browser);
   const SIZE smallest = WindowSize(browser);
   const Placement before = PlacementOf(browser);
 
@@ -229,6 +242,68 @@ TEST(ListDrawing, FiguresBesideTheNamesAndTheSelectionShowsWhereTheKeysGo) {
     const Capture kids = CaptureClient(children);
     return kids.Count(0, 0, kids.width, item, highlight) > kids.width * item / 2;
   })) << "Children's selection is not highlighted";
+
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+// The runs of ink along rows [top, bottom) of `capture`, left to right: a
+// run ends where `gap` columns in a row hold nothing but `background`.
+int InkRuns(const Capture& capture, int top, int bottom, COLORREF background, int gap) {
+  int runs = 0;
+  int blank = gap;
+  for (int x = 0; x < capture.width; ++x) {
+    if (capture.Count(x, top, x + 1, bottom, background, false) == 0) {
+      ++blank;
+      continue;
+    }
+    if (blank >= gap) ++runs;
+    blank = 0;
+  }
+  return runs;
+}
+
+// At opening the window fits its screen and Functions has room for its
+// names and all four figures: each item shows five runs of ink, its name and
+// "% time", self, total and calls, apart by a column's gap.
+TEST(BrowserWindow, OpensWithEveryFigureOfFunctionsInView) {
+  std::string report = gui::MakeTempDirectory() + "\\chain.txt";
+  ASSERT_TRUE(gui::WriteFile(report, ChainReport(5)));
+  StartedCalltree started;
+  HWND browser = nullptr;
+  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == 5; }));
+  RECT window;
+  GetWindowRect(browser, &window);
+  RECT work = {};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_GE(window.left, work.left);
+  EXPECT_GE(window.top, work.top);
+  EXPECT_LE(window.right, work.right);
+  EXPECT_LE(window.bottom, work.bottom);
+  const SIZE opened = WindowSize(browser);
+  ShrinkToSmallest(browser);
+  const SIZE smallest = WindowSize(browser);
+  EXPECT_GT(opened.cx, smallest.cx);
+  EXPECT_GT(opened.cy, smallest.cy);
+  Resize(browser, opened.cx, opened.cy);
+  ASSERT_TRUE(gui::WaitUntil([&] { return WindowSize(browser).cx == opened.cx; }));
+
+  // Row 0 is selected; rows 1-4 are drawn on the window's colour. The gap
+  // between columns is one and a half average characters, more than any
+  // gap inside a name or a figure.
+  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
+  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int row = 1; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    Capture list;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      list = CaptureClient(functions);
+      return InkRuns(list, row * item, (row + 1) * item, background, 4) == 5;
+    })) << InkRuns(list, row * item, (row + 1) * item, background, 4)
+        << " runs in " << list.width << " pixels";
+  }
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));

@@ -4,7 +4,9 @@
 // gaps are kept.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "control_ids.h"
 #include "dialog_layout.h"
@@ -132,6 +134,96 @@ TEST(DialogLayout, KeepsMarginsAndGapsAtEverySize) {
     EXPECT_LT(previous_right, size.laid_width);
     EXPECT_EQ(now[999].left, 1);
     EXPECT_EQ(now[999].bottom, 4);
+  }
+}
+
+// The measures Wine gives the browser: "MS Sans Serif" 8 pt averages 5
+// pixels a character, Functions' four figure columns take 188 with their
+// gaps, a list's border and scroll bar 18, the window's frame 8 x 27.
+OpeningMeasures MeasuresOn(LayoutRect work_area) {
+  OpeningMeasures measures;
+  measures.char_width = 5;
+  measures.figures_width = 188;
+  measures.list_frame = 18;
+  measures.frame_width = 8;
+  measures.frame_height = 27;
+  measures.work_area = work_area;
+  return measures;
+}
+
+int FunctionsWidth(const TemplateLayout& at_start, int width, int height) {
+  return Width(ById(LayOutDialog(at_start, width, height))[IDC_FUNCTIONS]);
+}
+
+TEST(OpeningSize, RoomForANameAndTheFiguresWithinTheWorkArea) {
+  const TemplateLayout at_start = BrowserTemplate();
+  // A name of 40 characters, the figures, the text's margins and the frame.
+  const int wanted = 40 * 5 + 188 + 5 + 18;
+  enum Room { kWhole, kNinetyPercent, kTemplate };
+  const struct {
+    const char* screen;
+    LayoutRect work;
+    Room room;
+  } cases[] = {
+      {"1920x1080, a taskbar below", {0, 0, 1920, 1040}, kWhole},
+      {"2560x1440 right of the first", {1920, -200, 4480, 1240}, kWhole},
+      {"1024x768", {0, 0, 1024, 738}, kNinetyPercent},
+      {"800x600", {0, 0, 800, 570}, kNinetyPercent},
+      {"smaller than the template", {100, 50, 500, 350}, kTemplate},
+      {"empty", {0, 0, 0, 0}, kTemplate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const LayoutRect open = OpeningWindowRect(at_start, MeasuresOn(c.work));
+    const int width = Width(open) - 8;
+    const int height = Height(open) - 27;
+    EXPECT_GE(width, at_start.width);
+    EXPECT_GE(height, at_start.height);
+    switch (c.room) {
+      case kWhole:
+        // The narrowest window with room enough, its height in proportion.
+        EXPECT_GE(FunctionsWidth(at_start, width, height), wanted);
+        EXPECT_LT(FunctionsWidth(at_start, width - 1, height), wanted);
+        EXPECT_NEAR(height, width * at_start.height / at_start.width, 1);
+        EXPECT_LE(Width(open), Width(c.work) * 9 / 10);
+        EXPECT_LE(Height(open), Height(c.work) * 9 / 10);
+        break;
+      case kNinetyPercent:
+        EXPECT_LT(FunctionsWidth(at_start, width, height), wanted);
+        EXPECT_EQ(Width(open), Width(c.work) * 9 / 10);
+        EXPECT_LE(Height(open), Height(c.work) * 9 / 10);
+        EXPECT_GT(height, at_start.height);
+        break;
+      case kTemplate:
+        EXPECT_EQ(width, at_start.width);
+        EXPECT_EQ(height, at_start.height);
+        break;
+    }
+    if (c.room == kTemplate) {
+      // Where the window does not fit, its caption is at the work area's top left.
+      EXPECT_EQ(open.left, c.work.left);
+      EXPECT_EQ(open.top, c.work.top);
+    } else {
+      EXPECT_LE(std::abs((open.left + open.right) - (c.work.left + c.work.right)), 1);
+      EXPECT_LE(std::abs((open.top + open.bottom) - (c.work.top + c.work.bottom)), 1);
+    }
+  }
+}
+
+TEST(OpeningSize, TheTemplateWhereNothingNeedsMoreRoom) {
+  const LayoutRect work = {0, 0, 1920, 1040};
+  // Measures of nothing to show, and a layout without Functions.
+  OpeningMeasures none;
+  none.work_area = work;
+  TemplateLayout no_functions = BrowserTemplate();
+  no_functions.controls.erase(no_functions.controls.begin() + 6);  // IDC_FUNCTIONS
+  ASSERT_EQ(ById(no_functions.controls).count(IDC_FUNCTIONS), 0u);
+  for (const auto& [layout, measures] :
+       {std::pair{BrowserTemplate(), none}, std::pair{no_functions, MeasuresOn(work)}}) {
+    const LayoutRect open = OpeningWindowRect(layout, measures);
+    EXPECT_EQ(Width(open) - measures.frame_width, 531);
+    EXPECT_EQ(Height(open) - measures.frame_height, 350);
+    EXPECT_LE(std::abs((open.left + open.right) - 1920), 1);
   }
 }
 
