@@ -32,12 +32,12 @@ std::vector<PlacedControl> LayOutDialog(const TemplateLayout& at_start, int widt
 
 // What the browser's size at opening is computed from, in pixels.
 struct OpeningMeasures {
-  int char_width = 0;     // average character width of the lists' font
-  int figures_width = 0;  // Functions' figure columns, each with the gap before it
-  int list_frame = 0;     // a list's width beyond its items': border and scroll bar
-  int frame_width = 0;    // the window's width beyond its client area
-  int frame_height = 0;   // and its height
-  LayoutRect work_area;   // of the monitor the window opens on, in screen coordinates
+  int char_width = 0;         // average character width of the lists' font
+  int figures_width = 0;      // Functions' figure columns, each with the gap before it
+  int list_frame = 0;         // a list's width beyond its items': border and scroll bar
+  int frame_width = 0;        // the window's width beyond its client area
+  int frame_height = 0;       // and its height
+  LayoutRect work_area = {};  // of the monitor the window opens on, in screen coordinates
 };
 
 // A name of this many average characters shows whole beside Functions'

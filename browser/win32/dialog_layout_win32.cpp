@@ -29,15 +29,9 @@ BOOL CALLBACK NoteControl(HWND control, LPARAM data) {
 OpeningMeasures MeasureOpening(HWND dialog, SIZE size, const RECT& client) {
   OpeningMeasures measures;
   HWND functions = DialogControl(dialog, IDC_FUNCTIONS);
-  HDC dc = GetDC(functions);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(functions, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(functions, dc);
-  measures.char_width = metrics.tmAveCharWidth;
-  measures.figures_width = FigureColumnsWidth(functions, IDC_FUNCTIONS);
+  const ListTextMeasures texts = MeasureListTexts(functions, IDC_FUNCTIONS);
+  measures.char_width = texts.char_width;
+  measures.figures_width = texts.figures_width;
   // The list is still empty, so its scroll bar may not show yet; it will
   // once the report is in.
   RECT outside;

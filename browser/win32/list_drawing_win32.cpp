@@ -13,6 +13,25 @@ bool IsBrowserList(int control_id) {
   return control_id == IDC_FUNCTIONS || control_id == IDC_PARENTS || control_id == IDC_CHILDREN;
 }
 
+// A device context of `window` with the font it draws with selected (the
+// system's where it has none), for measuring.
+struct FontDc {
+  HWND window;
+  HDC dc;
+  HGDIOBJ previous = nullptr;
+
+  explicit FontDc(HWND w) : window(w), dc(GetDC(w)) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0));
+    if (font) previous = SelectObject(dc, font);
+  }
+  ~FontDc() {
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+  }
+  FontDc(const FontDc&) = delete;
+  FontDc& operator=(const FontDc&) = delete;
+};
+
 int TextWidth(HDC dc, const std::wstring& text) {
   SIZE size = {};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -82,13 +101,9 @@ int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& are
 void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item) {
   if (!IsBrowserList(static_cast<int>(item.CtlID))) return;
   // The lists take the dialog's font; before the dialog has one, the system's.
-  HDC dc = GetDC(dialog);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  const FontDc font(dialog);
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(dialog, dc);
+  GetTextMetricsW(font.dc, &metrics);
   item.itemHeight = static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
 }
 
@@ -137,17 +152,16 @@ void RepaintListSelection(HWND list) {
   }
 }
 
-int FigureColumnsWidth(HWND list, int list_id) {
-  HDC dc = GetDC(list);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+ListTextMeasures MeasureListTexts(HWND list, int list_id) {
+  const FontDc font(list);
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(font.dc, &metrics);
+  ListTextMeasures measures;
+  measures.char_width = metrics.tmAveCharWidth;
   const ListFigures samples = FigureColumnSamples(list_id);
-  const int gap = ColumnGap(dc);
-  int width = 0;
+  const int gap = ColumnGap(font.dc);
   for (int i = 0; i < samples.count; ++i) {
-    width += gap + TextWidth(dc, WideFromUtf8(samples.columns[i]));
+    measures.figures_width += gap + TextWidth(font.dc, WideFromUtf8(samples.columns[i]));
   }
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(list, dc);
-  return width;
+  return measures;
 }

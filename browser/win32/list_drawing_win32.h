@@ -16,6 +16,11 @@ bool DrawListItem(const DRAWITEMSTRUCT& item);
 // A list gained or lost the keyboard: its selection changes colour.
 void RepaintListSelection(HWND list);
 
-// The width that the figure columns of list `list_id` usually take in the
-// font of `list`, each with the gap before it.
-int FigureColumnsWidth(HWND list, int list_id);
+// How the texts of list `list_id` measure in the font of `list`: its
+// average character width, and the width its figure columns usually take,
+// each with the gap before it.
+struct ListTextMeasures {
+  int char_width = 0;
+  int figures_width = 0;
+};
+ListTextMeasures MeasureListTexts(HWND list, int list_id);

@@ -184,7 +184,7 @@ TEST(OpeningSize, RoomForANameAndTheFiguresWithinTheWorkArea) {
         // The narrowest window with room enough, its height in proportion.
         EXPECT_GE(FunctionsWidth(at_start, width, height), wanted);
         EXPECT_LT(FunctionsWidth(at_start, width - 1, height), wanted);
-        EXPECT_NEAR(height, width * at_start.height / at_start.width, 1);
+        EXPECT_LE(std::abs(height - width * at_start.height / at_start.width), 1);
         EXPECT_LE(Width(open), Width(c.work) * 9 / 10);
         EXPECT_LE(Height(open), Height(c.work) * 9 / 10);
         break;
