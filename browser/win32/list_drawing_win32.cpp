@@ -65,7 +65,10 @@ int ColumnGap(HDC dc) {
 // right edge of `area` leftwards; the name keeps half of the item, or
 // kNameCharsBesideFigures average characters where that is less, and columns
 // that would take more are left out from the last on (a narrow window shows
-// the first figures, a wider one all).
+// the first figures, a wider one all). Which columns show is decided by the
+// columns' sample widths, the same for every item, so that the columns of
+// all items stay one above the other; a text wider than its sample widens its
+// own cell in its own item, at the name's expense.
 // Returns where the name must end.
 int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& area) {
   const ListFigures samples = FigureColumnSamples(list_id);
@@ -80,10 +83,11 @@ int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& are
   int shown = 0;
   int used = 0;
   for (int i = 0; i < figures.count; ++i) {
+    const int sample = TextWidth(dc, WideFromUtf8(samples.columns[i]));
+    if (used + gap + sample > room) break;
+    used += gap + sample;
     texts[i] = WideFromUtf8(figures.columns[i]);
-    widths[i] = std::max(TextWidth(dc, WideFromUtf8(samples.columns[i])), TextWidth(dc, texts[i]));
-    if (used + gap + widths[i] > room) break;
-    used += gap + widths[i];
+    widths[i] = std::max(sample, TextWidth(dc, texts[i]));
     shown = i + 1;
   }
   int right = area.right;

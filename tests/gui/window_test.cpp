@@ -263,6 +263,44 @@ int InkRuns(const Capture& capture, int top, int bottom, COLORREF background, in
   return runs;
 }
 
+// A calls text wider than its column ("300003+900009", a recursive
+// function's) widens its own cell: the item still shows all its figures,
+// rather than losing its calls and drawing the rest a column to the right of
+// the other items'.
+TEST(ListDrawing, AWideCallsTextKeepsEveryFigureOfItsItem) {
+  std::string chain = ChainReport(5);
+  const std::size_t primary = chain.find("\n[3]");
+  ASSERT_NE(primary, std::string::npos);
+  const std::size_t calls = chain.find("      1        ", primary);
+  ASSERT_NE(calls, std::string::npos);
+  chain.replace(calls, 15, "300003+900009  ");
+  std::string report = gui::MakeTempDirectory() + "\\recursive.txt";
+  ASSERT_TRUE(gui::WriteFile(report, chain));
+  StartedCalltree started;
+  HWND browser = nullptr;
+  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) != "Function Info"; }));
+  RECT frame = {};
+  GetWindowRect(browser, &frame);
+  SetCursorPos(frame.right + 40, frame.bottom + 40);
+
+  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
+  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int row = 1; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    Capture list;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      list = CaptureClient(functions);
+      return InkRuns(list, row * item, (row + 1) * item, background, 4) == 5;
+    })) << InkRuns(list, row * item, (row + 1) * item, background, 4)
+        << " runs in " << list.width << " pixels";
+  }
+
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
 // At opening the window fits its screen and Functions has room for its
 // names and all four figures: each item shows five runs of ink, its name and
 // "% time", self, total and calls, apart by a column's gap.
