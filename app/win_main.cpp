@@ -1,6 +1,7 @@
 // calltree.exe: opens the "Function Call Tree" browser at once and reads the
 // gprof report named by the first argument, if any, in it, then shows it
-// until the user leaves it.
+// until the user leaves it; with --base BASE before it, compared against
+// BASE.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "browser.h"
+#include "browser_texts.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
 #include "dialog_ops_win32.h"
@@ -24,22 +26,34 @@ int _dowildcard = -1;
 
 namespace {
 
+// Whether the report at `path`, named on the command line, is there; if not,
+// says so.
+bool Exists(const std::string& path) {
+  if (FileExists(path.c_str())) return true;
+  ShowMessage(path.c_str(), "Given File is not found!");
+  return false;
+}
+
+// `calltree.exe [REPORT]`, or `calltree.exe --base BASE REPORT` to compare
+// REPORT against BASE. A base that cannot be read leaves REPORT shown alone;
+// a REPORT that cannot be read, an empty browser that compares the next
+// report opened against BASE.
 int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
   SetDialogOps(Win32DialogOps());
   SetProgramRunner({RunCommand, FindHelperProgram});
-  const std::string argument = GetArgument(1);
-  if (!argument.empty()) {
-    const char* path = argument.c_str();
-    // The window shows the read's progress; a report that cannot be shown
+  const bool compare = GetArgument(1) == "--base";
+  const std::string base_path = compare ? GetArgument(2) : "";
+  const std::string path = GetArgument(compare ? 3 : 1);
+  if (compare && path.empty()) {
+    ShowMessage(kDialogCaption, kStartUpUsageText);
+  } else {
+    // The window shows the reads' progress; a report that cannot be shown
     // is reported there, and the browser stays empty.
-    if (FileExists(path)) {
-      LoadWhenShown(path);
-    } else {
-      ShowMessage(path, "Given File is not found!");
-    }
+    if (compare && Exists(base_path)) LoadBaseWhenShown(base_path);
+    if (!path.empty() && Exists(path)) LoadWhenShown(path);
   }
-  ShowCallTree(CallGraph{});
+  ShowCallTree(CallGraph{}, "");
   ReleaseBrowserLists();
   return 0;
 }

@@ -22,12 +22,17 @@ struct ProgramRunner {
 };
 // The runner Run uses from now on; from start-up, before the dialog opens.
 void SetProgramRunner(const ProgramRunner& runner);
-// The report on show; the browser owns it. A report it replaces is released,
-// silently, by the next Refill (the lists may still point into it until then).
-void SetLoadedList(CallGraph graph);
+// The report on show, read from `path` (UTF-8; "" when it has no file); the
+// browser owns it. A report it replaces is released, silently, by the next
+// Refill (the lists may still point into it until then).
+void SetLoadedList(CallGraph graph, const std::string& path);
 const CallGraph& LoadedGraph();
 const FunctionElement* LoadedList();       // its function list: LoadedGraph().first
 const FunctionElement* CurrentFunction();  // last chosen in Functions, or nullptr
+// The base report, read from `path`: the report on show, and every report
+// shown after it, is compared against it (compare/'s CompareGraphs) until
+// the comparison ends (Ctrl+B, Close File). Replaces a base held before.
+void SetBaseReport(CallGraph base, const std::string& path);
 
 // Releases the report on show and every one replaced since the last refill,
 // writing nothing; the browser then holds no list. For the end of the process

@@ -2,6 +2,8 @@
 // dialog procedure's answer for its event.
 #pragma once
 
+#include <string>
+
 #include "dialog_ops.h"
 
 // Selection changes of the three lists; a list with no selected item is left alone.
@@ -12,11 +14,33 @@ bool OnParentsSelectionChange(DialogHandle dialog);
 // other id.
 bool OnListSelectionChange(DialogHandle dialog, int list_id);
 
-// The file commands: Close File empties the browser, Open File loads a report
-// that the user picks, Run profiles a program that the user picks.
+// The file commands: Close File empties the browser and ends a comparison,
+// Open File loads a report that the user picks, Run profiles a program that
+// the user picks; the last two keep a base report and compare their report
+// against it.
 bool CloseFile(DialogHandle dialog);
 bool OpenFile(DialogHandle dialog);
 bool RunProgram(DialogHandle dialog);
+
+// The report on show dropped and the lists and panels emptied, as by Close
+// File, but a base report kept.
+void EmptyBrowser(DialogHandle dialog);
+
+// Shows the open-file dialog; true with the chosen file in `path`. A dialog
+// that failed (rather than being cancelled) is reported.
+bool ChooseFileOrSay(DialogHandle dialog, std::string& path);
+
+// Ctrl+B in a list. With a report on show and no base report, asks for a
+// base report in the open-file dialog and compares the report on show
+// against it; a base that cannot be read is reported ("Error") and changes
+// nothing. With a base report, ends the comparison. The caption says what is
+// compared, and the lists redraw their figures. While Run waits for a
+// program, and with neither a report nor a base, it only rings the bell.
+bool ToggleBaseReport(DialogHandle dialog);
+
+// Sets the caption that says what the browser shows: "Function Call Tree",
+// or what is compared (ComparisonCaption).
+void ShowBrowserCaption(DialogHandle dialog);
 
 // Whether Run is waiting for one of its programs; the file commands then wait.
 bool RunIsInProgress();

@@ -5,18 +5,44 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "browser.h"
 #include "call_graph.h"
+#include "comparison.h"
 #include "load_job.h"
 
-// Makes `graph` the report on show. The report shown before is retired, not
-// released: list items and the current function may still point into it
-// until the next refill has emptied the lists.
-void ReplaceLoadedList(CallGraph graph);
+// Makes `graph`, read from `path`, the report on show; with a base report it
+// is compared against that base from now on. The report shown before is
+// retired, not released: list items and the current function may still
+// point into it until the next refill has emptied the lists.
+void ReplaceLoadedList(CallGraph graph, const std::string& path);
 
-// Hands the report on show to the caller and forgets it.
+// Hands the report on show to the caller and forgets it. A base report stays,
+// compared against nothing until the next report goes on show.
 CallGraph TakeLoadedList();
+
+// The path of the report on show, as it was read; "" for none.
+const std::string& LoadedReportPath();
+
+// The base report and its comparison with the report on show.
+struct ShownComparison {
+  CallGraph base;         // the base report, read whole; `comparison` points into it
+  std::string base_path;  // where it was read from
+  Comparison comparison;  // base against the report on show; empty while none is on show
+  // The record of each entry of the report on show that has one, by entry.
+  std::unordered_map<const FunctionElement*, const FunctionComparison*> by_entry;
+};
+
+// The comparison, or nullptr when the browser holds no base report.
+const ShownComparison* ComparisonOnShow();
+
+// The record of `entry`, an entry of the report on show, in the comparison;
+// nullptr without a base report, and for an entry of another report.
+const FunctionComparison* ComparisonOf(const FunctionElement* entry);
+
+// Forgets the base report: the report on show is compared with nothing.
+void DropBaseReport();
 
 void SetCurrentFunction(const FunctionElement* function);
 
@@ -44,6 +70,8 @@ RunInProgress& CurrentRun();
 // named at start-up, to be read once the dialog is up ("" for none).
 LoadInProgress& CurrentLoad();
 std::string& ReportToLoadWhenShown();
+// The base report named at start-up (--base), read before that report.
+std::string& BaseToLoadWhenShown();
 
 // The runner, as handed to SetProgramRunner.
 const ProgramRunner& ProgramRunnerInUse();

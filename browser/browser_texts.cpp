@@ -85,6 +85,11 @@ std::string RunningCaption(const std::string& program) {
   return FormatText("%s - running %s", kDialogCaption, program.c_str());
 }
 
+std::string ComparisonCaption(const std::string& report, const std::string& base) {
+  if (report.empty()) return FormatText("%s - against %s", kDialogCaption, base.c_str());
+  return FormatText("%s - %s against %s", kDialogCaption, report.c_str(), base.c_str());
+}
+
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -44,6 +44,16 @@ std::string FileNameOf(const std::string& path);
 // (-1) when the size is unknown; and once the user asked to stop the read.
 std::string LoadingCaption(const std::string& file, int percent);
 std::string StoppingLoadCaption(const std::string& file);
+// The caption while the report `report` is compared against the base report
+// `base` (both file names): "Function Call Tree - prof.log against base.log";
+// with no report on show, "Function Call Tree - against base.log".
+std::string ComparisonCaption(const std::string& report, const std::string& base);
+// The box for a command line that names a base report but no report to
+// compare against it.
+inline constexpr const char* kStartUpUsageText =
+    "Usage: calltree.exe [REPORT]\r\n   or: calltree.exe --base BASE REPORT (REPORT compared "
+    "against "
+    "BASE)";
 // Caption of the boxes about a run that went on: the question whether to stop
 // the program, and the note of a non-zero exit status.
 inline constexpr const char* kRunCaption = "Run";

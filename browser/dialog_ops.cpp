@@ -93,3 +93,5 @@ void WaitForLoad(DialogHandle dialog, LoadJob& job) { Ops().wait_for_load(dialog
 void ShowTimesView(DialogHandle dialog) { Ops().show_times_view(dialog); }
 
 void RefillTimesView(DialogHandle dialog) { Ops().refill_times_view(dialog); }
+
+void RedrawListFigures(DialogHandle dialog) { Ops().redraw_list_figures(dialog); }

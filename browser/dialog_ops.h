@@ -109,6 +109,10 @@ struct DialogOps {
   // Functions has been refilled: an open view refills from it, keeping its
   // order; without a view nothing happens.
   void (*refill_times_view)(DialogHandle dialog);
+
+  // The figures beside the lists' items have changed (a comparison began or
+  // ended) while the items stayed: the lists draw them again.
+  void (*redraw_list_figures)(DialogHandle dialog);
 };
 
 // The operations the logic uses from now on; before it shows a box or
@@ -141,3 +145,4 @@ void StartLoad(DialogHandle dialog, LoadJob& job);
 void WaitForLoad(DialogHandle dialog, LoadJob& job);
 void ShowTimesView(DialogHandle dialog);
 void RefillTimesView(DialogHandle dialog);
+void RedrawListFigures(DialogHandle dialog);

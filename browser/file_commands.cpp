@@ -46,24 +46,15 @@ FileState StateOf(const char* path) {
   return state;
 }
 
-// Shows `list` once the current event is over: a refill, then the choice of
-// its first function, in this order. Until then, and for good when the list
-// has no function to show, the panels say that nothing is chosen.
-void ShowAfterThisEvent(DialogHandle dialog, CallGraph graph) {
-  ReplaceLoadedList(std::move(graph));
+// Shows `graph`, read from `path`, once the current event is over: a refill,
+// then the choice of its first function, in this order. Until then, and for
+// good when the list has no function to show, the panels say that nothing is
+// chosen.
+void ShowAfterThisEvent(DialogHandle dialog, CallGraph graph, const std::string& path) {
+  ReplaceLoadedList(std::move(graph), path);
   ShowHints(dialog);
   QueueRefill(dialog);
   QueueFunctionsSelectionChange(dialog);
-}
-
-// Shows the open-file dialog; true with the chosen file in `path`. A dialog
-// that failed (rather than being cancelled) is reported.
-bool ChooseFileOrSay(DialogHandle dialog, std::string& path) {
-  const FileChoice choice = ChooseFile(dialog, path);
-  if (!choice.chosen && choice.failure != 0) {
-    ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
-  }
-  return choice.chosen;
 }
 
 // The buttons that start other work, which wait while Run's programs run.
@@ -78,7 +69,7 @@ void BeginRunning(DialogHandle dialog) {
 
 void EndRunning(DialogHandle dialog) {
   CurrentRun() = RunInProgress{};
-  SetDialogCaption(dialog, kDialogCaption);
+  ShowBrowserCaption(dialog);
   for (const int button : kFileButtons) EnableControl(dialog, button, true);
   FocusControl(dialog, IDC_FUNCTIONS);
 }
@@ -148,12 +139,26 @@ void ShowHints(DialogHandle dialog) {
   SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
 }
 
-bool CloseFile(DialogHandle dialog) {
+bool ChooseFileOrSay(DialogHandle dialog, std::string& path) {
+  const FileChoice choice = ChooseFile(dialog, path);
+  if (!choice.chosen && choice.failure != 0) {
+    ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
+  }
+  return choice.chosen;
+}
+
+void EmptyBrowser(DialogHandle dialog) {
   CallGraph shown = TakeLoadedList();
   DropFunctionList(shown);
   // The lists still show the dropped list: refill them before anything else runs.
   Refill(dialog);
   ShowHints(dialog);
+}
+
+bool CloseFile(DialogHandle dialog) {
+  // The comparison ends with the report it was made for.
+  DropBaseReport();
+  EmptyBrowser(dialog);
   return true;
 }
 
@@ -197,13 +202,14 @@ bool RunProgram(DialogHandle dialog) {
     return true;
   }
 
-  CloseFile(dialog);
+  // A base report stays: the report of this run is compared against it.
+  EmptyBrowser(dialog);
   BeginRunning(dialog);
   const RunOutcome outcome = RunProgramAndGprof(dialog, path, gprof);
   EndRunning(dialog);
   CallGraph graph;
   if (outcome.report_written && LoadReport(kRunReportPath, graph) == ReadStatus::kRead) {
-    ShowAfterThisEvent(dialog, std::move(graph));
+    ShowAfterThisEvent(dialog, std::move(graph), kRunReportPath);
   }
   if (!outcome.caption.empty()) ShowMessage(outcome.caption.c_str(), outcome.text.c_str());
   return true;

@@ -154,16 +154,17 @@ bool Refill(DialogHandle dialog) {
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);
   SetControlText(dialog, IDC_ARC_TEXT, kRefillArcHint);
+  // The report on show may be compared against a base report.
+  ShowBrowserCaption(dialog);
   return false;
 }
 
 bool OnDialogCreated(DialogHandle dialog) {
   const bool answer = Refill(dialog);
   if (LoadedList()) QueueFunctionsSelectionChange(dialog);
-  // The report named at start-up is read now that there is a window to
-  // show it in.
-  const std::string path = std::exchange(ReportToLoadWhenShown(), std::string());
-  if (!path.empty()) StartLoading(dialog, path);
+  // The reports named at start-up are read now that there is a window to
+  // show them in.
+  StartLoadNamedAtStartUp(dialog);
   return answer;
 }
 

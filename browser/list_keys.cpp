@@ -70,6 +70,7 @@ bool OnListKey(DialogHandle dialog, int list_id, ListKey key) {
     case ListKey::kCopy: return CopySelectedName(dialog, list_id);
     case ListKey::kFind: FindFunction(dialog); return true;
     case ListKey::kTimes: ShowTimesView(dialog); return true;
+    case ListKey::kBase: return ToggleBaseReport(dialog);
   }
   return false;
 }

@@ -16,6 +16,7 @@ enum class ListKey {
   kCopy,     // Ctrl+C: the selected name to the clipboard
   kFind,     // Ctrl+F: the find box
   kTimes,    // Ctrl+T: the "Functions by time" view
+  kBase,     // Ctrl+B: compare against a base report, or end the comparison
 };
 
 // Makes the function at `position` of Functions the chosen one, exactly as

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "browser.h"
+#include "browser_events.h"
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
@@ -30,26 +31,34 @@ int PercentRead(const ReadProgress& progress) {
 // The dialog as before the read; the read is forgotten.
 void EndLoading(DialogHandle dialog) {
   CurrentLoad() = LoadInProgress{};
-  SetDialogCaption(dialog, kDialogCaption);
+  ShowBrowserCaption(dialog);
   for (const int button : kWaitingButtons) EnableControl(dialog, button, true);
 }
 
-}  // namespace
-
-bool LoadIsInProgress() { return CurrentLoad().job != nullptr; }
-
-void StartLoading(DialogHandle dialog, const std::string& path) {
+// Starts reading `path`, to show it or (`as_base`) to compare against it.
+void StartRead(DialogHandle dialog, const std::string& path, bool as_base) {
   LoadInProgress& load = CurrentLoad();
   load.job = std::make_unique<LoadJob>();
   load.job->path = path;
   load.name = FileNameOf(path);
   load.percent_shown = -1;
+  load.as_base = as_base;
   SetDialogCaption(dialog, LoadingCaption(load.name, -1).c_str());
   for (const int button : kWaitingButtons) EnableControl(dialog, button, false);
   // The button just pressed is disabled now, and a disabled control cannot
   // keep the keyboard.
   FocusControl(dialog, IDC_FUNCTIONS);
   StartLoad(dialog, *load.job);
+}
+
+}  // namespace
+
+bool LoadIsInProgress() { return CurrentLoad().job != nullptr; }
+
+void StartLoading(DialogHandle dialog, const std::string& path) { StartRead(dialog, path, false); }
+
+void StartLoadingBase(DialogHandle dialog, const std::string& path) {
+  StartRead(dialog, path, true);
 }
 
 void OnLoadProgress(DialogHandle dialog) {
@@ -64,6 +73,7 @@ void OnLoadProgress(DialogHandle dialog) {
 void OnLoadEnded(DialogHandle dialog) {
   if (!LoadIsInProgress()) return;
   const std::unique_ptr<LoadJob> job = std::move(CurrentLoad().job);
+  const bool as_base = CurrentLoad().as_base;
   WaitForLoad(dialog, *job);
   // A cancel that came after the last block was read lets the report go
   // all the same, as the user asked.
@@ -73,15 +83,20 @@ void OnLoadEnded(DialogHandle dialog) {
     EndLoading(dialog);
     CallGraph unused;
     if (!cancelled) TakeReadReport(job->path.c_str(), std::move(job->result), unused);
-    return;
+  } else if (as_base) {
+    SetBaseReport(std::move(job->result.graph), job->path);
+    EndLoading(dialog);
+    RedrawListFigures(dialog);
+  } else {
+    // The report shown until now is released silently by the refill. The
+    // lists are full before the caption says the read is over.
+    ReplaceLoadedList(std::move(job->result.graph), job->path);
+    ShowHints(dialog);
+    Refill(dialog);
+    QueueFunctionsSelectionChange(dialog);
+    EndLoading(dialog);
   }
-  // The report shown until now is released silently by the refill. The
-  // lists are full before the caption says the read is over.
-  ReplaceLoadedList(std::move(job->result.graph));
-  ShowHints(dialog);
-  Refill(dialog);
-  QueueFunctionsSelectionChange(dialog);
-  EndLoading(dialog);
+  StartLoadNamedAtStartUp(dialog);
 }
 
 bool CancelLoad(DialogHandle dialog) {
@@ -101,3 +116,15 @@ void StopLoadNow(DialogHandle dialog) {
 }
 
 void LoadWhenShown(const std::string& path) { ReportToLoadWhenShown() = path; }
+
+void LoadBaseWhenShown(const std::string& path) { BaseToLoadWhenShown() = path; }
+
+void StartLoadNamedAtStartUp(DialogHandle dialog) {
+  const std::string base = std::exchange(BaseToLoadWhenShown(), std::string());
+  if (!base.empty()) {
+    StartLoadingBase(dialog, base);
+    return;
+  }
+  const std::string path = std::exchange(ReportToLoadWhenShown(), std::string());
+  if (!path.empty()) StartLoading(dialog, path);
+}

@@ -1,5 +1,5 @@
-// Reading a report while the dialog keeps answering: Open File and start-up
-// read on a worker (dialog_ops.h: start_load), the caption says "Loading
+// Reading a report while the dialog keeps answering: Open File, Ctrl+B's
+// base report and start-up read on a worker (dialog_ops.h: start_load), the caption says "Loading
 // NAME… 42%" meanwhile, Escape and Close File stop the read, and the report
 // on show stays as it is until the new one has been read whole. Run reads
 // its "prof.log" at once, as before (LoadReport in browser.h).
@@ -16,16 +16,22 @@ bool LoadIsInProgress();
 // disabled and the keyboard goes to Functions, whose report stays on show
 // and in use until the read has ended.
 void StartLoading(DialogHandle dialog, const std::string& path);
+// The same for a base report (Ctrl+B, --base): read whole, it becomes the
+// base that the report on show is compared against (SetBaseReport), and the
+// lists redraw their figures; the report on show stays.
+void StartLoadingBase(DialogHandle dialog, const std::string& path);
 
 // A few times a second while it reads: the caption's percent follows the
 // bytes read.
 void OnLoadProgress(DialogHandle dialog);
 
 // The read has ended: a report read whole goes on show, as after Open File
-// (the lists refilled, then the choice of its first function queued); one
-// that could not be read is said so in a box ("Error"), as LoadReport does.
-// Either way the caption and the buttons are as before the read. After a
-// cancel nothing is said and the report on show stays. Nothing without a read.
+// (the lists refilled, then the choice of its first function queued), or
+// becomes the base report; one that could not be read is said so in a box
+// ("Error"), as LoadReport does. Either way the caption and the buttons are
+// as before the read. After a cancel nothing is said and the report on show
+// stays. Then the next read named at start-up, if any, starts. Nothing
+// without a read.
 void OnLoadEnded(DialogHandle dialog);
 
 // Escape and Close File while it reads: asks the read to stop; it ends soon
@@ -37,5 +43,10 @@ bool CancelLoad(DialogHandle dialog);
 void StopLoadNow(DialogHandle dialog);
 
 // Start-up: the report named on the command line, read by OnDialogCreated
-// as soon as the dialog is up.
+// as soon as the dialog is up, and the base report named by --base, read
+// before it.
 void LoadWhenShown(const std::string& path);
+void LoadBaseWhenShown(const std::string& path);
+// Starts the first read named at start-up that has not started yet, if any:
+// the base report, then the report.
+void StartLoadNamedAtStartUp(DialogHandle dialog);

@@ -35,4 +35,5 @@ struct LoadInProgress {
   std::unique_ptr<LoadJob> job;  // nullptr when no report is being read
   std::string name;              // the report's file name, as the caption names it
   int percent_shown = -1;        // the percent the caption shows; -1 for none
+  bool as_base = false;          // read as the base report to compare against, not to show
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <new>
+#include <string>
 #include <utility>
 
 #include "browser.h"
@@ -84,8 +85,8 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-int ShowCallTree(CallGraph graph) {
-  SetLoadedList(std::move(graph));
+int ShowCallTree(CallGraph graph, const std::string& path) {
+  SetLoadedList(std::move(graph), path);
   auto instance = static_cast<HINSTANCE>(BrowserInstance());
   DialogControls controls = {};  // lives as long as the modal dialog
   // A wide dialog makes wide controls: every text crosses as UTF-16.

@@ -132,6 +132,12 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
   }
 }
 
+void RedrawListFigures(DialogHandle dialog) {
+  for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
+    InvalidateRect(Control(dialog, list_id), nullptr, TRUE);
+  }
+}
+
 constexpr DialogOps kWin32DialogOps = {
     EmptyList,
     BeginListUpdate,
@@ -160,6 +166,7 @@ constexpr DialogOps kWin32DialogOps = {
     win32::WaitForLoad,
     win32::ShowTimesView,
     win32::RefillTimesView,
+    RedrawListFigures,
 };
 
 }  // namespace

@@ -35,6 +35,8 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
       found = ListKey::kFind;
     else if (key == 'T' && ControlDown())
       found = ListKey::kTimes;
+    else if (key == 'B' && ControlDown())
+      found = ListKey::kBase;
     else
       return false;
     return true;
@@ -88,7 +90,8 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       break;
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
-      // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T) have been handled as keys.
+      // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T, Ctrl+B) have been
+      // handled as keys.
       TypeCharacter(list, static_cast<wchar_t>(wparam));
       return 0;
     case WM_NCDESTROY: {

@@ -226,6 +226,7 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
   }
   return rows <= size.rows;
 }
+void RedrawListFigures(DialogHandle dialog) { ++MemoryDialogOf(dialog).figure_redraws; }
 
 void StartLoad(DialogHandle dialog, LoadJob& job) {
   MemoryDialog& memory = MemoryDialogOf(dialog);
@@ -292,6 +293,7 @@ constexpr DialogOps kMemoryDialogOps = {
     WaitForLoad,
     ShowTimesView,
     RefillTimesView,
+    RedrawListFigures,
 };
 
 }  // namespace
@@ -307,8 +309,8 @@ MemoryDialog FindBoxTemplate() {
 
 // What a test does as the user and as the message loop.
 
-bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph) {
-  SetLoadedList(std::move(graph));
+bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph, const std::string& path) {
+  SetLoadedList(std::move(graph), path);
   return OnDialogCreated(HandleOf(dialog));
 }
 

@@ -122,6 +122,7 @@ struct MemoryDialog {
   int loads_started = 0;         // start_load calls
   int load_waits = 0;            // wait_for_load calls
   MemoryTimesView times;         // the "Functions by time" view
+  int figure_redraws = 0;        // RedrawListFigures calls
 };
 
 // The dialog operations over MemoryDialog records; message boxes are recorded
@@ -134,10 +135,11 @@ MemoryDialog FindBoxTemplate();
 DialogHandle HandleOf(MemoryDialog& dialog);
 MemoryDialog& MemoryDialogOf(DialogHandle dialog);
 
-// What ShowCallTree and the creation message do: `graph` goes on show, the
-// lists are refilled and, with a list, the choice of its first function is
-// queued. Returns the creation's answer.
-bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph);
+// What ShowCallTree and the creation message do: `graph`, read from `path`,
+// goes on show, the lists are refilled and, with a list, the choice of its
+// first function is queued. Returns the creation's answer.
+bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph,
+                      const std::string& path = "report.txt");
 
 // A user's choice in a list: selects the item at `position` and sends the
 // list's selection-change command. Returns HandleCommand's answer.

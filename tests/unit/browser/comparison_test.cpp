@@ -1,0 +1,398 @@
+// The comparison with a base report in the browser: how it starts (--base,
+// Ctrl+B) and ends (Ctrl+B, Close File), what Open File and Run do to it, the
+// caption, and the texts of the changes and of the tooltips' before and
+// after, over the in-memory dialog.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "browser.h"
+#include "browser_state.h"
+#include "browser_test_support.h"
+#include "comparison_texts.h"
+#include "control_ids.h"
+#include "fake_run_command.h"
+#include "function_list.h"
+#include "load_events.h"
+#include "memory_message_box.h"
+#include "navigation.h"
+
+bool operator==(const FunctionChangeTexts& a, const FunctionChangeTexts& b) {
+  return a.self == b.self && a.total == b.total;
+}
+
+void PrintTo(const FunctionChangeTexts& texts, std::ostream* out) {
+  *out << "{" << texts.self << ", " << texts.total << "}";
+}
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The head of a report up to its call graph's first entry, with a sample
+// period of 0.01 s (a change of up to 0.02 s is within the noise).
+const std::string kReportHead =
+    "Flat profile:\n\nEach sample counts as 0.01 seconds.\n\n"
+    "\f\n\t\t     Call graph (explanation follows)\n\n\n"
+    "granularity: each sample hit covers 2 byte(s) for 1.00% of 1.00 seconds\n\n"
+    "index % time    self  children    called     name\n";
+const std::string kSeparator = "-----------------------------------------------\n";
+
+// Before: helper takes 0.28 s in 400,000 calls; gone_fn is there; one dup.
+const std::string kBase = kReportHead +
+                          "                                                 <spontaneous>\n"
+                          "[1]    100.0    0.01    0.92                 main [1]\n"
+                          "                0.28    0.00  400000/400000      helper [2]\n"
+                          "                0.60    0.00       1/1           gone_fn [3]\n"
+                          "                0.01    0.00       5/5           tiny [4]\n"
+                          "                0.02    0.00       2/2           steady [5]\n"
+                          "                0.01    0.00       1/1           dup [6]\n" +
+                          kSeparator +
+                          "                0.28    0.00  400000/400000      main [1]\n"
+                          "[2]     30.1    0.28    0.00  400000         helper [2]\n" +
+                          kSeparator +
+                          "                0.60    0.00       1/1           main [1]\n"
+                          "[3]     64.5    0.60    0.00       1         gone_fn [3]\n" +
+                          kSeparator +
+                          "                0.01    0.00       5/5           main [1]\n"
+                          "[4]      1.1    0.01    0.00       5         tiny [4]\n" +
+                          kSeparator +
+                          "                0.02    0.00       2/2           main [1]\n"
+                          "[5]      2.2    0.02    0.00       2         steady [5]\n" +
+                          kSeparator +
+                          "                0.01    0.00       1/1           main [1]\n"
+                          "[6]      1.1    0.01    0.00       1         dup [6]\n" +
+                          kSeparator;
+
+// After: helper's loop doubled, gone_fn replaced by fresh_fn, tiny within
+// the noise, steady as it was, and two functions named dup that nothing
+// tells apart.
+const std::string kNew = kReportHead +
+                         "                                                 <spontaneous>\n"
+                         "[1]    100.0    0.01    1.27                 main [1]\n"
+                         "                0.69    0.00  800000/800000      helper [2]\n"
+                         "                0.52    0.00       1/1           fresh_fn [3]\n"
+                         "                0.02    0.00       5/5           tiny [4]\n"
+                         "                0.02    0.00       2/2           steady [5]\n"
+                         "                0.01    0.00       1/1           dup [6]\n"
+                         "                0.01    0.00       1/1           dup [7]\n" +
+                         kSeparator +
+                         "                0.69    0.00  800000/800000      main [1]\n"
+                         "[2]     54.3    0.69    0.00  800000         helper [2]\n" +
+                         kSeparator +
+                         "                0.52    0.00       1/1           main [1]\n"
+                         "[3]     40.9    0.52    0.00       1         fresh_fn [3]\n" +
+                         kSeparator +
+                         "                0.02    0.00       5/5           main [1]\n"
+                         "[4]      1.6    0.02    0.00       5         tiny [4]\n" +
+                         kSeparator +
+                         "                0.02    0.00       2/2           main [1]\n"
+                         "[5]      1.6    0.02    0.00       2         steady [5]\n" +
+                         kSeparator +
+                         "                0.01    0.00       1/1           main [1]\n"
+                         "[6]      0.8    0.01    0.00       1         dup [6]\n" +
+                         kSeparator +
+                         "                0.01    0.00       1/1           main [1]\n"
+                         "[7]      0.8    0.01    0.00       1         dup [7]\n" +
+                         kSeparator;
+
+const char* const kPlainCaption = "Function Call Tree";
+const char* const kComparedCaption = "Function Call Tree - new.log against base.log";
+
+class ComparisonTest : public BrowserTest {
+ protected:
+  void SetUp() override {
+    BrowserTest::SetUp();
+    base_path = WriteFile("base.log", kBase);
+    new_path = WriteFile("new.log", kNew);
+  }
+
+  static CallGraph Read(const std::string& path) {
+    CallGraph graph;
+    EXPECT_EQ(LoadReport(path.c_str(), graph), ReadStatus::kRead) << path;
+    return graph;
+  }
+
+  // The browser on new.log, its first function described.
+  void ShowNew() {
+    OpenMemoryDialog(dialog, Read(new_path), new_path);
+    DeliverPosted(dialog);
+  }
+
+  // Ctrl+B in Functions, the open-file dialog answered with `path`, and the
+  // read of that base to its end.
+  void PressCtrlBChoosing(const std::string& path) {
+    AnswerFileDialog(dialog, path);
+    EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+    DeliverPosted(dialog);
+  }
+
+  // The entry of the report on show named `name` (the first of that name).
+  static const FunctionElement& Entry(const std::string& name) {
+    for (const FunctionElement* e = LoadedList(); e; e = e->next) {
+      if (e->name == name) return *e;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return *LoadedList();
+  }
+
+  std::string base_path;
+  std::string new_path;
+};
+
+// calltree.exe --base base.log new.log: the base is read first, then the
+// report, which shows compared.
+TEST_F(ComparisonTest, StartedAtStartUpTheChangesOfEveryListedFunctionShow) {
+  LoadBaseWhenShown(base_path);
+  LoadWhenShown(new_path);
+  OpenMemoryDialog(dialog, CallGraph{}, "");
+  DeliverPosted(dialog);
+
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_EQ(dialog.caption, kComparedCaption);
+  // Functions stays the report's own: gone_fn is not listed.
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
+              ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup"));
+  const struct {
+    const char* name;
+    FunctionChangeTexts changes;
+  } cases[] = {
+      {"main", {"0.00", "+0.35"}},  {"helper", {"+0.41", "+0.41"}}, {"fresh_fn", {"new", "new"}},
+      {"tiny", {"+0.01", "+0.01"}}, {"steady", {"0.00", "0.00"}},   {"dup", {"?", "?"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FunctionChanges(Entry(c.name)), c.changes) << c.name;
+  // Both dup entries are marked, each by its own record.
+  EXPECT_EQ(FunctionChanges(*ListedFunctions()[6]), (FunctionChangeTexts{"?", "?"}));
+}
+
+// A base named at start-up that cannot be read is said so; the report is
+// read and shown alone all the same.
+TEST_F(ComparisonTest, AtStartUpABaseThatCannotBeReadLeavesTheReportAlone) {
+  const std::string missing = (directory / "missing.log").string();
+  LoadBaseWhenShown(missing);
+  LoadWhenShown(new_path);
+  OpenMemoryDialog(dialog, CallGraph{}, "");
+  DeliverPosted(dialog);
+
+  EXPECT_THAT(ShownMessageBoxes(),
+              ElementsAre(MemoryMessageBox{"Error", "Can not open " + missing + ": no such file"}));
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(ListedFunctions().size(), 7u);
+}
+
+TEST_F(ComparisonTest, WithoutABaseNothingIsCompared) {
+  ShowNew();
+
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(ArcChangeText(Entry("main"), false, 0), "");
+  EXPECT_EQ(ComparisonTipLines(Entry("helper")), "");
+}
+
+TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
+  ShowNew();
+  ChooseFunction("helper");
+  ChooseItem(dialog, IDC_PARENTS, 0);
+  const std::string arc_text = ControlText(dialog, IDC_ARC_TEXT);
+  const std::vector<const FunctionElement*> listed = ListedFunctions();
+  dialog.hold_loads = true;
+  AnswerFileDialog(dialog, base_path);
+
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+
+  // The base is read on a worker, the report answering meanwhile.
+  EXPECT_EQ(dialog.file_dialogs_shown, 1);
+  EXPECT_EQ(dialog.caption, "Function Call Tree - Loading base.log\u2026 - Escape cancels");
+  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  DeliverPosted(dialog);
+
+  EXPECT_EQ(dialog.caption, kComparedCaption);
+  EXPECT_EQ(dialog.figure_redraws, 1);
+  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  // The lists, the chosen function and the arc described stay as they were.
+  EXPECT_EQ(ListedFunctions(), listed);
+  EXPECT_EQ(CurrentFunction(), &Entry("helper"));
+  EXPECT_EQ(dialog.lists[IDC_PARENTS].selected, 0);
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), arc_text);
+
+  EXPECT_TRUE(PressListKey(dialog, IDC_CHILDREN, ListKey::kBase));
+
+  EXPECT_EQ(dialog.file_dialogs_shown, 1);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.figure_redraws, 2);
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(CurrentFunction(), &Entry("helper"));
+}
+
+TEST_F(ComparisonTest, CloseFileEndsTheComparison) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+
+  EXPECT_TRUE(PressButton(dialog, IDC_CLOSE_FILE));
+
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  // The next report opened is shown alone.
+  AnswerFileDialog(dialog, new_path);
+  PressButton(dialog, IDC_OPEN_FILE);
+  DeliverPosted(dialog);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+}
+
+// A user who iterates on a change opens each new report against one base.
+TEST_F(ComparisonTest, OpenFileComparesTheNewReportAgainstTheSameBase) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  const std::string again = WriteFile("again.log", kBase);
+
+  AnswerFileDialog(dialog, again);
+  PressButton(dialog, IDC_OPEN_FILE);
+  DeliverPosted(dialog);
+
+  EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
+  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
+  EXPECT_EQ(FunctionChanges(Entry("gone_fn")), (FunctionChangeTexts{"0.00", "0.00"}));
+}
+
+TEST_F(ComparisonTest, RunComparesItsReportAgainstTheBase) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  AnswerFileDialog(dialog, WriteFile("prog", ""));
+  ScriptRunCommand(1);
+  ScriptRunCommand(1, kNew);
+
+  EXPECT_TRUE(PressButton(dialog, IDC_RUN));
+  DeliverPosted(dialog);
+
+  EXPECT_EQ(dialog.caption, "Function Call Tree - prof.log against base.log");
+  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+}
+
+// A base that cannot be read is said so, and the browser stays as it was:
+// the report alone, nothing redrawn, the same function chosen.
+TEST_F(ComparisonTest, ABaseThatCannotBeReadChangesNothing) {
+  const std::string missing = (directory / "missing.log").string();
+  const std::string not_a_report = WriteFile("notes.txt", "no call graph here\n");
+  const struct {
+    std::string path;
+    std::string box;
+  } cases[] = {
+      {missing, "Can not open " + missing + ": no such file"},
+      {not_a_report, "No call graph found in " + not_a_report},
+      {directory.string(), "Can not open " + directory.string() + ": it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ReleaseBrowserLists();
+    ForgetMessageBoxes();
+    dialog = MemoryDialog{};
+    ShowNew();
+    ChooseFunction("tiny");
+
+    PressCtrlBChoosing(c.path);
+
+    EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", c.box}));
+    EXPECT_EQ(ComparisonOnShow(), nullptr);
+    EXPECT_EQ(dialog.caption, kPlainCaption);
+    EXPECT_EQ(dialog.figure_redraws, 0);
+    EXPECT_EQ(CurrentFunction(), &Entry("tiny"));
+  }
+}
+
+// Escape while the base is read stops the read; nothing else changes.
+TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
+  ShowNew();
+  dialog.hold_loads = true;
+  AnswerFileDialog(dialog, base_path);
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
+
+  EXPECT_TRUE(HandleCommand(HandleOf(dialog), IDC_EXIT, CommandKind::kEscapeKey));
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  DeliverPosted(dialog);
+
+  EXPECT_FALSE(dialog.ended);
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_EQ(ListedFunctions().size(), 7u);
+}
+
+TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
+  OpenMemoryDialog(dialog, CallGraph{}, "");
+
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+
+  EXPECT_EQ(dialog.bells, 1);
+  EXPECT_EQ(dialog.file_dialogs_shown, 0);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+
+  // A cancelled choice starts nothing.
+  ShowNew();
+  CancelFileDialog(dialog);
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+}
+
+TEST_F(ComparisonTest, ChangeTextsRoundToTheHundredth) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {0.69 - 0.28, "+0.41"}, {-0.12, "-0.12"},     {0.004, "0.00"}, {-0.004, "0.00"},
+      {0.005, "+0.01"},       {1234.5, "+1234.50"}, {kAbsent, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeText(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(ComparisonTest, ArcChangesAreThoseOfTheTimeAlongEachArc) {
+  SetBaseReport(Read(base_path), base_path);
+  ShowNew();
+  const FunctionElement& main = Entry("main");
+
+  std::vector<std::string> children;
+  for (std::int32_t i = 0; i < main.num_kids; ++i)
+    children.push_back(ArcChangeText(main, false, i));
+  // The two dup arcs count as one, 0.02 s against 0.01 s.
+  EXPECT_THAT(children, ElementsAre("+0.41", "new", "+0.01", "0.00", "+0.01", "+0.01"));
+  EXPECT_EQ(ArcChangeText(Entry("helper"), true, 0), "+0.41");
+  EXPECT_EQ(ArcChangeText(Entry("fresh_fn"), true, 0), "new");
+  // No arcs of an ambiguous function, and none past the last.
+  EXPECT_EQ(ArcChangeText(Entry("dup"), true, 0), "");
+  EXPECT_EQ(ArcChangeText(main, false, main.num_kids), "");
+}
+
+TEST_F(ComparisonTest, TooltipLinesSayTheBeforeAndTheChange) {
+  SetBaseReport(Read(base_path), base_path);
+  ShowNew();
+
+  const struct {
+    const char* name;
+    const char* lines;
+  } cases[] = {
+      {"helper",
+       "Before: calls 400000, self 0.28 s, total 0.28 s\r\n"
+       "Change: self +0.41 s, total +0.41 s, calls +400000\r\n"},
+      {"tiny",
+       "Before: calls 5, self 0.01 s, total 0.01 s\r\n"
+       "Change: self +0.01 s, total +0.01 s, calls 0 (within the noise)\r\n"},
+      {"steady", "Before: calls 2, self 0.02 s, total 0.02 s\r\nChange: none\r\n"},
+      {"main",
+       "Before: calls not counted, self 0.01 s, total 0.93 s\r\n"
+       "Change: self 0.00 s, total +0.35 s, calls 0\r\n"},
+      {"fresh_fn", "Before: not in base.log\r\n"},
+      {"dup", "Before: not matched, as functions of this name cannot be told apart\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComparisonTipLines(Entry(c.name)), c.lines) << c.name;
+}
+
+}  // namespace
