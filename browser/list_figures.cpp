@@ -1,8 +1,11 @@
 #include "list_figures.h"
 
 #include <cinttypes>
+#include <utility>
 
 #include "browser.h"
+#include "browser_state.h"
+#include "comparison_texts.h"
 #include "control_ids.h"
 #include "text_format.h"
 
@@ -30,11 +33,23 @@ std::string ArcCalls(std::int64_t calls, const ArcFigures& figures) {
   return FormatText("%" PRId64 "/%" PRId64, calls, figures.total);
 }
 
-ListFigures ArcItemFigures(std::int64_t calls, const ArcFigures& figures) {
+// Puts `text` in as column `at`, moving the columns from there on right.
+void InsertColumn(ListFigures& figures, int at, std::string text) {
+  for (int i = figures.count; i > at; --i) figures.columns[i] = std::move(figures.columns[i - 1]);
+  figures.columns[at] = std::move(text);
+  ++figures.count;
+}
+
+// Whether the lists show the changes since a base report.
+bool Comparing() { return ComparisonOnShow() != nullptr; }
+
+ListFigures ArcItemFigures(const FunctionElement& chosen, bool parent, std::int32_t i,
+                           std::int64_t calls, const ArcFigures& figures) {
   ListFigures result;
   result.count = 2;
   result.columns[0] = Seconds(SumOfPrinted(figures.self_seconds, figures.children_seconds));
   result.columns[1] = ArcCalls(calls, figures);
+  if (Comparing()) InsertColumn(result, 1, ArcChangeText(chosen, parent, i));
   return result;
 }
 
@@ -49,15 +64,22 @@ ListFigures FunctionFigures(const FunctionElement& function) {
     result.columns[2] = Seconds(SumOfPrinted(function.self_seconds, function.children_seconds));
   }
   result.columns[3] = Calls(function.calls, function.recursive_calls);
+  if (Comparing()) {
+    FunctionChangeTexts changes = FunctionChanges(function);
+    InsertColumn(result, 3, std::move(changes.total));
+    InsertColumn(result, 2, std::move(changes.self));
+  }
   return result;
 }
 
 ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i) {
-  return ArcItemFigures(chosen.parent_calls[static_cast<std::size_t>(i)], ParentFigures(chosen, i));
+  return ArcItemFigures(chosen, true, i, chosen.parent_calls[static_cast<std::size_t>(i)],
+                        ParentFigures(chosen, i));
 }
 
 ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i) {
-  return ArcItemFigures(chosen.kid_calls[static_cast<std::size_t>(i)], KidFigures(chosen, i));
+  return ArcItemFigures(chosen, false, i, chosen.kid_calls[static_cast<std::size_t>(i)],
+                        KidFigures(chosen, i));
 }
 
 ListFigures ListItemFigures(int list_id, int position, ItemValue value) {
@@ -86,10 +108,15 @@ ListFigures FigureColumnSamples(int list_id) {
     samples.columns[1] = "0000.00";
     samples.columns[2] = "0000.00";
     samples.columns[3] = "00000000";
+    if (Comparing()) {
+      InsertColumn(samples, 3, "+000.00");
+      InsertColumn(samples, 2, "+000.00");
+    }
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
     samples.columns[1] = "000000/000000";
+    if (Comparing()) InsertColumn(samples, 1, "+000.00");
   }
   return samples;
 }

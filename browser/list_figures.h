@@ -1,7 +1,9 @@
 // The figures drawn beside each name in the three lists, as texts: the
 // window only measures and draws them. Functions shows each function's
 // share of the time, its self and total seconds and its calls; Parents and
-// Children show each arc's time and its calls, as gprof printed them.
+// Children show each arc's time and its calls, as gprof printed them. While
+// the report is compared against a base report, each time is followed by
+// its change (comparison_texts.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "dialog_ops.h"
 #include "function_list.h"
 
-inline constexpr int kMaxFigureColumns = 4;
+inline constexpr int kMaxFigureColumns = 6;
 // An item whose figures leave less room keeps this many average characters
 // of its name (or half of the item, where that is less) and shows fewer
 // figures.
@@ -24,11 +26,13 @@ struct ListFigures {
 };
 
 // Functions: "% time" as "12.3%", self seconds, total seconds (self +
-// children) and calls ("a", "a+b" with recursive calls).
+// children) and calls ("a", "a+b" with recursive calls). Compared against a
+// base report: % time, self, its change, total, its change and calls.
 ListFigures FunctionFigures(const FunctionElement& function);
 // Parent `i` and child `i` of `chosen`: the time along the arc (self +
 // children of its line) and its calls as "a/b", or "a" (or "a+b") where
-// gprof printed no total: a call to itself or within a cycle.
+// gprof printed no total: a call to itself or within a cycle. Compared
+// against a base report, the change of the arc's time follows its time.
 ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i);
 ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i);
 

@@ -15,6 +15,7 @@
 #include "control_ids.h"
 #include "fake_run_command.h"
 #include "function_list.h"
+#include "list_figures.h"
 #include "load_events.h"
 #include "memory_message_box.h"
 #include "navigation.h"
@@ -341,6 +342,39 @@ TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
   EXPECT_EQ(ComparisonOnShow(), nullptr);
   EXPECT_EQ(dialog.caption, kPlainCaption);
+}
+
+std::vector<std::string> Columns(const ListFigures& figures) {
+  return {figures.columns, figures.columns + figures.count};
+}
+
+// Each time in the lists is followed by its change while a base is held.
+TEST_F(ComparisonTest, TheListsFiguresGainTheChangesWhileCompared) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  ChooseFunction("main");
+  const std::vector<ItemValue> functions = ItemValues(dialog, IDC_FUNCTIONS);
+  const std::vector<ItemValue> children = ItemValues(dialog, IDC_CHILDREN);
+  using Texts = std::vector<std::string>;
+
+  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+            (Texts{"54.3%", "0.69", "+0.41", "0.69", "+0.41", "800000"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 2, functions[2])),
+            (Texts{"40.9%", "0.52", "new", "0.52", "new", "1"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 0, children[0])),
+            (Texts{"0.69", "+0.41", "800000/800000"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])), (Texts{"0.52", "new", "1/1"}));
+  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 6);
+  EXPECT_EQ(FigureColumnSamples(IDC_CHILDREN).count, 3);
+
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
+
+  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+            (Texts{"54.3%", "0.69", "0.69", "800000"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 0, children[0])),
+            (Texts{"0.69", "800000/800000"}));
+  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 4);
+  EXPECT_EQ(FigureColumnSamples(IDC_PARENTS).count, 2);
 }
 
 TEST_F(ComparisonTest, ChangeTextsRoundToTheHundredth) {
