@@ -6,6 +6,7 @@
 
 #include "browser.h"
 #include "call_graph.h"
+#include "comparison_texts.h"
 #include "control_ids.h"
 #include "function_list.h"
 #include "navigation.h"
@@ -27,10 +28,12 @@ std::string TimesLine(const FunctionElement& entry) {
 }
 
 // The figures come first and the name last: Wine cuts a tooltip's text at
-// 1,023 characters, which a long C++ name alone can fill.
+// 1,023 characters, which a long C++ name alone can fill. Compared against
+// a base report, the figures before and the change follow the figures of
+// the report on show.
 std::string EntryTip(const FunctionElement& entry) {
   return FormatText("[%d] ", entry.index) + CallsLine(entry) + "\r\n" + TimesLine(entry) + "\r\n" +
-         entry.name;
+         ComparisonTipLines(entry) + entry.name;
 }
 
 // The tip of the parent or child of gprof index `index`.

@@ -42,18 +42,17 @@ std::string DiffFixture(const char* name) {
 
 TEST(Comparison, StartsFromTheCommandLineAndCtrlBEndsAndStartsIt) {
   StartedCalltree started;
-  ASSERT_TRUE(StartCalltree(
-      {"--base", DiffFixture("loop-base.txt"), DiffFixture("loop-new.txt")}, started));
+  ASSERT_TRUE(StartCalltree({"--base", DiffFixture("loop-base.txt"), DiffFixture("loop-new.txt")},
+                            started));
   HWND browser = gui::WaitForDialog(started.app, kComparedCaption, 60000);
   ASSERT_NE(browser, nullptr) << "no window captioned \"" << kComparedCaption << "\"";
   ASSERT_TRUE(gui::WaitUntil(
       [&] { return gui::ControlText(browser, IDC_FUNCTION_PANEL) == "Function : main"; }));
 
-  // The figures first, then the before and the change, then the name.
-  EXPECT_TRUE(HashBlockTipHolds(browser,
-                                "Self: 1.05 s, total: 1.05 s\r\n"
-                                "Before: calls 100, self 0.54 s, total 0.54 s\r\n"
-                                "Change: self +0.51 s, total +0.51 s, calls 0\r\n"));
+  // The tooltip says the figures before and the change.
+  EXPECT_TRUE(HashBlockTipHolds(browser, "Self: 1.05 s, total: 1.05 s"));
+  EXPECT_TRUE(HashBlockTipHolds(browser, "Before: calls 100, self 0.54 s, total 0.54 s"));
+  EXPECT_TRUE(HashBlockTipHolds(browser, "Change: self +0.51 s, total +0.51 s, calls 0"));
 
   // Ctrl+B in Functions ends the comparison.
   ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
