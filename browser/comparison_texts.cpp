@@ -20,8 +20,7 @@ bool IsMatched(const FunctionComparison& function) {
 
 std::string CallsOf(const CompareSide& side) {
   if (side.calls == kNoCount) return "not counted";
-  if (side.recursive_calls == kNoCount) return FormatText("%" PRId64, side.calls);
-  return FormatText("%" PRId64 "+%" PRId64, side.calls, side.recursive_calls);
+  return CallsText(side.calls, side.recursive_calls);
 }
 
 std::string TimesOf(const CompareSide& side) {

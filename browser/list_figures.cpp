@@ -22,14 +22,8 @@ double SumOfPrinted(double self_seconds, double children_seconds) {
   return IsAbsent(children_seconds) ? self_seconds : self_seconds + children_seconds;
 }
 
-std::string Calls(std::int64_t calls, std::int64_t recursive_calls) {
-  if (calls == kNoCount) return "";
-  if (recursive_calls == kNoCount) return FormatText("%" PRId64, calls);
-  return FormatText("%" PRId64 "+%" PRId64, calls, recursive_calls);
-}
-
 std::string ArcCalls(std::int64_t calls, const ArcFigures& figures) {
-  if (figures.total == kNoCount) return Calls(calls, figures.recursive_calls);
+  if (figures.total == kNoCount) return CallsText(calls, figures.recursive_calls);
   return FormatText("%" PRId64 "/%" PRId64, calls, figures.total);
 }
 
@@ -63,7 +57,7 @@ ListFigures FunctionFigures(const FunctionElement& function) {
   if (!IsAbsent(function.self_seconds)) {
     result.columns[2] = Seconds(SumOfPrinted(function.self_seconds, function.children_seconds));
   }
-  result.columns[3] = Calls(function.calls, function.recursive_calls);
+  result.columns[3] = CallsText(function.calls, function.recursive_calls);
   if (Comparing()) {
     FunctionChangeTexts changes = FunctionChanges(function);
     InsertColumn(result, 3, std::move(changes.total));

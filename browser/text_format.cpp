@@ -1,7 +1,10 @@
 #include "text_format.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+
+#include "report_lines.h"
 
 std::string FormatText(const char* format, ...) {
   va_list args;
@@ -18,4 +21,10 @@ std::string FormatText(const char* format, ...) {
   }
   va_end(args);
   return text;
+}
+
+std::string CallsText(std::int64_t calls, std::int64_t recursive_calls) {
+  if (calls == kNoCount) return "";
+  if (recursive_calls == kNoCount) return FormatText("%" PRId64, calls);
+  return FormatText("%" PRId64 "+%" PRId64, calls, recursive_calls);
 }

@@ -2,6 +2,12 @@
 // needs: function names have no length limit, so no fixed buffer may hold them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Calls as gprof's called column gives them: "a", or "a+b" with recursive
+// calls (`recursive_calls` not kNoCount); "" when none were counted (`calls`
+// kNoCount).
+std::string CallsText(std::int64_t calls, std::int64_t recursive_calls);

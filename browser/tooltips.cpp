@@ -1,7 +1,6 @@
 // Tooltip texts from the entries of the report on show.
 #include "tooltips.h"
 
-#include <cinttypes>
 #include <cstdint>
 
 #include "browser.h"
@@ -16,8 +15,7 @@ namespace {
 
 std::string CallsLine(const FunctionElement& entry) {
   if (entry.calls == kNoCount) return "Calls: not counted";
-  if (entry.recursive_calls == kNoCount) return FormatText("Calls: %" PRId64, entry.calls);
-  return FormatText("Calls: %" PRId64 "+%" PRId64, entry.calls, entry.recursive_calls);
+  return "Calls: " + CallsText(entry.calls, entry.recursive_calls);
 }
 
 std::string TimesLine(const FunctionElement& entry) {
