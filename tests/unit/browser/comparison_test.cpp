@@ -158,7 +158,7 @@ TEST_F(ComparisonTest, StartedAtStartUpTheChangesOfEveryListedFunctionShow) {
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
               ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup"));
   const struct {
-    const char* name;
+    const char* name = nullptr;
     FunctionChangeTexts changes;
   } cases[] = {
       {"main", {"0.00", "+0.35"}},  {"helper", {"+0.41", "+0.41"}}, {"fresh_fn", {"new", "new"}},
@@ -394,6 +394,7 @@ TEST_F(ComparisonTest, ArcChangesAreThoseOfTheTimeAlongEachArc) {
   const FunctionElement& main = Entry("main");
 
   std::vector<std::string> children;
+  children.reserve(static_cast<std::size_t>(main.num_kids));
   for (std::int32_t i = 0; i < main.num_kids; ++i)
     children.push_back(ArcChangeText(main, false, i));
   // The two dup arcs count as one, 0.02 s against 0.01 s.
