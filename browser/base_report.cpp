@@ -19,6 +19,12 @@ void ShowBrowserCaption(DialogHandle dialog) {
       ComparisonCaption(FileNameOf(LoadedReportPath()), FileNameOf(shown->base_path)).c_str());
 }
 
+void ShowComparisonChanged(DialogHandle dialog) {
+  ShowBrowserCaption(dialog);
+  RedrawListFigures(dialog);
+  RefillTimesView(dialog);
+}
+
 bool ToggleBaseReport(DialogHandle dialog) {
   // The report on show is about to be replaced by Run's, or another report
   // is being read.
@@ -28,9 +34,7 @@ bool ToggleBaseReport(DialogHandle dialog) {
   }
   if (ComparisonOnShow()) {
     DropBaseReport();
-    ShowBrowserCaption(dialog);
-    // The figures beside the items no longer show the changes.
-    RedrawListFigures(dialog);
+    ShowComparisonChanged(dialog);
     return true;
   }
   if (!LoadedList()) {

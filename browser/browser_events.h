@@ -42,6 +42,11 @@ bool ToggleBaseReport(DialogHandle dialog);
 // or what is compared (ComparisonCaption).
 void ShowBrowserCaption(DialogHandle dialog);
 
+// A comparison has begun or ended, the report on show staying: the caption
+// says so, the lists draw their figures again and an open "Functions by
+// time" view shows its columns afresh.
+void ShowComparisonChanged(DialogHandle dialog);
+
 // Whether Run is waiting for one of its programs; the file commands then wait.
 bool RunIsInProgress();
 // Exit, Escape and the close box: end the dialog, or while Run waits for a

@@ -86,7 +86,7 @@ void OnLoadEnded(DialogHandle dialog) {
   } else if (as_base) {
     SetBaseReport(std::move(job->result.graph), job->path);
     EndLoading(dialog);
-    RedrawListFigures(dialog);
+    ShowComparisonChanged(dialog);
   } else {
     // The report shown until now is released silently by the refill. The
     // lists are full before the caption says the read is over.

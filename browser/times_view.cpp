@@ -2,9 +2,11 @@
 #include "times_view.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <numeric>
 
+#include "browser_state.h"
+#include "comparison.h"
+#include "comparison_texts.h"
 #include "list_keys.h"
 #include "navigation.h"
 #include "text_format.h"
@@ -34,12 +36,21 @@ double AllCalls(const FunctionElement& function) {
   return static_cast<double>(function.calls) + static_cast<double>(recursive);
 }
 
+// The size of `function`'s change in `sort` since the base report; absent
+// for a function the comparison leaves out, and without a base report.
+double ChangeSizeOf(const FunctionElement& function, CompareSort sort) {
+  const FunctionComparison* compared = ComparisonOf(&function);
+  return compared ? ChangeSize(*compared, sort) : kAbsent;
+}
+
 double FigureOf(const FunctionElement& function, TimesColumn column) {
   switch (column) {
     case TimesColumn::kSelf: return function.self_seconds;
     case TimesColumn::kTotal: return TotalSeconds(function);
     case TimesColumn::kPercent: return function.percent;
     case TimesColumn::kCalls: return AllCalls(function);
+    case TimesColumn::kSelfChange: return ChangeSizeOf(function, CompareSort::kSelf);
+    case TimesColumn::kTotalChange: return ChangeSizeOf(function, CompareSort::kTime);
     case TimesColumn::kName: break;
   }
   return 0;  // names sort by their rank alone
@@ -63,12 +74,6 @@ std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& l
   return rank;
 }
 
-std::string CallsText(const FunctionElement& function) {
-  if (function.calls == kNoCount) return "";
-  if (function.recursive_calls == kNoCount) return FormatText("%" PRId64, function.calls);
-  return FormatText("%" PRId64 "+%" PRId64, function.calls, function.recursive_calls);
-}
-
 std::string SecondsText(double seconds) {
   return IsAbsent(seconds) ? "" : FormatText("%.2f", seconds);
 }
@@ -82,12 +87,28 @@ const char* TimesColumnTitle(TimesColumn column) {
     case TimesColumn::kPercent: return "% time";
     case TimesColumn::kCalls: return "Calls";
     case TimesColumn::kName: return "Name";
+    case TimesColumn::kSelfChange: return "\u0394 Self (s)";
+    case TimesColumn::kTotalChange: return "\u0394 Total (s)";
   }
   return "";
 }
 
+std::vector<TimesColumn> TimesColumnsShown() {
+  if (!ComparisonOnShow()) {
+    return {TimesColumn::kSelf, TimesColumn::kTotal, TimesColumn::kPercent, TimesColumn::kCalls,
+            TimesColumn::kName};
+  }
+  return {TimesColumn::kSelf,        TimesColumn::kSelfChange, TimesColumn::kTotal,
+          TimesColumn::kTotalChange, TimesColumn::kPercent,    TimesColumn::kCalls,
+          TimesColumn::kName};
+}
+
 void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed) {
   view.name_rank = NameRanks(listed);
+  const std::vector<TimesColumn> shown = TimesColumnsShown();
+  if (std::find(shown.begin(), shown.end(), view.order.column) == shown.end()) {
+    view.order = TimesOrder{};
+  }
   SortTimesView(view, listed, view.order);
 }
 
@@ -131,8 +152,10 @@ std::string TimesCellText(const FunctionElement& function, TimesColumn column) {
     case TimesColumn::kTotal: return SecondsText(TotalSeconds(function));
     case TimesColumn::kPercent:
       return IsAbsent(function.percent) ? "" : FormatText("%.1f", function.percent);
-    case TimesColumn::kCalls: return CallsText(function);
+    case TimesColumn::kCalls: return CallsText(function.calls, function.recursive_calls);
     case TimesColumn::kName: return FormatText("%s [%d]", function.name.c_str(), function.index);
+    case TimesColumn::kSelfChange: return FunctionChanges(function).self;
+    case TimesColumn::kTotalChange: return FunctionChanges(function).total;
   }
   return "";
 }

@@ -12,12 +12,18 @@
 #include "dialog_ops.h"
 #include "function_list.h"
 
-// The columns, left to right.
-enum class TimesColumn { kSelf, kTotal, kPercent, kCalls, kName };
-inline constexpr int kTimesColumnCount = 5;
+// The columns. The changes of self and total time since a base report are
+// shown only while the report is compared against one.
+enum class TimesColumn { kSelf, kTotal, kPercent, kCalls, kName, kSelfChange, kTotalChange };
+inline constexpr int kTimesColumnCount = 7;
 
-// The header of `column`: "Self (s)", "Total (s)", "% time", "Calls", "Name".
+// The header of `column`: "Self (s)", "Total (s)", "% time", "Calls", "Name",
+// "Δ Self (s)", "Δ Total (s)".
 const char* TimesColumnTitle(TimesColumn column);
+
+// The columns the view shows, left to right: Self, Total, % time, Calls and
+// Name; compared against a base report, each time followed by its change.
+std::vector<TimesColumn> TimesColumnsShown();
 
 struct TimesOrder {
   TimesColumn column = TimesColumn::kSelf;  // the column sorted by
@@ -37,13 +43,17 @@ struct TimesView {
 
 // Fills `view` with every function of `listed` (Functions, in list order),
 // sorted by the view's order. The order stays what it was, so a view that
-// follows Open File keeps the column the user chose.
+// follows Open File keeps the column the user chose, unless that column is
+// no longer shown (a change, once the comparison ended): then by self time.
 void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed);
 
 // Sorts the rows by `order`: numbers most first when descending; ties by name,
 // then by gprof index, whichever the direction; a blank figure (no time
 // printed, "nan" % time, no call count) comes last either way. Calls sort by
-// all calls, the recursive ones of "N+M" included.
+// all calls, the recursive ones of "N+M" included; changes by their size, a
+// function without a match in the base report by its own time, as if the
+// base had none (as calltree-print --diff orders them), one the comparison
+// leaves out (a whole cycle) last.
 void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed,
                    TimesOrder order);
 
@@ -56,7 +66,8 @@ int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*
 
 // The text of `function`'s cell in `column`: seconds and % time as gprof
 // prints them, calls as "N" or "N+M" ("" when blank), the name with its
-// gprof index, which tells apart two static functions of one name.
+// gprof index, which tells apart two static functions of one name, and the
+// changes as the lists show them (FunctionChanges: "+0.41", "new", "?").
 std::string TimesCellText(const FunctionElement& function, TimesColumn column);
 
 // Type-ahead: the first row from `start` on, going round past the last,

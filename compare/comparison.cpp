@@ -509,3 +509,7 @@ void SortFunctions(std::vector<FunctionComparison>& functions, CompareSort sort)
                      return ComesBefore(a, b, sort);
                    });
 }
+
+double ChangeSize(const FunctionComparison& function, CompareSort sort) {
+  return SortSize(function, sort);
+}

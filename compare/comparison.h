@@ -136,6 +136,11 @@ enum class CompareSort : std::uint8_t {
 // Whether `a` comes before `b` in the order of `sort` (see SortFunctions).
 bool ComesBefore(const FunctionComparison& a, const FunctionComparison& b, CompareSort sort);
 
+// What SortFunctions orders `function` by for `sort` (not kName), largest
+// first: the size of its change, or for a function without a delta (new,
+// gone, ambiguous) the size of its one side's figure.
+double ChangeSize(const FunctionComparison& function, CompareSort sort);
+
 // Orders `functions` by `sort`: functions without a delta (new, gone,
 // ambiguous) by the size of their one side's figure, as if the other were 0;
 // ties by name, then by the order they had. Stable and total.

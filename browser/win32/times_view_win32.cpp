@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "browser.h"
 #include "dialog_ops_win32.h"
@@ -23,29 +24,33 @@ constexpr const wchar_t* kTimesClass = L"CalltreeFunctionsByTime";
 constexpr const wchar_t* kTimesTitle = L"Functions by time";
 constexpr int kListId = 100;
 // Column widths in pixels by TimesColumn, and the window's first size.
-constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420};
+constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420, 80, 80};
 constexpr int kWindowWidth = 760;
 constexpr int kWindowHeight = 480;
-
-// A report view draws its column 0 on the left whatever format it is given,
-// so the names are column 0, shown last (LVM_SETCOLUMNORDERARRAY), and the
-// figures columns 1 to 4, right-aligned as gprof prints them.
-int ColumnIndexOf(TimesColumn column) {
-  return column == TimesColumn::kName ? 0 : static_cast<int>(column) + 1;
-}
-// The column of list view column `index`; false for none.
-bool ColumnAt(int index, TimesColumn& column) {
-  if (index < 0 || index >= kTimesColumnCount) return false;
-  column = index == 0 ? TimesColumn::kName : static_cast<TimesColumn>(index - 1);
-  return true;
-}
 
 // What the window keeps, in its user data from WM_CREATE to WM_NCDESTROY.
 struct TimesWindow {
   HWND browser = nullptr;  // the dialog that owns the view, where a row is chosen
   HWND list = nullptr;     // the list view
   TimesView view;          // its rows and their order
+  // The column of each list view column. A report view draws its column 0
+  // on the left whatever format it is given, so the names are column 0,
+  // shown last (LVM_SETCOLUMNORDERARRAY), and the figures the columns after
+  // it, right-aligned as gprof prints them, in the order shown.
+  std::vector<TimesColumn> columns;
 };
+
+// The list view column of `column`, or -1 when it is not shown.
+int ColumnIndexOf(const TimesWindow& record, TimesColumn column) {
+  const auto found = std::find(record.columns.begin(), record.columns.end(), column);
+  return found == record.columns.end() ? -1 : static_cast<int>(found - record.columns.begin());
+}
+// The column of list view column `index`; false for none.
+bool ColumnAt(const TimesWindow& record, int index, TimesColumn& column) {
+  if (index < 0 || static_cast<std::size_t>(index) >= record.columns.size()) return false;
+  column = record.columns[static_cast<std::size_t>(index)];
+  return true;
+}
 
 TimesWindow* RecordOf(HWND window) {
   return reinterpret_cast<TimesWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -74,8 +79,8 @@ void SelectRow(HWND list, int row) {
 // The sort arrow on the sorted column's header, none on the others.
 void ShowSortArrow(const TimesWindow& record) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(record.list, LVM_GETHEADER, 0, 0));
-  const int sorted = ColumnIndexOf(record.view.order.column);
-  for (int index = 0; index < kTimesColumnCount; ++index) {
+  const int sorted = ColumnIndexOf(record, record.view.order.column);
+  for (int index = 0; index < static_cast<int>(record.columns.size()); ++index) {
     HDITEMW item = {};
     item.mask = HDI_FORMAT;
     SendMessageW(header, HDM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
@@ -85,21 +90,20 @@ void ShowSortArrow(const TimesWindow& record) {
   }
 }
 
-// Shows the functions of Functions, as the logic has just listed them.
-void Refill(TimesWindow& record) {
-  SelectRow(record.list, -1);
-  FillTimesView(record.view, ListedFunctions());
-  // The list view keeps only the count; it asks for the texts as it draws.
-  SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
-  SelectRow(record.list, record.view.rows.empty() ? -1 : 0);
-  ShowSortArrow(record);
-  InvalidateRect(record.list, nullptr, TRUE);
-}
-
-void AddColumns(HWND list) {
-  for (int index = 0; index < kTimesColumnCount; ++index) {
-    TimesColumn column;
-    ColumnAt(index, column);
+// Makes the list view's columns those the view shows now (TimesColumnsShown):
+// a comparison that begins or ends adds or takes away the changes.
+void SetColumns(TimesWindow& record) {
+  std::vector<TimesColumn> wanted = {TimesColumn::kName};
+  for (const TimesColumn column : TimesColumnsShown()) {
+    if (column != TimesColumn::kName) wanted.push_back(column);
+  }
+  if (wanted == record.columns) return;
+  while (SendMessageW(record.list, LVM_DELETECOLUMN, 0, 0)) {
+  }
+  record.columns = wanted;
+  const int count = static_cast<int>(wanted.size());
+  for (int index = 0; index < count; ++index) {
+    const TimesColumn column = wanted[static_cast<std::size_t>(index)];
     const std::wstring title = WideFromUtf8(TimesColumnTitle(column));
     LVCOLUMNW entry = {};
     entry.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -107,13 +111,25 @@ void AddColumns(HWND list) {
     entry.cx = kColumnWidths[static_cast<int>(column)];
     entry.pszText = const_cast<wchar_t*>(title.c_str());
     entry.iSubItem = index;
-    SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&entry));
+    SendMessageW(record.list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&entry));
   }
-  int order[kTimesColumnCount];
-  for (int column = 0; column < kTimesColumnCount; ++column) {
-    order[column] = ColumnIndexOf(static_cast<TimesColumn>(column));
-  }
-  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, kTimesColumnCount, reinterpret_cast<LPARAM>(order));
+  // The names last: the figures columns in order, then column 0.
+  std::vector<int> order;
+  for (int index = 1; index < count; ++index) order.push_back(index);
+  order.push_back(0);
+  SendMessageW(record.list, LVM_SETCOLUMNORDERARRAY, count, reinterpret_cast<LPARAM>(order.data()));
+}
+
+// Shows the functions of Functions, as the logic has just listed them.
+void Refill(TimesWindow& record) {
+  SelectRow(record.list, -1);
+  SetColumns(record);
+  FillTimesView(record.view, ListedFunctions());
+  // The list view keeps only the count; it asks for the texts as it draws.
+  SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
+  SelectRow(record.list, record.view.rows.empty() ? -1 : 0);
+  ShowSortArrow(record);
+  InvalidateRect(record.list, nullptr, TRUE);
 }
 
 bool Create(HWND window, const CREATESTRUCTW& creation) {
@@ -130,7 +146,6 @@ bool Create(HWND window, const CREATESTRUCTW& creation) {
                LVS_EX_FULLROWSELECT);
   // The browser's own font, so the view reads like the lists beside it.
   SendMessageW(record->list, WM_SETFONT, SendMessageW(record->browser, WM_GETFONT, 0, 0), FALSE);
-  AddColumns(record->list);
   Refill(*record);
   return true;
 }
@@ -143,7 +158,7 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   std::wstring text;
   TimesColumn column;
   if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
-      ColumnAt(info.item.iSubItem, column)) {
+      ColumnAt(record, info.item.iSubItem, column)) {
     text = WideFromUtf8(TimesCellText(*listed[static_cast<std::size_t>(position)], column).c_str());
   }
   // The list view's buffer is short (260 characters under Wine): a longer
@@ -162,7 +177,7 @@ LRESULT FindRow(const TimesWindow& record, const NMLVFINDITEMW& find) {
 
 void SortBy(TimesWindow& record, int index) {
   TimesColumn column;
-  if (!ColumnAt(index, column)) return;
+  if (!ColumnAt(record, index, column)) return;
   const int row =
       OnTimesHeaderClick(record.view, ListedFunctions(), column, SelectedRow(record.list));
   SelectRow(record.list, row);

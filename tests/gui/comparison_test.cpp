@@ -1,20 +1,27 @@
 // The comparison with a base report in the running browser, with real input:
-// started from the command line, ended and started again with Ctrl+B. The
-// pair tests/fixtures/diff/loop-base.txt and loop-new.txt is one program
-// before and after its hash_block loop was doubled (0.54 s -> 1.05 s self,
-// 100 calls in both).
+// started from the command line, its changes in the tooltips and in the
+// "Functions by time" view, ended and started again with Ctrl+B. The pair
+// tests/fixtures/diff/loop-base.txt and loop-new.txt is one program before
+// and after its hash_block loop was doubled (0.54 s -> 1.05 s self, 100
+// calls in both; main's total 1.66 s -> 2.16 s).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "gui_test_support.h"
+// After windows.h (by the driver), which it needs.
+#include <commctrl.h>
 
 namespace {
 
 constexpr const char* kPlainCaption = "Function Call Tree";
 constexpr const char* kComparedCaption = "Function Call Tree - loop-new.txt against loop-base.txt";
 constexpr int kHashBlock = 1;  // its position in Functions, after main
+// The times view's list view columns while compared: the names are column 0
+// (shown last), then Self, its change, Total, its change, % time and Calls.
+enum : int { kNameColumn = 0, kSelfChangeColumn = 2, kTotalChangeColumn = 4 };
 
 std::string DiffFixture(const char* name) {
   return gui::WindowsPath(std::string(CALLTREE_DIFF_FIXTURES) + "/" + name);
@@ -29,6 +36,25 @@ std::string DiffFixture(const char* name) {
   return ::testing::AssertionFailure() << "caption \"" << shown << "\", not \"" << caption << "\"";
 }
 
+// How many columns the list view `list` has.
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+}
+
+// Waits until column `column` of `list` reads `texts`, top to bottom.
+::testing::AssertionResult ShowsColumn(const gui::App& app, HWND list, int column,
+                                       const std::vector<std::string>& texts) {
+  std::vector<std::string> shown;
+  if (gui::WaitUntil([&] { return (shown = gui::ListViewColumn(app, list, column)) == texts; },
+                     5000)) {
+    return ::testing::AssertionSuccess();
+  }
+  auto failure = ::testing::AssertionFailure() << "column " << column << " shows:";
+  for (const std::string& text : shown) failure << " \"" << text << "\"";
+  return failure;
+}
+
 // Rests the mouse on hash_block in Functions until its tooltip holds `part`.
 ::testing::AssertionResult HashBlockTipHolds(HWND browser, const std::string& part) {
   gui::HoverControl(browser, IDC_FUNCTIONS, kHashBlock);
@@ -40,7 +66,7 @@ std::string DiffFixture(const char* name) {
   return ::testing::AssertionFailure() << "tooltip \"" << tip << "\" lacks \"" << part << "\"";
 }
 
-TEST(Comparison, StartsFromTheCommandLineAndCtrlBEndsAndStartsIt) {
+TEST(Comparison, StartsFromTheCommandLineShowsTheChangesAndCtrlBEndsAndStartsIt) {
   StartedCalltree started;
   ASSERT_TRUE(StartCalltree({"--base", DiffFixture("loop-base.txt"), DiffFixture("loop-new.txt")},
                             started));
@@ -49,15 +75,36 @@ TEST(Comparison, StartsFromTheCommandLineAndCtrlBEndsAndStartsIt) {
   ASSERT_TRUE(gui::WaitUntil(
       [&] { return gui::ControlText(browser, IDC_FUNCTION_PANEL) == "Function : main"; }));
 
-  // The tooltip says the figures before and the change.
-  EXPECT_TRUE(HashBlockTipHolds(browser, "Self: 1.05 s, total: 1.05 s"));
-  EXPECT_TRUE(HashBlockTipHolds(browser, "Before: calls 100, self 0.54 s, total 0.54 s"));
-  EXPECT_TRUE(HashBlockTipHolds(browser, "Change: self +0.51 s, total +0.51 s, calls 0"));
+  // The tooltip: the figures, those before and the change, then the name.
+  EXPECT_TRUE(HashBlockTipHolds(browser,
+                                "Self: 1.05 s, total: 1.05 s\r\n"
+                                "Before: calls 100, self 0.54 s, total 0.54 s\r\n"
+                                "Change: self +0.51 s, total +0.51 s, calls 0\r\n"
+                                "hash_block"));
 
-  // Ctrl+B in Functions ends the comparison.
+  // Functions by time, sorted by self time, has the changes beside the
+  // times; a click on the header of the total's change sorts by its size.
+  ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
+  gui::PressKey(browser, 'T', {VK_CONTROL});
+  HWND view = gui::WaitForWindow(started.app, "Functions by time", 30000);
+  ASSERT_NE(view, nullptr);
+  HWND list = FindWindowExW(view, nullptr, L"SysListView32", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ColumnCount(list), 7);
+  EXPECT_TRUE(ShowsColumn(started.app, list, kSelfChangeColumn,
+                          {"+0.51", "-0.01", "+0.01", "-0.01", "0.00", "0.00"}));
+  gui::ClickListViewHeader(list, kTotalChangeColumn);
+  EXPECT_TRUE(ShowsColumn(started.app, list, kNameColumn,
+                          {"hash_block [2]", "main [1]", "parse_input [3]", "sort_keys [4]",
+                           "write_out [5]", "checksum [6]"}));
+  EXPECT_TRUE(ShowsColumn(started.app, list, kTotalChangeColumn,
+                          {"+0.51", "+0.50", "-0.01", "+0.01", "-0.01", "0.00"}));
+
+  // Ctrl+B in Functions ends the comparison, and the view's changes go.
   ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
   gui::PressKey(browser, 'B', {VK_CONTROL});
   EXPECT_TRUE(ShowsCaption(browser, kPlainCaption));
+  EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 5; }, 5000));
 
   // Ctrl+B again asks for a base report and compares against it.
   gui::PressKey(browser, 'B', {VK_CONTROL});
@@ -65,6 +112,7 @@ TEST(Comparison, StartsFromTheCommandLineAndCtrlBEndsAndStartsIt) {
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(gui::ChooseInOpenDialog(open, DiffFixture("loop-base.txt")));
   EXPECT_TRUE(ShowsCaption(browser, kComparedCaption));
+  EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 7; }, 5000));
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));

@@ -19,6 +19,7 @@
 #include "load_events.h"
 #include "memory_message_box.h"
 #include "navigation.h"
+#include "times_view.h"
 
 bool operator==(const FunctionChangeTexts& a, const FunctionChangeTexts& b) {
   return a.self == b.self && a.total == b.total;
@@ -375,6 +376,49 @@ TEST_F(ComparisonTest, TheListsFiguresGainTheChangesWhileCompared) {
             (Texts{"0.69", "800000/800000"}));
   EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 4);
   EXPECT_EQ(FigureColumnSamples(IDC_PARENTS).count, 2);
+}
+
+// "Functions by time" gains the two change columns while compared; the
+// first click sorts by the size of the change, largest first, a function
+// without a match by its own time; the second reverses.
+TEST_F(ComparisonTest, TheTimesViewShowsAndSortsTheChanges) {
+  using Texts = std::vector<std::string>;
+  ShowNew();
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kTimes);
+  EXPECT_THAT(TimesColumnsShown(),
+              ElementsAre(TimesColumn::kSelf, TimesColumn::kTotal, TimesColumn::kPercent,
+                          TimesColumn::kCalls, TimesColumn::kName));
+  const int refills = dialog.times.refills;
+
+  PressCtrlBChoosing(base_path);
+
+  EXPECT_EQ(dialog.times.refills, refills + 1);
+  EXPECT_THAT(TimesColumnsShown(),
+              ElementsAre(TimesColumn::kSelf, TimesColumn::kSelfChange, TimesColumn::kTotal,
+                          TimesColumn::kTotalChange, TimesColumn::kPercent, TimesColumn::kCalls,
+                          TimesColumn::kName));
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kSelfChange), "\u0394 Self (s)");
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kTotalChange), "\u0394 Total (s)");
+
+  ClickTimesHeader(dialog, TimesColumn::kSelfChange);
+  EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kName),
+            (Texts{"fresh_fn [3]", "helper [2]", "dup [6]", "dup [7]", "tiny [4]", "main [1]",
+                   "steady [5]"}));
+  EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kSelfChange),
+            (Texts{"new", "+0.41", "?", "?", "+0.01", "0.00", "0.00"}));
+
+  ClickTimesHeader(dialog, TimesColumn::kTotalChange);
+  EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kTotalChange),
+            (Texts{"new", "+0.41", "+0.35", "?", "?", "+0.01", "0.00"}));
+  ClickTimesHeader(dialog, TimesColumn::kTotalChange);
+  EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kName),
+            (Texts{"steady [5]", "dup [6]", "dup [7]", "tiny [4]", "main [1]", "helper [2]",
+                   "fresh_fn [3]"}));
+
+  // Once the comparison ends, the view is sorted by self time again.
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
+  EXPECT_EQ(dialog.times.view.order.column, TimesColumn::kSelf);
+  EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kSelfChange), Texts(7, ""));
 }
 
 TEST_F(ComparisonTest, ChangeTextsRoundToTheHundredth) {
