@@ -103,14 +103,14 @@ ListFigures FigureColumnSamples(int list_id) {
     samples.columns[2] = "0000.00";
     samples.columns[3] = "00000000";
     if (Comparing()) {
-      InsertColumn(samples, 3, "+000.00");
-      InsertColumn(samples, 2, "+000.00");
+      InsertColumn(samples, 3, "+0000.00");
+      InsertColumn(samples, 2, "+0000.00");
     }
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
     samples.columns[1] = "000000/000000";
-    if (Comparing()) InsertColumn(samples, 1, "+000.00");
+    if (Comparing()) InsertColumn(samples, 1, "+0000.00");
   }
   return samples;
 }
