@@ -43,7 +43,7 @@ ListFigures ArcItemFigures(const FunctionElement& chosen, bool parent, std::int3
   result.count = 2;
   result.columns[0] = Seconds(SumOfPrinted(figures.self_seconds, figures.children_seconds));
   result.columns[1] = ArcCalls(calls, figures);
-  if (Comparing()) InsertColumn(result, 1, ArcChangeText(chosen, parent, i));
+  if (Comparing()) InsertColumn(result, 0, ArcChangeText(chosen, parent, i));
   return result;
 }
 
@@ -60,8 +60,8 @@ ListFigures FunctionFigures(const FunctionElement& function) {
   result.columns[3] = CallsText(function.calls, function.recursive_calls);
   if (Comparing()) {
     FunctionChangeTexts changes = FunctionChanges(function);
-    InsertColumn(result, 3, std::move(changes.total));
-    InsertColumn(result, 2, std::move(changes.self));
+    InsertColumn(result, 0, std::move(changes.total));
+    InsertColumn(result, 0, std::move(changes.self));
   }
   return result;
 }
@@ -103,14 +103,14 @@ ListFigures FigureColumnSamples(int list_id) {
     samples.columns[2] = "0000.00";
     samples.columns[3] = "00000000";
     if (Comparing()) {
-      InsertColumn(samples, 3, "+0000.00");
-      InsertColumn(samples, 2, "+0000.00");
+      InsertColumn(samples, 0, "+0000.00");
+      InsertColumn(samples, 0, "+0000.00");
     }
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
     samples.columns[1] = "000000/000000";
-    if (Comparing()) InsertColumn(samples, 1, "+0000.00");
+    if (Comparing()) InsertColumn(samples, 0, "+0000.00");
   }
   return samples;
 }

@@ -2,8 +2,9 @@
 // window only measures and draws them. Functions shows each function's
 // share of the time, its self and total seconds and its calls; Parents and
 // Children show each arc's time and its calls, as gprof printed them. While
-// the report is compared against a base report, each time is followed by
-// its change (comparison_texts.h).
+// the report is compared against a base report, the changes of the times
+// come first (comparison_texts.h), so that a narrow list, which shows the
+// first columns only, still shows what changed.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,12 @@ struct ListFigures {
 
 // Functions: "% time" as "12.3%", self seconds, total seconds (self +
 // children) and calls ("a", "a+b" with recursive calls). Compared against a
-// base report: % time, self, its change, total, its change and calls.
+// base report, the change of self time and of total time before them.
 ListFigures FunctionFigures(const FunctionElement& function);
 // Parent `i` and child `i` of `chosen`: the time along the arc (self +
 // children of its line) and its calls as "a/b", or "a" (or "a+b") where
 // gprof printed no total: a call to itself or within a cycle. Compared
-// against a base report, the change of the arc's time follows its time.
+// against a base report, the change of the arc's time before them.
 ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i);
 ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i);
 

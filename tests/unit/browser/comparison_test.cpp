@@ -347,7 +347,8 @@ std::vector<std::string> Columns(const ListFigures& figures) {
   return {figures.columns, figures.columns + figures.count};
 }
 
-// Each time in the lists is followed by its change while a base is held.
+// While a base is held the lists' figures start with the changes, which a
+// narrow list then still shows.
 TEST_F(ComparisonTest, TheListsFiguresGainTheChangesWhileCompared) {
   ShowNew();
   PressCtrlBChoosing(base_path);
@@ -357,12 +358,12 @@ TEST_F(ComparisonTest, TheListsFiguresGainTheChangesWhileCompared) {
   using Texts = std::vector<std::string>;
 
   EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
-            (Texts{"54.3%", "0.69", "+0.41", "0.69", "+0.41", "800000"}));
+            (Texts{"+0.41", "+0.41", "54.3%", "0.69", "0.69", "800000"}));
   EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 2, functions[2])),
-            (Texts{"40.9%", "0.52", "new", "0.52", "new", "1"}));
+            (Texts{"new", "new", "40.9%", "0.52", "0.52", "1"}));
   EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 0, children[0])),
-            (Texts{"0.69", "+0.41", "800000/800000"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])), (Texts{"0.52", "new", "1/1"}));
+            (Texts{"+0.41", "0.69", "800000/800000"}));
+  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])), (Texts{"new", "0.52", "1/1"}));
   EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 6);
   EXPECT_EQ(FigureColumnSamples(IDC_CHILDREN).count, 3);
 
