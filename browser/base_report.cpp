@@ -1,5 +1,4 @@
-// The comparison with a base report in the window: Ctrl+B starts and ends it,
-// and the caption says what is compared.
+// The comparison with a base report in the window: Ctrl+B starts and ends it.
 #include <string>
 
 #include "browser.h"
@@ -7,23 +6,6 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "load_events.h"
-
-void ShowBrowserCaption(DialogHandle dialog) {
-  const ShownComparison* shown = ComparisonOnShow();
-  if (!shown) {
-    SetDialogCaption(dialog, kDialogCaption);
-    return;
-  }
-  SetDialogCaption(
-      dialog,
-      ComparisonCaption(FileNameOf(LoadedReportPath()), FileNameOf(shown->base_path)).c_str());
-}
-
-void ShowComparisonChanged(DialogHandle dialog) {
-  ShowBrowserCaption(dialog);
-  RedrawListFigures(dialog);
-  RefillTimesView(dialog);
-}
 
 bool ToggleBaseReport(DialogHandle dialog) {
   // The report on show is about to be replaced by Run's, or another report

@@ -132,13 +132,6 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
 
 }  // namespace
 
-void ShowHints(DialogHandle dialog) {
-  SetControlText(dialog, IDC_FUNCTION_PANEL, kFunctionPanelTitle);
-  SetControlText(dialog, IDC_ARC_PANEL, kArcPanelTitle);
-  SetControlText(dialog, IDC_FUNCTION_TEXT, kOpenFileHint);
-  SetControlText(dialog, IDC_ARC_TEXT, kChooseArcHint);
-}
-
 bool ChooseFileOrSay(DialogHandle dialog, std::string& path) {
   const FileChoice choice = ChooseFile(dialog, path);
   if (!choice.chosen && choice.failure != 0) {
@@ -164,24 +157,6 @@ bool CloseFile(DialogHandle dialog) {
 
 ReadStatus LoadReport(const char* path, CallGraph& graph) {
   return TakeReadReport(path, LoadCallGraph(path), graph);
-}
-
-ReadStatus TakeReadReport(const char* path, ReadResult&& read, CallGraph& graph) {
-  switch (read.status) {
-    case ReadStatus::kRead: graph = std::move(read.graph); break;
-    // The user asked for it: nothing to say.
-    case ReadStatus::kCancelled: break;
-    case ReadStatus::kNoCallGraph: ShowMessage(kErrorCaption, NoCallGraphText(path).c_str()); break;
-    // The reader's message says it quits; the browser goes on, so it says why.
-    case ReadStatus::kCannotOpen:
-      ShowMessage(kErrorCaption, CannotOpenText(path, read.reason).c_str());
-      break;
-    case ReadStatus::kChanged:
-    case ReadStatus::kOutOfMemory:
-      ShowMessage(kErrorCaption, MessageBoxText(read.message).c_str());
-      break;
-  }
-  return read.status;
 }
 
 bool OpenFile(DialogHandle dialog) {
