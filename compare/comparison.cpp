@@ -15,6 +15,16 @@ namespace {
 double Seconds(double value) { return IsAbsent(value) ? 0.0 : value; }
 std::int64_t Calls(std::int64_t value) { return value == kNoCount ? 0 : value; }
 
+// A time worked out of the printed ones (a sum, a difference, a scaled one)
+// rounded to the nanosecond: the reports print hundredths, and 0.69 - 0.28
+// is 0.41000000000000003 in binary, 0.54 + 0.40 + 0.37 + 0.35 is
+// 1.6600000000000001. Larger values are left alone, where it would lose
+// digits, and so is an absent one.
+double Rounded(double seconds) {
+  if (!(std::fabs(seconds) < 1e6)) return seconds;
+  return std::round(seconds * 1e9) / 1e9;
+}
+
 // `name` as it is matched, and whether it is a "<cycle N as a whole>".
 std::string_view MatchView(std::string_view name, bool& whole) {
   whole = false;
@@ -123,7 +133,7 @@ std::vector<const FunctionElement*> ComparedEntries(const CallGraph& graph) {
 double TotalSelfSeconds(const std::vector<const FunctionElement*>& entries) {
   double total = 0;
   for (const FunctionElement* e : entries) total += Seconds(e->self_seconds);
-  return total;
+  return Rounded(total);
 }
 
 // The functions of one report by the number of their name: each number's
@@ -173,52 +183,75 @@ constexpr std::int32_t kUnmatched = -1;  // new or gone
 constexpr std::int32_t kAmbiguousMark = -2;
 constexpr std::int32_t kUndecided = -3;
 
-// The set of the names of an entry's callers (or callees), by number,
-// sorted: what tells functions of one name apart.
-std::vector<std::int32_t> NeighbourNames(const ReportNames& report, const FunctionElement& e,
-                                         bool callers) {
-  const std::int32_t count = callers ? e.num_parents : e.num_kids;
-  std::vector<std::int32_t> names;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    const std::int32_t number = ArcNumber(report, callers ? e.parents[at] : e.kids[at]);
-    if (number >= 0) names.push_back(number);
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
+// The functions of one side of the matching, and what is decided of them.
 struct Side {
   const ReportNames& names;
   const std::vector<const FunctionElement*>& entries;
+  // By name-table position: the position in `entries` of the function
+  // there, or -1 (a whole cycle, a later entry of its index).
+  const std::vector<std::int32_t>& entry_at;
   std::vector<std::int32_t>& partner;
+  bool is_base;
 };
 
+// What tells an entry's callers (or callees) apart: each one's name, or,
+// with `by_pairs` and once it is matched, the pair it is in, so the
+// functions of one name that callers of one name call (a static called by
+// statics of one name in each file) are told apart once those are.
+std::int64_t NeighbourKey(const Side& side, std::int32_t index, bool by_pairs) {
+  const std::int32_t number = ArcNumber(side.names, index);
+  if (number < 0) return -1;
+  if (by_pairs) {
+    const std::int32_t position = PositionOf(side.names.graph.names, index);
+    const std::int32_t at = side.entry_at[static_cast<std::size_t>(position)];
+    const std::int32_t partner = at < 0 ? -1 : side.partner[static_cast<std::size_t>(at)];
+    if (partner >= 0) return 2 * static_cast<std::int64_t>(side.is_base ? at : partner);
+  }
+  return 2 * static_cast<std::int64_t>(number) + 1;
+}
+
+// The set of the keys of an entry's callers (or callees), sorted.
+std::vector<std::int64_t> NeighbourKeys(const Side& side, const FunctionElement& e, bool callers,
+                                        bool by_pairs) {
+  const std::int32_t count = callers ? e.num_parents : e.num_kids;
+  std::vector<std::int64_t> keys;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::int64_t key = NeighbourKey(side, callers ? e.parents[at] : e.kids[at], by_pairs);
+    if (key >= 0) keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
 // Pairs the functions of one name that `base` and `now` both hold more than
-// once (or one of them does): by their callers' names, then by their
-// callees' names, then the last one left on each side; the rest are
-// ambiguous, or new or gone when the other side has none left.
-void MatchGroup(Side base, std::vector<std::int32_t> base_members, Side now,
-                std::vector<std::int32_t> new_members) {
+// once (or one of them does): by their callers, then by their callees (their
+// names, or with `by_pairs` the pairs they are in), then the last one left
+// on each side; the rest are ambiguous, or new or gone when the other side
+// has none left. Returns how many pairs it made.
+std::size_t MatchGroup(const Side& base, std::vector<std::int32_t> base_members, const Side& now,
+                       std::vector<std::int32_t> new_members, bool by_pairs) {
+  std::size_t made = 0;
   for (const bool callers : {true, false}) {
     if (base_members.empty() || new_members.empty()) break;
     // For each key, the members of each side that have it.
-    std::map<std::vector<std::int32_t>,
+    std::map<std::vector<std::int64_t>,
              std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
         keys;
     for (std::int32_t p : base_members) {
-      keys[NeighbourNames(base.names, *base.entries[static_cast<std::size_t>(p)], callers)]
+      keys[NeighbourKeys(base, *base.entries[static_cast<std::size_t>(p)], callers, by_pairs)]
           .first.push_back(p);
     }
     for (std::int32_t p : new_members) {
-      keys[NeighbourNames(now.names, *now.entries[static_cast<std::size_t>(p)], callers)]
+      keys[NeighbourKeys(now, *now.entries[static_cast<std::size_t>(p)], callers, by_pairs)]
           .second.push_back(p);
     }
     for (const auto& [key, sides] : keys) {
       if (sides.first.size() != 1 || sides.second.size() != 1) continue;
       base.partner[static_cast<std::size_t>(sides.first[0])] = sides.second[0];
       now.partner[static_cast<std::size_t>(sides.second[0])] = sides.first[0];
+      ++made;
     }
     const auto matched = [](const std::vector<std::int32_t>& partner) {
       return [&partner](std::int32_t p) { return partner[static_cast<std::size_t>(p)] >= 0; };
@@ -232,19 +265,65 @@ void MatchGroup(Side base, std::vector<std::int32_t> base_members, Side now,
   if (base_members.size() == 1 && new_members.size() == 1) {
     base.partner[static_cast<std::size_t>(base_members[0])] = new_members[0];
     now.partner[static_cast<std::size_t>(new_members[0])] = base_members[0];
-    return;
+    return made + 1;
   }
   const std::int32_t rest =
       base_members.empty() || new_members.empty() ? kUnmatched : kAmbiguousMark;
   for (std::int32_t p : base_members) base.partner[static_cast<std::size_t>(p)] = rest;
   for (std::int32_t p : new_members) now.partner[static_cast<std::size_t>(p)] = rest;
+  return made;
+}
+
+// The positions in `entries` by name-table position (see Side::entry_at).
+std::vector<std::int32_t> EntryPositions(const CallGraph& graph,
+                                         const std::vector<const FunctionElement*>& entries) {
+  std::vector<std::int32_t> at(NameCount(graph.names), -1);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::int32_t position = PositionOf(graph.names, entries[i]->index);
+    if (position != kNoPosition)
+      at[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(i);
+  }
+  return at;
+}
+
+// The ambiguous functions of each name told apart by the pairs their
+// callers and callees are in, round after round while a round pairs some:
+// each pair made can tell apart the functions its members call or are
+// called by.
+void MatchAmbiguousByPairs(const Side& base, const NameGroups& base_names, const Side& now,
+                           const NameGroups& new_names) {
+  const auto ambiguous = [](const Side& side, const NameGroups& names, std::int32_t number) {
+    std::vector<std::int32_t> members = Members(names, number);
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&side](std::int32_t p) {
+                                   return side.partner[static_cast<std::size_t>(p)] !=
+                                          kAmbiguousMark;
+                                 }),
+                  members.end());
+    return members;
+  };
+  std::vector<std::int32_t> numbers;  // the names with ambiguous functions, once each
+  for (std::size_t i = 0; i < base.entries.size(); ++i) {
+    if (base.partner[i] == kAmbiguousMark) numbers.push_back(base_names.number[i]);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (std::size_t made = numbers.empty() ? 0 : 1; made > 0;) {
+    made = 0;
+    for (const std::int32_t number : numbers) {
+      std::vector<std::int32_t> base_members = ambiguous(base, base_names, number);
+      std::vector<std::int32_t> new_members = ambiguous(now, new_names, number);
+      if (base_members.empty() || new_members.empty()) continue;
+      made += MatchGroup(base, std::move(base_members), now, std::move(new_members), true);
+    }
+  }
 }
 
 CompareSide SideOf(const FunctionElement& e, double scale) {
   CompareSide side;
   side.index = e.index;
-  side.self_seconds = e.self_seconds * scale;
-  side.children_seconds = e.children_seconds * scale;
+  side.self_seconds = scale == 1 ? e.self_seconds : Rounded(e.self_seconds * scale);
+  side.children_seconds = scale == 1 ? e.children_seconds : Rounded(e.children_seconds * scale);
   side.calls = e.calls;
   side.recursive_calls = e.recursive_calls;
   return side;
@@ -253,12 +332,12 @@ CompareSide SideOf(const FunctionElement& e, double scale) {
 // The time gprof propagated along an arc; absent when it left both blank.
 double ArcSeconds(const ArcFigures& figures) {
   if (IsAbsent(figures.self_seconds) && IsAbsent(figures.children_seconds)) return kAbsent;
-  return Seconds(figures.self_seconds) + Seconds(figures.children_seconds);
+  return Rounded(Seconds(figures.self_seconds) + Seconds(figures.children_seconds));
 }
 
 double AddSeconds(double sum, double value) {
   if (IsAbsent(value)) return sum;
-  return IsAbsent(sum) ? value : sum + value;
+  return IsAbsent(sum) ? value : Rounded(sum + value);
 }
 
 // Counts add up to at most the largest one held, as the reader's do: a
@@ -299,7 +378,8 @@ void GatherArcs(const ReportNames& names, const NameNumbers& numbers, const Func
     }
     CompareArc& arc = arcs[scratch.at[n]];
     const std::int64_t calls = callers ? e->parent_calls[at] : e->kid_calls[at];
-    const double seconds = ArcSeconds(callers ? ParentFigures(*e, i) : KidFigures(*e, i)) * scale;
+    const double figure = ArcSeconds(callers ? ParentFigures(*e, i) : KidFigures(*e, i));
+    const double seconds = scale == 1 ? figure : Rounded(figure * scale);
     std::int64_t& arc_calls = is_new ? arc.new_calls : arc.base_calls;
     double& arc_seconds = is_new ? arc.new_seconds : arc.base_seconds;
     arc_calls = AddCalls(arc_calls, calls);
@@ -332,16 +412,12 @@ std::vector<CompareArc> CompareArcs(Reports& reports, const FunctionElement* bas
   return arcs;
 }
 
-// new - base of two times, blank as 0, rounded to the nanosecond: the
-// reports print hundredths, and 0.69 - 0.28 is 0.41000000000000003 in
-// binary. Rounding leaves larger values alone, where it would lose digits.
+// new - base of two times, blank as 0, rounded (see Rounded).
 double Difference(double now, double base) {
   // Equal times differ by nothing, even where both are too large to hold
   // (infinite: their difference would be NaN).
   if (Seconds(now) == Seconds(base)) return 0;
-  const double difference = Seconds(now) - Seconds(base);
-  if (!(std::fabs(difference) < 1e6)) return difference;
-  return std::round(difference * 1e9) / 1e9;
+  return Rounded(Seconds(now) - Seconds(base));
 }
 
 bool SameSeconds(double a, double b) { return IsAbsent(a) ? IsAbsent(b) : a == b; }
@@ -446,6 +522,10 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
 
   std::vector<std::int32_t> base_partner(base_entries.size(), kUndecided);
   std::vector<std::int32_t> new_partner(new_entries.size(), kUndecided);
+  const std::vector<std::int32_t> base_at = EntryPositions(base, base_entries);
+  const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries);
+  const Side base_side{base_report, base_entries, base_at, base_partner, true};
+  const Side new_side{new_report, new_entries, new_at, new_partner, false};
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
     if (base_partner[i] != kUndecided) continue;
     const std::int32_t number = base_numbers[i];
@@ -458,10 +538,11 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
       base_partner[i] = new_names.first[n];
       new_partner[static_cast<std::size_t>(new_names.first[n])] = static_cast<std::int32_t>(i);
     } else {
-      MatchGroup({base_report, base_entries, base_partner}, Members(base_names, number),
-                 {new_report, new_entries, new_partner}, Members(new_names, number));
+      MatchGroup(base_side, Members(base_names, number), new_side, Members(new_names, number),
+                 false);
     }
   }
+  MatchAmbiguousByPairs(base_side, base_names, new_side, new_names);
 
   result.functions.reserve(base_entries.size() + new_entries.size() / 8);
   const double scale = result.base_scale;

@@ -12,12 +12,16 @@
 // files), those of the two reports are told apart by the set of their
 // callers' names, and those still alike by the set of their callees' names;
 // when after that one function of the name is left on each side, the two
-// are each other's. The rest of the name are kAmbiguous, one record per
-// function, rather than guessed; a name only one report holds is kNew or
-// kGone.
+// are each other's. Those still alike are told apart the same way by their
+// callers and callees with each matched one taken as its pair rather than
+// its name, round after round while a round matches some: a static called
+// by statics of one name in each file is told apart once those are. The
+// rest of the name are kAmbiguous, one record per function, rather than
+// guessed; a name only one report holds is kNew or kGone.
 //
-// The work is one pass over each list with hash maps by name, so two reports
-// of a million functions compare in about the time it takes to read them.
+// The work is one pass over each list with hash maps by name (the rounds
+// only over the functions still alike), so two reports of a million
+// functions compare in about the time it takes to read them.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +41,9 @@ enum class CompareStatus : std::uint8_t {
 };
 
 // The figures of one side of a function, as compared: the base side's times
-// are scaled by Comparison::base_scale.
+// are scaled by Comparison::base_scale (and rounded to the nanosecond, as
+// every time worked out here is: a scaled, summed or subtracted time of
+// hundredths reads as the hundredths it is, not 1.6600000000000001).
 struct CompareSide {
   std::int32_t index = 0;                   // gprof's [N] in that report
   double self_seconds = kAbsent;            // time in the function itself; absent when blank

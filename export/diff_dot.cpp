@@ -14,13 +14,15 @@
 namespace {
 
 // How much slower (above 0) or faster (below 0) a function became, relative
-// to its base total time, from -1 to 1: a new function is all slower, a gone
-// one all faster; a change within the noise is none.
+// to its base total time, from -1 to 1: a change within the noise is none,
+// whatever the function's status (a gone one of 0.01 s is no faster than a
+// changed one of -0.01 s); else a new function is all slower, a gone one all
+// faster.
 double RelativeChange(const Comparison& comparison, const FunctionComparison& f) {
-  if (f.status == CompareStatus::kNew) return 1;
-  if (f.status == CompareStatus::kGone) return -1;
   const double change = TotalChange(f);
   if (IsAbsent(change) || ChangeWithinNoise(comparison, f)) return 0;
+  if (f.status == CompareStatus::kNew) return 1;
+  if (f.status == CompareStatus::kGone) return -1;
   const double base = BaseTotal(f);
   if (!(base > 0)) return change > 0 ? 1 : change < 0 ? -1 : 0;
   return std::clamp(change / base, -1.0, 1.0);

@@ -106,8 +106,7 @@ void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
   ChunkedOutput out{sink, {}};
-  AppendReport(out.buffer, "{\"base\": ", options.base_path,
-               comparison.base_total_seconds * comparison.base_scale);
+  AppendReport(out.buffer, "{\"base\": ", options.base_path, ComparedBaseTotal(comparison));
   AppendReport(out.buffer, ",\n \"new\": ", options.new_path, comparison.new_total_seconds);
   out.buffer.append(",\n \"functions\": [");
   for (std::size_t i = 0; i < functions.size(); ++i) {

@@ -84,8 +84,12 @@ std::string SignedChange(double change, double base) {
   return text;
 }
 
+double ComparedBaseTotal(const Comparison& comparison) {
+  return comparison.base_scale != 1 ? comparison.new_total_seconds : comparison.base_total_seconds;
+}
+
 std::string TotalsChange(const Comparison& comparison) {
-  const double base_total = comparison.base_total_seconds * comparison.base_scale;
+  const double base_total = ComparedBaseTotal(comparison);
   char totals[800];
   std::snprintf(totals, sizeof totals, "%.2f s -> %.2f s, ", base_total,
                 comparison.new_total_seconds);

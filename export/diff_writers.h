@@ -46,6 +46,10 @@ std::string SignedChange(double change, double base);
 // (+140.0%)", the base's as scaled by --normalize.
 std::string TotalsChange(const Comparison& comparison);
 
+// The base's total as compared: scaled by --normalize, which makes it the
+// new total exactly (its product with the factor may miss it in the last bit).
+double ComparedBaseTotal(const Comparison& comparison);
+
 // The base's self and total time of a function, blank as 0; absent without
 // a base entry.
 double BaseSelf(const FunctionComparison& function);

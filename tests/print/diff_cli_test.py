@@ -58,9 +58,9 @@ def diff(label, base, new, *options):
         return {"base": {}, "new": {}, "functions": []}
 
 
-def report(name):
-    """A report of the pairs by its name; the .xz ones unpacked into TEMP."""
-    path = os.path.join(PAIRS, name + ".txt")
+def report(name, folder=PAIRS):
+    """A report of the pairs (or of FOLDER) by its name; the .xz ones unpacked into TEMP."""
+    path = os.path.join(folder, name + ".txt")
     if os.path.exists(path):
         return path
     unpacked = os.path.join(TEMP, name + ".txt")
@@ -108,8 +108,16 @@ def check_shape(label, doc, base, new, normalized=False):
         # A total is the sum of the entries' self seconds, whole cycles left out.
         whole = single_report(path)
         total = sum(f["self_seconds"] or 0 for f in whole["functions"] if not f["cycle_whole"])
-        check(f"{label}: {side} total", abs(doc[side].get("total_seconds", -1) - total) < 0.005,
+        check(f"{label}: {side} total", doc[side].get("total_seconds", -1) == round(total, 2),
               f"{doc[side]} against {total:.2f}")
+    # Sums and differences of the hundredths printed read as hundredths, not
+    # as 1.6600000000000001 (under --normalize the base's are scaled).
+    for f in [] if normalized else doc["functions"]:
+        figures = [f[side] or {} for side in ("base", "new")] + [f["delta"]]
+        figures += f["parents"] + f["children"]
+        inexact = [(k, v) for figure in figures for k, v in figure.items()
+                   if k.endswith("seconds") and v is not None and v != round(v, 2)]
+        check(f"{label}: {f['name']} times in hundredths", not inexact, inexact[:3])
     for f in doc["functions"]:
         name = f["name"]
         check(f"{label}: {name} matched by name alone", " <cycle " not in name
@@ -136,8 +144,11 @@ if b"--diff" not in run(["--help"])[1]:
 
 TEMP = tempfile.mkdtemp(prefix="calltree-diff-")
 try:
-    # A report against itself: every function the same, every delta 0.
-    for name, path in (("sample", SAMPLE), ("lua -O2", report("lua-O2"))):
+    # A report against itself: every function the same, every delta 0, the
+    # statics of one name too (cppcheck's lambdas of static functions, told
+    # apart only by the pairs of their callers).
+    for name, path in (("sample", SAMPLE), ("lua -O2", report("lua-O2")),
+                       ("cppcheck", report("cppcheck", SOURCE_DIR + "/examples/real"))):
         doc = diff(name + " against itself", path, path)
         check_shape(name + " against itself", doc, path, path)
         check(name + " against itself: totals", doc["base"]["total_seconds"]
@@ -324,6 +335,14 @@ try:
             done = subprocess.run([dot, "-Tsvg"], input=picture, capture_output=True, timeout=120)
             check(f"dot {base}: accepted", done.returncode == 0 and done.stderr == b"",
                   done.stderr[:300])
+        # A function within the noise is left white, whatever its status
+        # (-O2's gone ccall of 0.01 s is no faster than a changed one).
+        quiet = re.findall(rb'label="([^"]*)\\nwithin the noise"[^\n]*fillcolor="([^"]*)"', picture)
+        for label, colour in quiet:
+            name = label.split(b"\\n")[0].decode()
+            check(f"dot {base}: {name} within the noise is white", colour == b"0.000 0.000 1.000",
+                  (label, colour))
+        check(f"dot {base}: some within the noise", base != "lua-O0" or quiet, picture[:300])
     loop_dot = output("dot loop", ["--diff", report("loop-base"), report("loop-new"),
                                    "--format", "dot"])
     check("dot loop: hash_block labelled with its change",

@@ -149,6 +149,55 @@ constexpr const char* kCalleesNew = R"(
 -----------------------------------------------
 )";
 
+// Two static "outer"s, one called by part_a and one by part_b, each calling
+// a static "inner" of its own file: the inners' callers are both named
+// outer, so they are told apart only once the outers are.
+constexpr const char* kChainBase = R"(
+[1]     50.0    0.00    0.10       1         part_a [1]
+                0.00    0.10       1/1           outer [2]
+-----------------------------------------------
+                0.00    0.10       1/1           part_a [1]
+[2]     50.0    0.00    0.10       1         outer [2]
+                0.10    0.00       5/5           inner [3]
+-----------------------------------------------
+                0.10    0.00       5/5           outer [2]
+[3]     50.0    0.10    0.00       5         inner [3]
+-----------------------------------------------
+[4]     50.0    0.00    0.10       1         part_b [4]
+                0.00    0.10       1/1           outer [5]
+-----------------------------------------------
+                0.00    0.10       1/1           part_b [4]
+[5]     50.0    0.00    0.10       1         outer [5]
+                0.10    0.00       7/7           inner [6]
+-----------------------------------------------
+                0.10    0.00       7/7           outer [5]
+[6]     50.0    0.10    0.00       7         inner [6]
+-----------------------------------------------
+)";
+// The same program with part_b's functions first.
+constexpr const char* kChainNew = R"(
+[1]     50.0    0.00    0.10       1         part_b [1]
+                0.00    0.10       1/1           outer [2]
+-----------------------------------------------
+                0.00    0.10       1/1           part_b [1]
+[2]     50.0    0.00    0.10       1         outer [2]
+                0.10    0.00       7/7           inner [3]
+-----------------------------------------------
+                0.10    0.00       7/7           outer [2]
+[3]     50.0    0.10    0.00       7         inner [3]
+-----------------------------------------------
+[4]     50.0    0.00    0.10       1         part_a [4]
+                0.00    0.10       1/1           outer [5]
+-----------------------------------------------
+                0.00    0.10       1/1           part_a [4]
+[5]     50.0    0.00    0.10       1         outer [5]
+                0.10    0.00       5/5           inner [6]
+-----------------------------------------------
+                0.10    0.00       5/5           outer [5]
+[6]     50.0    0.10    0.00       5         inner [6]
+-----------------------------------------------
+)";
+
 // Two functions "leaf" alike in everything but their times.
 constexpr const char* kAlikeBase = R"(
 [1]    100.0    0.00    0.30       1         main [1]
@@ -206,6 +255,16 @@ TEST(CompareGraphs, MatchesByNameAlone) {
        kCalleesBase,
        kCalleesNew,
        {"main same 1 1", "step same 2 3", "step same 3 2", "fast same 4 4", "slow same 5 5"}},
+      {"statics called by statics of one name: told apart by the pairs of their callers",
+       kChainBase,
+       kChainNew,
+       {"part_a same 1 4", "outer same 2 5", "inner same 3 6", "part_b same 4 1",
+        "outer same 5 2", "inner same 6 3"}},
+      {"a report against itself, statics called by statics of one name too: all same",
+       kChainBase,
+       kChainBase,
+       {"part_a same 1 1", "outer same 2 2", "inner same 3 3", "part_b same 4 4",
+        "outer same 5 5", "inner same 6 6"}},
       {"still alike: listed as ambiguous on each side, not guessed",
        kAlikeBase,
        kAlikeBase,
@@ -448,6 +507,55 @@ TEST(CompareGraphs, NormalizeScalesTheBaseTimesToTheNewTotal) {
 -----------------------------------------------
 )");
   EXPECT_EQ(CompareGraphs(idle, now, CompareOptions{true}).base_scale, 1);
+}
+
+TEST(CompareGraphs, SumsAndScaledTimesReadAsTheHundredthsPrinted) {
+  // Each figure added in binary would leave its last bit off: 0.54 + 0.40 +
+  // 0.37 + 0.35 is 1.6600000000000001, an arc's 0.06 + 0.01 is
+  // 0.06999999999999999, two arcs of one name 0.10 + 0.20 0.30000000000000004.
+  const CallGraph base = Report(R"(
+[1]    100.0    0.00    1.66       1         main [1]
+                0.54    0.00       1/1           a [2]
+                0.40    0.00       1/1           b [3]
+                0.37    0.00       1/1           c [4]
+                0.06    0.01       1/1           d [5]
+                0.10    0.00       1/2           e [6]
+                0.20    0.00       1/2           e [7]
+-----------------------------------------------
+[2]     32.5    0.54    0.00       1         a [2]
+-----------------------------------------------
+[3]     24.1    0.40    0.00       1         b [3]
+-----------------------------------------------
+[4]     22.3    0.37    0.00       1         c [4]
+-----------------------------------------------
+[5]     21.1    0.35    0.00       1         d [5]
+-----------------------------------------------
+)");
+  const Comparison comparison = CompareGraphs(base, base);
+  EXPECT_EQ(comparison.base_total_seconds, 1.66);
+  const FunctionComparison* main = Find(comparison, "main");
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->children.size(), 5u);
+  EXPECT_EQ(main->children[3].base_seconds, 0.07);
+  EXPECT_EQ(main->children[4].base_seconds, 0.3);
+
+  // Scaled by --normalize: 0.54 s times 4.98 / 1.66 is 1.62 s, and a time
+  // that scales to the new one is no change.
+  const CallGraph now = Report(R"(
+[1]    100.0    0.00    4.98       1         main [1]
+                1.62    0.00       1/1           a [2]
+-----------------------------------------------
+[2]     32.5    1.62    0.00       1         a [2]
+-----------------------------------------------
+[3]     67.5    3.36    0.00       1         z [3]
+-----------------------------------------------
+)");
+  const Comparison normalized = CompareGraphs(base, now, CompareOptions{true});
+  const FunctionComparison* a = Find(normalized, "a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->base.self_seconds, 1.62);
+  EXPECT_EQ(a->status, CompareStatus::kSame);
+  EXPECT_EQ(ComparedBaseTotal(normalized), normalized.new_total_seconds);
 }
 
 TEST(SortFunctions, OrdersByTheSizeOfTheChosenChange) {

@@ -141,7 +141,8 @@ TEST(DiffText, TopShortNamesAndNormalizeAreSaid) {
   EXPECT_TRUE(Has(text, "  self 0.67 -> 0.69 s,"));
   // Only the first two by name, in both parts; a callee by its short name.
   EXPECT_TRUE(Has(text, "changed    helper\n"));
-  EXPECT_TRUE(Has(text, "changed    part_a\n"));
+  // part_a's 0.30 s scaled is its new 0.72 s exactly, not 0.7199999999999999.
+  EXPECT_TRUE(Has(text, "same       part_a\n"));
   EXPECT_FALSE(Has(text, "steady: "));
   EXPECT_FALSE(Has(text, "std::vector::push_back: "));
   EXPECT_TRUE(Has(text, "    std::vector::push_back  calls 1 -> 1, time 0.02 -> 0.01 s\n"));
