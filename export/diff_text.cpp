@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "call_tree_format.h"
 #include "diff_writers.h"
@@ -50,14 +51,38 @@ void AppendName(std::string& out, std::string_view name, const DiffOptions& opti
   }
 }
 
-// The name of the function's line: for an ambiguous one, which entry of
-// which report it is.
-void AppendFunctionName(std::string& out, const FunctionComparison& f, const DiffOptions& options) {
+// The names that more than one record has: statics of one name, matched
+// or not, which their lines would not tell apart by name alone.
+std::unordered_set<std::string_view> SharedNames(const Comparison& comparison) {
+  std::unordered_set<std::string_view> seen;
+  std::unordered_set<std::string_view> shared;
+  for (const FunctionComparison& f : comparison.functions) {
+    if (!seen.insert(f.name).second) shared.insert(f.name);
+  }
+  return shared;
+}
+
+// The name of the function's line: for an ambiguous one, and one whose name
+// another record has too, which entry of each report it is, "step (base
+// [4], new [7])".
+void AppendFunctionName(std::string& out, const FunctionComparison& f, const DiffOptions& options,
+                        const std::unordered_set<std::string_view>& shared) {
   AppendName(out, f.name, options);
-  if (f.status != CompareStatus::kAmbiguous) return;
-  out.append(f.base_entry != nullptr ? " (base [" : " (new [");
-  AppendNumber(out, f.base_entry != nullptr ? f.base.index : f.now.index);
-  out.append("])");
+  if (f.status != CompareStatus::kAmbiguous && shared.count(f.name) == 0) return;
+  const char* separator = " (";
+  if (f.base_entry != nullptr) {
+    out.append(" (base [");
+    AppendNumber(out, f.base.index);
+    out.push_back(']');
+    separator = ", ";
+  }
+  if (f.new_entry != nullptr) {
+    out.append(separator);
+    out.append("new [");
+    AppendNumber(out, f.now.index);
+    out.push_back(']');
+  }
+  out.push_back(')');
 }
 
 void AppendHeader(std::string& out, const Comparison& comparison, const DiffOptions& options) {
@@ -111,7 +136,7 @@ void AppendColumnHeads(std::string& out) {
 }
 
 void AppendLine(std::string& out, const Comparison& comparison, const FunctionComparison& f,
-                const DiffOptions& options) {
+                const DiffOptions& options, const std::unordered_set<std::string_view>& shared) {
   const double self = SelfChange(f);
   const double total = TotalChange(f);
   AppendRight(out, SignedSeconds(self), kSecondsWidth);
@@ -129,7 +154,7 @@ void AppendLine(std::string& out, const Comparison& comparison, const FunctionCo
   const std::string_view status = StatusWord(f.status);
   out.append(status);
   out.append(11 - status.size(), ' ');
-  AppendFunctionName(out, f, options);
+  AppendFunctionName(out, f, options, shared);
   out.push_back('\n');
 }
 
@@ -160,9 +185,10 @@ void AppendArcs(std::string& out, const char* heading, const std::vector<Compare
   }
 }
 
-void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOptions& options) {
+void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOptions& options,
+                   const std::unordered_set<std::string_view>& shared) {
   out.push_back('\n');
-  AppendFunctionName(out, f, options);
+  AppendFunctionName(out, f, options, shared);
   out.append(": ");
   out.append(StatusWord(f.status));
   const bool base = f.base_entry != nullptr;
@@ -186,15 +212,16 @@ void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOpti
 void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
+  const std::unordered_set<std::string_view> shared = SharedNames(comparison);
   ChunkedOutput out{sink, {}};
   AppendHeader(out.buffer, comparison, options);
   AppendColumnHeads(out.buffer);
   for (const FunctionComparison* f : functions) {
-    AppendLine(out.buffer, comparison, *f, options);
+    AppendLine(out.buffer, comparison, *f, options, shared);
     FlushIfFull(out);
   }
   for (const FunctionComparison* f : functions) {
-    AppendDetails(out.buffer, *f, options);
+    AppendDetails(out.buffer, *f, options, shared);
     FlushIfFull(out);
   }
   Finish(out);

@@ -169,6 +169,50 @@ TEST(DiffText, NamesAreMadePrintableAndAmbiguousOnesSayWhich) {
   EXPECT_TRUE(Has(text, "ambiguous  le [2Jaf (new [3])\n"));
 }
 
+TEST(DiffText, StaticsOfOneNameSayWhichEntriesTheyAre) {
+  // Two static helpers, told apart by their callers (part_a's doubled its
+  // time), and a third that only the base has: each line and each heading
+  // names the entries, so "helper" is not left to guess twice.
+  const CallGraph base = Report(R"(
+[1]     40.0    0.00    0.10       1         part_a [1]
+                0.10    0.00       5/5           helper [2]
+-----------------------------------------------
+                0.10    0.00       5/5           part_a [1]
+[2]     40.0    0.10    0.00       5         helper [2]
+-----------------------------------------------
+[3]     40.0    0.00    0.10       1         part_b [3]
+                0.10    0.00       7/7           helper [4]
+-----------------------------------------------
+                0.10    0.00       7/7           part_b [3]
+[4]     40.0    0.10    0.00       7         helper [4]
+-----------------------------------------------
+[5]     20.0    0.05    0.00       1         helper [5]
+-----------------------------------------------
+)");
+  const CallGraph now = Report(R"(
+[1]     40.0    0.00    0.10       1         part_b [1]
+                0.10    0.00       7/7           helper [2]
+-----------------------------------------------
+                0.10    0.00       7/7           part_b [1]
+[2]     40.0    0.10    0.00       7         helper [2]
+-----------------------------------------------
+[3]     40.0    0.00    0.20       1         part_a [3]
+                0.20    0.00       5/5           helper [4]
+-----------------------------------------------
+                0.20    0.00       5/5           part_a [3]
+[4]     40.0    0.20    0.00       5         helper [4]
+-----------------------------------------------
+)");
+  const std::string text = Text(CompareGraphs(base, now), Paths());
+  SCOPED_TRACE(text);
+  EXPECT_EQ(LineEnding(text, " helper (base [2], new [4])").find("+0.10 s"), 3u);
+  EXPECT_NE(LineEnding(text, "same       helper (base [4], new [2])"), "");
+  EXPECT_NE(LineEnding(text, "gone       helper (base [5])"), "");
+  EXPECT_TRUE(Has(text, "\nhelper (base [2], new [4]): changed\n"));
+  // A name of one function stays as it is.
+  EXPECT_TRUE(Has(text, "changed    part_a\n"));
+}
+
 TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
   const CallGraph base = Report(kBase);
   const CallGraph now = Report(kNew);
