@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "call_tree_format.h"
 #include "diff_writers.h"
@@ -51,24 +53,40 @@ void AppendName(std::string& out, std::string_view name, const DiffOptions& opti
   }
 }
 
-// The names that more than one record has: statics of one name, matched
-// or not, which their lines would not tell apart by name alone.
-std::unordered_set<std::string_view> SharedNames(const Comparison& comparison) {
-  std::unordered_set<std::string_view> seen;
-  std::unordered_set<std::string_view> shared;
-  for (const FunctionComparison& f : comparison.functions) {
-    if (!seen.insert(f.name).second) shared.insert(f.name);
+// Which records show a name that another one shows too: statics of one
+// name, matched or not, and with --short-names the overloads of one, which
+// their lines would not tell apart by name alone. By position in the
+// comparison's functions.
+std::vector<bool> SharedNames(const Comparison& comparison, const DiffOptions& options) {
+  std::vector<bool> shared(comparison.functions.size(), false);
+  const auto mark = [&comparison, &shared](auto&& shown) {
+    std::unordered_map<std::decay_t<decltype(shown(comparison.functions[0]))>, std::size_t> first;
+    for (std::size_t i = 0; i < comparison.functions.size(); ++i) {
+      const auto [at, added] = first.emplace(shown(comparison.functions[i]), i);
+      if (!added) shared[at->second] = shared[i] = true;
+    }
+  };
+  if (options.short_names) {
+    mark([](const FunctionComparison& f) { return ShortTextName(f.name); });
+  } else {
+    mark([](const FunctionComparison& f) { return f.name; });
   }
   return shared;
+}
+
+// Whether `f`, one of the comparison's functions, shows a shared name.
+bool IsShared(const Comparison& comparison, const std::vector<bool>& shared,
+              const FunctionComparison& f) {
+  return shared[static_cast<std::size_t>(&f - comparison.functions.data())];
 }
 
 // The name of the function's line: for an ambiguous one, and one whose name
 // another record has too, which entry of each report it is, "step (base
 // [4], new [7])".
 void AppendFunctionName(std::string& out, const FunctionComparison& f, const DiffOptions& options,
-                        const std::unordered_set<std::string_view>& shared) {
+                        bool shared) {
   AppendName(out, f.name, options);
-  if (f.status != CompareStatus::kAmbiguous && shared.count(f.name) == 0) return;
+  if (f.status != CompareStatus::kAmbiguous && !shared) return;
   const char* separator = " (";
   if (f.base_entry != nullptr) {
     out.append(" (base [");
@@ -136,7 +154,7 @@ void AppendColumnHeads(std::string& out) {
 }
 
 void AppendLine(std::string& out, const Comparison& comparison, const FunctionComparison& f,
-                const DiffOptions& options, const std::unordered_set<std::string_view>& shared) {
+                const DiffOptions& options, bool shared) {
   const double self = SelfChange(f);
   const double total = TotalChange(f);
   AppendRight(out, SignedSeconds(self), kSecondsWidth);
@@ -186,7 +204,7 @@ void AppendArcs(std::string& out, const char* heading, const std::vector<Compare
 }
 
 void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOptions& options,
-                   const std::unordered_set<std::string_view>& shared) {
+                   bool shared) {
   out.push_back('\n');
   AppendFunctionName(out, f, options, shared);
   out.append(": ");
@@ -212,16 +230,16 @@ void AppendDetails(std::string& out, const FunctionComparison& f, const DiffOpti
 void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
-  const std::unordered_set<std::string_view> shared = SharedNames(comparison);
+  const std::vector<bool> shared = SharedNames(comparison, options);
   ChunkedOutput out{sink, {}};
   AppendHeader(out.buffer, comparison, options);
   AppendColumnHeads(out.buffer);
   for (const FunctionComparison* f : functions) {
-    AppendLine(out.buffer, comparison, *f, options, shared);
+    AppendLine(out.buffer, comparison, *f, options, IsShared(comparison, shared, *f));
     FlushIfFull(out);
   }
   for (const FunctionComparison* f : functions) {
-    AppendDetails(out.buffer, *f, options, shared);
+    AppendDetails(out.buffer, *f, options, IsShared(comparison, shared, *f));
     FlushIfFull(out);
   }
   Finish(out);

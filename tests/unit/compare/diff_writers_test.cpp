@@ -211,6 +211,20 @@ TEST(DiffText, StaticsOfOneNameSayWhichEntriesTheyAre) {
   EXPECT_TRUE(Has(text, "\nhelper (base [2], new [4]): changed\n"));
   // A name of one function stays as it is.
   EXPECT_TRUE(Has(text, "changed    part_a\n"));
+
+  // Overloads are one name once shortened.
+  const CallGraph overloads = Report(R"(
+[1]     50.0    0.10    0.00       1         scale(int) [1]
+-----------------------------------------------
+[2]     50.0    0.10    0.00       1         scale(double) [2]
+-----------------------------------------------
+)");
+  DiffOptions short_names = Paths();
+  short_names.short_names = true;
+  const std::string shortened = Text(CompareGraphs(overloads, overloads), short_names);
+  EXPECT_TRUE(Has(shortened, "same       scale (base [1], new [1])\n")) << shortened;
+  EXPECT_TRUE(Has(shortened, "same       scale (base [2], new [2])\n")) << shortened;
+  EXPECT_TRUE(Has(Text(CompareGraphs(overloads, overloads), Paths()), "same       scale(int)\n"));
 }
 
 TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
