@@ -263,6 +263,25 @@ int InkRuns(const Capture& capture, int top, int bottom, COLORREF background, in
   return runs;
 }
 
+// Rows [first, end) of Functions, drawn on the window's colour, each show
+// five runs of ink: the name and "% time", self, total and calls, apart by a
+// column's gap (one and a half average characters, more than any gap inside
+// a name or a figure).
+void ExpectEveryFigureOfFunctionsRows(HWND browser, int first, int end) {
+  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
+  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int row = first; row < end; ++row) {
+    SCOPED_TRACE(row);
+    Capture list;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+      list = CaptureClient(functions);
+      return InkRuns(list, row * item, (row + 1) * item, background, 4) == 5;
+    })) << InkRuns(list, row * item, (row + 1) * item, background, 4)
+        << " runs in " << list.width << " pixels";
+  }
+}
+
 // A calls text wider than its column ("300003+900009", a recursive
 // function's) widens its own cell: the item still shows all its figures,
 // rather than losing its calls and drawing the rest a column to the right of
@@ -284,18 +303,7 @@ TEST(ListDrawing, AWideCallsTextKeepsEveryFigureOfItsItem) {
   GetWindowRect(browser, &frame);
   SetCursorPos(frame.right + 40, frame.bottom + 40);
 
-  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
-  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
-  const COLORREF background = GetSysColor(COLOR_WINDOW);
-  for (int row = 1; row < 5; ++row) {
-    SCOPED_TRACE(row);
-    Capture list;
-    EXPECT_TRUE(gui::WaitUntil([&] {
-      list = CaptureClient(functions);
-      return InkRuns(list, row * item, (row + 1) * item, background, 4) == 5;
-    })) << InkRuns(list, row * item, (row + 1) * item, background, 4)
-        << " runs in " << list.width << " pixels";
-  }
+  ExpectEveryFigureOfFunctionsRows(browser, 1, 5);
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));
@@ -327,21 +335,8 @@ TEST(BrowserWindow, OpensWithEveryFigureOfFunctionsInView) {
   Resize(browser, opened.cx, opened.cy);
   ASSERT_TRUE(gui::WaitUntil([&] { return WindowSize(browser).cx == opened.cx; }));
 
-  // Row 0 is selected; rows 1-4 are drawn on the window's colour. The gap
-  // between columns is one and a half average characters, more than any
-  // gap inside a name or a figure.
-  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
-  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
-  const COLORREF background = GetSysColor(COLOR_WINDOW);
-  for (int row = 1; row < 5; ++row) {
-    SCOPED_TRACE(row);
-    Capture list;
-    EXPECT_TRUE(gui::WaitUntil([&] {
-      list = CaptureClient(functions);
-      return InkRuns(list, row * item, (row + 1) * item, background, 4) == 5;
-    })) << InkRuns(list, row * item, (row + 1) * item, background, 4)
-        << " runs in " << list.width << " pixels";
-  }
+  // Row 0 is selected; rows 1-4 are drawn on the window's colour.
+  ExpectEveryFigureOfFunctionsRows(browser, 1, 5);
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));
