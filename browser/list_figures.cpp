@@ -94,6 +94,12 @@ ListFigures ListItemFigures(int list_id, int position, ItemValue value) {
   return {};
 }
 
+// An arc's calls column holds 8 digits on either side of its "/", as the
+// callers of a hot function have them (a caller of cppcheck's Token::Match
+// has 7989408/77367099), so that their rows' times stay in line with the
+// rows of short counts. Functions' calls column holds a plain count of 8
+// digits, so that its four figures still fit beside a name on a 1024-pixel
+// screen; a cycle's "a+b" of more digits widens its column for that row.
 ListFigures FigureColumnSamples(int list_id) {
   ListFigures samples;
   if (list_id == IDC_FUNCTIONS) {
@@ -109,7 +115,7 @@ ListFigures FigureColumnSamples(int list_id) {
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
-    samples.columns[1] = "000000/000000";
+    samples.columns[1] = "00000000/00000000";
     if (Comparing()) InsertColumn(samples, 0, "+0000.00");
   }
   return samples;

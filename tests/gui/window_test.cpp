@@ -342,6 +342,82 @@ TEST(BrowserWindow, OpensWithEveryFigureOfFunctionsInView) {
   EXPECT_TRUE(EndsWithStatus0(started.app));
 }
 
+// The x where the last run of ink along rows [top, bottom) begins: a run
+// ends where `gap` columns hold nothing but `background`. -1 for no ink.
+int LastInkRunStart(const Capture& capture, int top, int bottom, COLORREF background, int gap) {
+  int start = -1;
+  int blank = gap;
+  for (int x = 0; x < capture.width; ++x) {
+    if (capture.Count(x, top, x + 1, bottom, background, false) == 0) {
+      ++blank;
+      continue;
+    }
+    if (blank >= gap) start = x;
+    blank = 0;
+  }
+  return start;
+}
+
+// Children of main: three arcs alike but for their calls, the middle one of
+// 8 digits each side, as the callers of a hot function have them. Its time stands where the others'
+// does: the rows are the same pixel for pixel left of its calls.
+TEST(ListDrawing, ARowWithAWideCountKeepsItsTimeInLineWithTheOthers) {
+  const char* const kCalls[] = {"1/1", "10493370/10493370", "5/5"};
+  std::string text =
+      "\t\t     Call graph\n\n\ngranularity: each sample hit covers 2 byte(s) for 0.33% of 3.00 "
+      "seconds\n\nindex % time    self  children    called     name\n"
+      "                                                 <spontaneous>\n"
+      "[1]    100.0    0.00    3.00                 main [1]\n";
+  for (int i = 0; i < 3; ++i) {
+    text += "                1.00    0.00 " + std::string(kCalls[i]) + "     same [" +
+            std::to_string(i + 2) + "]\n";
+  }
+  text += "-----------------------------------------------\n";
+  for (int i = 0; i < 3; ++i) {
+    const std::string calls = kCalls[i];
+    const std::string index = std::to_string(i + 2);
+    text += "                1.00    0.00 " + calls + "     main [1]\n";
+    text += "[" + index + "]     33.3    1.00    0.00 " + calls.substr(calls.find('/') + 1) +
+            "         same [" + index + "]\n";
+    text += "-----------------------------------------------\n";
+  }
+  std::string report = gui::MakeTempDirectory() + "\\wide.txt";
+  ASSERT_TRUE(gui::WriteFile(report, text));
+  StartedCalltree started;
+  HWND browser = nullptr;
+  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) == "Function : main"; }))
+      << FunctionCaption(browser);
+  ASSERT_EQ(gui::ListCount(browser, IDC_CHILDREN), 3);
+  RECT frame = {};
+  GetWindowRect(browser, &frame);
+  SetCursorPos(frame.right + 40, frame.bottom + 40);
+
+  HWND children = GetDlgItem(browser, IDC_CHILDREN);
+  const int item = static_cast<int>(SendMessageW(children, LB_GETITEMHEIGHT, 0, 0));
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  // Rows 1 and 2: neither is selected nor has the focus frame.
+  Capture list;
+  int calls_start = -1;
+  ASSERT_TRUE(gui::WaitUntil([&] {
+    list = CaptureClient(children);
+    calls_start = LastInkRunStart(list, item, 2 * item, background, 4);
+    return calls_start > list.width / 2 &&
+           list.Count(0, 2 * item, list.width, 3 * item, background, false) > 0;
+  })) << "the wide row's calls are not drawn: "
+      << calls_start << " of " << list.width;
+  int differing = 0;
+  for (int y = 0; y < item; ++y) {
+    for (int x = 0; x < calls_start - 1; ++x) {
+      differing += list.At(x, item + y) != list.At(x, 2 * item + y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the wide row's time is out of line";
+
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }

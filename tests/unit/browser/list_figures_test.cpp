@@ -106,6 +106,42 @@ TEST(ListFigures, ArcsShowTheirTimeAndCallsOverTotal) {
   }
 }
 
+// Each column is as wide as its sample, so that every row's figures stand
+// at the same place: an arc's calls of 8 digits each side (as the callers of
+// cppcheck's Token::Match have them) and a function's plain count of 8
+// digits fit their columns, so a row with such a count lines up with the
+// rows of short ones.
+TEST(ListFigures, ColumnsHoldTheFiguresAsWideAsGprofsFields) {
+  const CallGraph graph = ReadCallGraphText(
+      "index % time    self  children    called     name\n"
+      "             5000.00 4999.99 99999999/99999999     g [2]\n"
+      "[1]    100.0 5000.00 4999.99 99999999        f [1]\n"
+      "             5000.00 4999.99 99999999/99999999     g [2]\n"
+      "-----------------------------------------------\n"
+      "[2]      0.0    0.00    0.00                 g [2]\n"
+      "-----------------------------------------------\n");
+  const FunctionElement& f = Entry(graph, "f");
+  const struct {
+    int list_id;
+    ListFigures figures;
+  } cases[] = {
+      {IDC_FUNCTIONS, FunctionFigures(f)},
+      {IDC_PARENTS, ParentItemFigures(f, 0)},
+      {IDC_CHILDREN, ChildItemFigures(f, 0)},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.list_id);
+    const ListFigures samples = FigureColumnSamples(item.list_id);
+    ASSERT_EQ(item.figures.count, samples.count);
+    for (int i = 0; i < samples.count; ++i) {
+      // The dialog's font draws every digit alike wide, and "+", "/", "."
+      // and "%" no wider than a digit.
+      EXPECT_LE(item.figures.columns[i].size(), samples.columns[i].size())
+          << item.figures.columns[i] << " in a column for " << samples.columns[i];
+    }
+  }
+}
+
 class ListItemFiguresTest : public BrowserTest {};
 
 // The lists ask for an item's figures by position and value; an item that is
