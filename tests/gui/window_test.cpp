@@ -247,20 +247,26 @@ TEST(ListDrawing, FiguresBesideTheNamesAndTheSelectionShowsWhereTheKeysGo) {
   EXPECT_TRUE(EndsWithStatus0(started.app));
 }
 
-// The runs of ink along rows [top, bottom) of `capture`, left to right: a
-// run ends where `gap` columns in a row hold nothing but `background`.
-int InkRuns(const Capture& capture, int top, int bottom, COLORREF background, int gap) {
-  int runs = 0;
+// Where each run of ink along rows [top, bottom) of `capture` begins, left
+// to right: a run ends where `gap` columns in a row hold nothing but
+// `background`.
+std::vector<int> InkRunStarts(const Capture& capture, int top, int bottom, COLORREF background,
+                              int gap) {
+  std::vector<int> starts;
   int blank = gap;
   for (int x = 0; x < capture.width; ++x) {
     if (capture.Count(x, top, x + 1, bottom, background, false) == 0) {
       ++blank;
       continue;
     }
-    if (blank >= gap) ++runs;
+    if (blank >= gap) starts.push_back(x);
     blank = 0;
   }
-  return runs;
+  return starts;
+}
+
+int InkRuns(const Capture& capture, int top, int bottom, COLORREF background, int gap) {
+  return static_cast<int>(InkRunStarts(capture, top, bottom, background, gap).size());
 }
 
 // Rows [first, end) of Functions, drawn on the window's colour, each show
@@ -342,22 +348,6 @@ TEST(BrowserWindow, OpensWithEveryFigureOfFunctionsInView) {
   EXPECT_TRUE(EndsWithStatus0(started.app));
 }
 
-// The x where the last run of ink along rows [top, bottom) begins: a run
-// ends where `gap` columns hold nothing but `background`. -1 for no ink.
-int LastInkRunStart(const Capture& capture, int top, int bottom, COLORREF background, int gap) {
-  int start = -1;
-  int blank = gap;
-  for (int x = 0; x < capture.width; ++x) {
-    if (capture.Count(x, top, x + 1, bottom, background, false) == 0) {
-      ++blank;
-      continue;
-    }
-    if (blank >= gap) start = x;
-    blank = 0;
-  }
-  return start;
-}
-
 // Children of main: three arcs alike but for their calls, the middle one of
 // 8 digits each side, as the callers of a hot function have them. Its time stands where the others'
 // does: the rows are the same pixel for pixel left of its calls.
@@ -401,7 +391,8 @@ TEST(ListDrawing, ARowWithAWideCountKeepsItsTimeInLineWithTheOthers) {
   int calls_start = -1;
   ASSERT_TRUE(gui::WaitUntil([&] {
     list = CaptureClient(children);
-    calls_start = LastInkRunStart(list, item, 2 * item, background, 4);
+    const std::vector<int> runs = InkRunStarts(list, item, 2 * item, background, 4);
+    calls_start = runs.empty() ? -1 : runs.back();
     return calls_start > list.width / 2 &&
            list.Count(0, 2 * item, list.width, 3 * item, background, false) > 0;
   })) << "the wide row's calls are not drawn: "
