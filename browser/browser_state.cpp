@@ -21,6 +21,7 @@ struct BrowserState {
   LoadInProgress load;                                // the report being read, if any
   std::string load_when_shown;                        // named at start-up, read once shown
   std::string base_when_shown;                        // the same for its base report (--base)
+  CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
   ProgramRunner runner{};  // how Run starts programs, from SetProgramRunner
 };
 
@@ -122,6 +123,8 @@ void BeginShowingLoadedList() {
 RunInProgress& CurrentRun() { return State().run; }
 
 LoadInProgress& CurrentLoad() { return State().load; }
+
+CallsColumnRoom& WidestCallsTexts() { return State().calls_room; }
 
 std::string& ReportToLoadWhenShown() { return State().load_when_shown; }
 

@@ -3,6 +3,7 @@
 // on show holds. browser.h has the part that start-up and the dialog see.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,16 @@ struct RunInProgress {
 };
 
 RunInProgress& CurrentRun();
+
+// The characters of the widest calls text among the items of each list, as
+// the lists were last filled: the calls columns are sized for it
+// (list_figures.h), so that the figures of every item stand in line.
+struct CallsColumnRoom {
+  std::size_t functions = 0;
+  std::size_t parents = 0;
+  std::size_t children = 0;
+};
+CallsColumnRoom& WidestCallsTexts();
 
 // The report being read on a worker, if any (load_events.h), and the one
 // named at start-up, to be read once the dialog is up ("" for none).

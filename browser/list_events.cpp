@@ -1,4 +1,5 @@
 // Refill and the selection changes of Functions, Children and Parents.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,9 +13,11 @@
 #include "control_ids.h"
 #include "dialog_ops.h"
 #include "fit_names.h"
+#include "list_figures.h"
 #include "load_events.h"
 #include "navigation.h"
 #include "show_message.h"
+#include "text_format.h"
 
 namespace {
 
@@ -134,6 +137,8 @@ bool Refill(DialogHandle dialog) {
   BeginShowingLoadedList();
   std::vector<const FunctionElement*> listed;
   listed.reserve(static_cast<std::size_t>(shown));
+  CallsColumnRoom& calls_room = WidestCallsTexts();
+  calls_room = CallsColumnRoom{};
   for (const FunctionElement* element = LoadedList(); element; element = element->next) {
     if (!HasArcs(*element)) continue;
     // Once the list is out of room, every further item would fail as well.
@@ -142,6 +147,8 @@ bool Refill(DialogHandle dialog) {
       break;
     }
     listed.push_back(element);
+    calls_room.functions =
+        std::max(calls_room.functions, CallsTextLength(element->calls, element->recursive_calls));
   }
   EndListUpdate(dialog, IDC_FUNCTIONS);
   const int listed_count = static_cast<int>(listed.size());
@@ -175,6 +182,9 @@ bool OnFunctionsSelectionChange(DialogHandle dialog) {
   SetCurrentFunction(function);
   RecordChoice(selection.position);
 
+  // The calls columns are sized before the lists draw their new items.
+  WidestCallsTexts().children = WidestArcCallsText(*function, false);
+  WidestCallsTexts().parents = WidestArcCallsText(*function, true);
   FillArcList(dialog, IDC_CHILDREN, function->kids.data(), function->num_kids);
   FillArcList(dialog, IDC_PARENTS, function->parents.data(), function->num_parents);
   ShowFunctionPanel(dialog, *function);

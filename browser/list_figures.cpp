@@ -1,5 +1,6 @@
 #include "list_figures.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <utility>
 
@@ -100,14 +101,33 @@ ListFigures ListItemFigures(int list_id, int position, ItemValue value) {
 // rows of short counts. Functions' calls column holds a plain count of 8
 // digits, so that its four figures still fit beside a name on a 1024-pixel
 // screen; a cycle's "a+b" of more digits widens its column for that row.
+std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents) {
+  std::size_t widest = 0;
+  const std::int32_t count = parents ? chosen.num_parents : chosen.num_kids;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::string calls = parents ? ArcCalls(chosen.parent_calls[at], ParentFigures(chosen, i))
+                                      : ArcCalls(chosen.kid_calls[at], KidFigures(chosen, i));
+    widest = std::max(widest, calls.size());
+  }
+  return widest;
+}
+
 ListFigures FigureColumnSamples(int list_id) {
+  const CallsColumnRoom& room = WidestCallsTexts();
+  // A column of digits: the dialog's font draws every digit alike wide, and
+  // "+" and "/" no wider than a digit.
+  const auto calls_sample = [](const char* usual, std::size_t widest) {
+    const std::string digits(widest, '0');
+    return digits.size() > std::string(usual).size() ? digits : std::string(usual);
+  };
   ListFigures samples;
   if (list_id == IDC_FUNCTIONS) {
     samples.count = 4;
     samples.columns[0] = "100.0%";
     samples.columns[1] = "0000.00";
     samples.columns[2] = "0000.00";
-    samples.columns[3] = "00000000";
+    samples.columns[3] = calls_sample("00000000", room.functions);
     if (Comparing()) {
       InsertColumn(samples, 0, "+0000.00");
       InsertColumn(samples, 0, "+0000.00");
@@ -115,7 +135,8 @@ ListFigures FigureColumnSamples(int list_id) {
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
-    samples.columns[1] = "00000000/00000000";
+    samples.columns[1] =
+        calls_sample("00000000/00000000", list_id == IDC_PARENTS ? room.parents : room.children);
     if (Comparing()) InsertColumn(samples, 0, "+0000.00");
   }
   return samples;

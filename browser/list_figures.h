@@ -43,6 +43,13 @@ ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i);
 // is not (or no longer) what the list says.
 ListFigures ListItemFigures(int list_id, int position, ItemValue value);
 
-// The widest texts a column usually holds, for sizing the columns of list
-// `list_id` in its font; a wider text widens its column for that item.
+// The widest texts a column holds, for sizing the columns of list `list_id`
+// in its font: the usual widths, and for the calls column the widest calls
+// text of the items the list was last filled with (WidestCallsTexts), so
+// that the figures of every item stand in line. A wider text (a time of
+// 10,000 s) widens its column for that item.
 ListFigures FigureColumnSamples(int list_id);
+
+// The characters of the widest calls text among the parents (or the
+// children) of `chosen`, as Parents (or Children) shows them.
+std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents);

@@ -23,6 +23,26 @@ std::string FormatText(const char* format, ...) {
   return text;
 }
 
+namespace {
+
+std::size_t DigitsOf(std::int64_t count) {
+  std::size_t digits = count < 0 ? 2 : 1;
+  for (std::uint64_t rest = count < 0 ? 0 - static_cast<std::uint64_t>(count)
+                                      : static_cast<std::uint64_t>(count);
+       rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::size_t CallsTextLength(std::int64_t calls, std::int64_t recursive_calls) {
+  if (calls == kNoCount) return 0;
+  if (recursive_calls == kNoCount) return DigitsOf(calls);
+  return DigitsOf(calls) + 1 + DigitsOf(recursive_calls);
+}
+
 std::string CallsText(std::int64_t calls, std::int64_t recursive_calls) {
   if (calls == kNoCount) return "";
   if (recursive_calls == kNoCount) return FormatText("%" PRId64, calls);

@@ -2,6 +2,7 @@
 // needs: function names have no length limit, so no fixed buffer may hold them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,3 +12,6 @@ std::string FormatText(const char* format, ...) __attribute__((format(printf, 1,
 // calls (`recursive_calls` not kNoCount); "" when none were counted (`calls`
 // kNoCount).
 std::string CallsText(std::int64_t calls, std::int64_t recursive_calls);
+// The length of CallsText(calls, recursive_calls), worked out without
+// writing it, for sizing a column over every function of a report.
+std::size_t CallsTextLength(std::int64_t calls, std::int64_t recursive_calls);

@@ -288,10 +288,10 @@ void ExpectEveryFigureOfFunctionsRows(HWND browser, int first, int end) {
   }
 }
 
-// A calls text wider than its column ("300003+900009", a recursive
-// function's) widens its own cell: the item still shows all its figures,
-// rather than losing its calls and drawing the rest a column to the right of
-// the other items'.
+// A calls text wider than usual ("300003+900009", a recursive function's)
+// widens the calls column of the whole list: every item shows all its
+// figures (as wide as the screen, where they fit), each column in line with the other
+// items' (the figures of the chain's items are alike but for the calls).
 TEST(ListDrawing, AWideCallsTextKeepsEveryFigureOfItsItem) {
   std::string chain = ChainReport(5);
   const std::size_t primary = chain.find("\n[3]");
@@ -305,11 +305,26 @@ TEST(ListDrawing, AWideCallsTextKeepsEveryFigureOfItsItem) {
   HWND browser = nullptr;
   ASSERT_TRUE(OpenBrowser({report}, started, browser));
   ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) != "Function Info"; }));
+  const SIZE opened = WindowSize(browser);
+  Resize(browser, GetSystemMetrics(SM_CXSCREEN), opened.cy);
+  ASSERT_TRUE(gui::WaitUntil([&] { return WindowSize(browser).cx > opened.cx; }));
   RECT frame = {};
   GetWindowRect(browser, &frame);
-  SetCursorPos(frame.right + 40, frame.bottom + 40);
+  SetCursorPos(frame.right - 2, frame.bottom - 2);
 
   ExpectEveryFigureOfFunctionsRows(browser, 1, 5);
+  HWND functions = GetDlgItem(browser, IDC_FUNCTIONS);
+  const int item = static_cast<int>(SendMessageW(functions, LB_GETITEMHEIGHT, 0, 0));
+  const Capture list = CaptureClient(functions);
+  const std::vector<int> first = InkRunStarts(list, item, 2 * item, GetSysColor(COLOR_WINDOW), 4);
+  ASSERT_EQ(first.size(), 5u);
+  for (int row = 2; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    const std::vector<int> runs =
+        InkRunStarts(list, row * item, (row + 1) * item, GetSysColor(COLOR_WINDOW), 4);
+    ASSERT_EQ(runs.size(), 5u);
+    for (std::size_t column = 1; column < 4; ++column) EXPECT_EQ(runs[column], first[column]);
+  }
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));

@@ -1,6 +1,7 @@
 // The figures drawn beside the names of the three lists, from a report with
 // a spontaneous caller, blank counts, recursive calls, a cycle and counts
 // past 32 bits.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "call_graph_reader.h"
 #include "control_ids.h"
 #include "list_figures.h"
+#include "report_lines.h"
+#include "text_format.h"
 
 namespace {
 
@@ -168,6 +171,48 @@ TEST_F(ListItemFiguresTest, FollowTheListsOfTheChosenFunction) {
   // After a refill no function is chosen: the arc lists draw no figures.
   PressButton(dialog, IDC_CLOSE_FILE);
   EXPECT_EQ(ListItemFigures(IDC_PARENTS, 1, 1).count, 0);
+}
+
+// The calls columns are as wide as the widest calls text of the report (or
+// of the chosen function's arcs), so that a cycle's "a+b" or a hot callee's
+// "a/b" of more digits than usual stands in line with the other items'.
+TEST_F(ListItemFiguresTest, CallsColumnsHoldTheWidestCallsOfTheirItems) {
+  OpenMemoryDialog(dialog, ReadCallGraphText(kFiguresReport));
+  ChooseFunction("main");
+  const struct {
+    int list_id;
+    std::size_t widest;  // of kFiguresReport's functions, or main's arcs
+  } lists[] = {{IDC_FUNCTIONS, 3}, {IDC_CHILDREN, 21}, {IDC_PARENTS, 0}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.list_id);
+    const ListFigures samples = FigureColumnSamples(list.list_id);
+    const std::string& calls = samples.columns[samples.count - 1];
+    EXPECT_GE(calls.size(), list.widest) << calls;
+    const std::vector<ItemValue> values = ItemValues(dialog, list.list_id);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const ListFigures item = ListItemFigures(list.list_id, static_cast<int>(i), values[i]);
+      EXPECT_LE(item.columns[item.count - 1].size(), calls.size()) << "item " << i;
+    }
+  }
+  // Another function's arcs size the arc lists anew; closing the report
+  // leaves the usual widths.
+  ChooseFunction("work");
+  EXPECT_EQ(FigureColumnSamples(IDC_CHILDREN).columns[1], "00000000/00000000");
+  PressButton(dialog, IDC_CLOSE_FILE);
+  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).columns[3], "00000000");
+}
+
+TEST(CallsTextLength, IsTheLengthOfTheCallsText) {
+  const struct {
+    std::int64_t calls;
+    std::int64_t recursive;
+  } cases[] = {{kNoCount, kNoCount},   {0, kNoCount},         {9, kNoCount},
+               {10, kNoCount},         {300003, 900009},      {1, 0},
+               {INT64_MAX, INT64_MAX}, {999999999, kNoCount}, {1000000000, 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CallsTextLength(c.calls, c.recursive), CallsText(c.calls, c.recursive).size())
+        << c.calls << "+" << c.recursive;
+  }
 }
 
 }  // namespace
