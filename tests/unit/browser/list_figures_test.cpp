@@ -125,7 +125,7 @@ TEST(ListFigures, ColumnsHoldTheFiguresAsWideAsGprofsFields) {
       "-----------------------------------------------\n");
   const FunctionElement& f = Entry(graph, "f");
   const struct {
-    int list_id;
+    int list_id = 0;
     ListFigures figures;
   } cases[] = {
       {IDC_FUNCTIONS, FunctionFigures(f)},
@@ -180,8 +180,8 @@ TEST_F(ListItemFiguresTest, CallsColumnsHoldTheWidestCallsOfTheirItems) {
   OpenMemoryDialog(dialog, ReadCallGraphText(kFiguresReport));
   ChooseFunction("main");
   const struct {
-    int list_id;
-    std::size_t widest;  // of kFiguresReport's functions, or main's arcs
+    int list_id = 0;
+    std::size_t widest = 0;  // of kFiguresReport's functions, or main's arcs
   } lists[] = {{IDC_FUNCTIONS, 3}, {IDC_CHILDREN, 21}, {IDC_PARENTS, 0}};
   for (const auto& list : lists) {
     SCOPED_TRACE(list.list_id);
