@@ -35,21 +35,30 @@ const LayoutRect* Find(const TemplateLayout& layout, int id) {
   return nullptr;
 }
 
-// A row of cells, each a group box (whose width weighs its share) and what
-// it frames; `tall` cells take the extra height, the others move down by it.
+// A row of cells, each a group box and what it frames; a cell's share of
+// the extra width is its group box's width times its weight. `tall` cells
+// take the extra height, the others move down by it.
 struct Row {
   int frames[3];
   int contents[3];
+  int weights[3];
   int cells;
   bool tall;
 };
 
+// Functions, with a name and four figures on each line, takes half of the
+// extra width; Parents and Children, with two figures each, a quarter each.
 const Row kRows[] = {
     {{IDC_PARENTS_GROUP, IDC_FUNCTIONS_GROUP, IDC_CHILDREN_GROUP},
      {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN},
+     {1, 2, 1},
      3,
      true},
-    {{IDC_FUNCTION_PANEL, IDC_ARC_PANEL, 0}, {IDC_FUNCTION_TEXT, IDC_ARC_TEXT, 0}, 2, false},
+    {{IDC_FUNCTION_PANEL, IDC_ARC_PANEL, 0},
+     {IDC_FUNCTION_TEXT, IDC_ARC_TEXT, 0},
+     {1, 1, 0},
+     2,
+     false},
 };
 
 const int kButtons[] = {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE, IDC_EXIT};
@@ -62,7 +71,7 @@ void Place(const TemplateLayout& at_start, int extra_width, int extra_height, in
     int widths[3] = {};
     for (int i = 0; i < row.cells; ++i) {
       const LayoutRect* frame = Find(at_start, row.frames[i]);
-      widths[i] = frame ? Width(*frame) : 0;
+      widths[i] = frame ? Width(*frame) * row.weights[i] : 0;
     }
     for (int i = 0; i < row.cells; ++i) {
       if (id != row.frames[i] && id != row.contents[i]) continue;

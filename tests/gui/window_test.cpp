@@ -86,7 +86,9 @@ TEST(BrowserWindow, GrowsWithItsFrameAndKeepsTheTemplateSizeAsItsSmallest) {
     SCOPED_TRACE(kLists[i]);
     const RECT& was = before.lists[i];
     const RECT& now = after.lists[i];
-    EXPECT_NEAR((now.right - now.left) - (was.right - was.left), 100, 1) << "a third of the width";
+    // Functions takes half of the extra width, Parents and Children a quarter.
+    const int share = kLists[i] == IDC_FUNCTIONS ? 150 : 75;
+    EXPECT_NEAR((now.right - now.left) - (was.right - was.left), share, 1) << "its share";
     // A list box of integral height may stop up to an item short of its room.
     const int item =
         static_cast<int>(SendMessageW(GetDlgItem(browser, kLists[i]), LB_GETITEMHEIGHT, 0, 0));

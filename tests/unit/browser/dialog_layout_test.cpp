@@ -82,7 +82,9 @@ TEST(DialogLayout, KeepsMarginsAndGapsAtEverySize) {
       for (const int id : column) {
         SCOPED_TRACE(id);
         EXPECT_EQ(now[id].top, start[id].top);
-        EXPECT_LE(std::abs(Width(now[id]) - Width(start[id]) - dx / 3), 1);
+        // Functions takes half of dx, Parents and Children a quarter each.
+        const int share = column[1] == IDC_FUNCTIONS ? dx / 2 : dx / 4;
+        EXPECT_LE(std::abs(Width(now[id]) - Width(start[id]) - share), 1);
         // The list keeps its place inside its group box.
         EXPECT_EQ(now[column[1]].left - now[column[0]].left,
                   start[column[1]].left - start[column[0]].left);
