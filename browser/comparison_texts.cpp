@@ -25,8 +25,8 @@ std::string CallsOf(const CompareSide& side) {
 
 std::string TimesOf(const CompareSide& side) {
   if (IsAbsent(side.self_seconds)) return "no times";
-  const double children = IsAbsent(side.children_seconds) ? 0 : side.children_seconds;
-  return FormatText("self %.2f s, total %.2f s", side.self_seconds, side.self_seconds + children);
+  return FormatText("self %.2f s, total %.2f s", side.self_seconds,
+                    PrintedSum(side.self_seconds, side.children_seconds));
 }
 
 std::string ChangeLine(const Comparison& comparison, const FunctionComparison& function) {

@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string Seconds(double seconds) {
-  return IsAbsent(seconds) ? std::string() : FormatText("%.2f", seconds);
-}
-
-// Self + children where the report printed them; blank where it printed
-// neither (a call to itself or within a cycle).
-double SumOfPrinted(double self_seconds, double children_seconds) {
-  if (IsAbsent(self_seconds)) return children_seconds;
-  return IsAbsent(children_seconds) ? self_seconds : self_seconds + children_seconds;
-}
-
 std::string ArcCalls(std::int64_t calls, const ArcFigures& figures) {
   if (figures.total == kNoCount) return CallsText(calls, figures.recursive_calls);
   return FormatText("%" PRId64 "/%" PRId64, calls, figures.total);
@@ -42,7 +31,7 @@ ListFigures ArcItemFigures(const FunctionElement& chosen, bool parent, std::int3
                            std::int64_t calls, const ArcFigures& figures) {
   ListFigures result;
   result.count = 2;
-  result.columns[0] = Seconds(SumOfPrinted(figures.self_seconds, figures.children_seconds));
+  result.columns[0] = SecondsText(PrintedSum(figures.self_seconds, figures.children_seconds));
   result.columns[1] = ArcCalls(calls, figures);
   if (Comparing()) InsertColumn(result, 0, ArcChangeText(chosen, parent, i));
   return result;
@@ -54,9 +43,9 @@ ListFigures FunctionFigures(const FunctionElement& function) {
   ListFigures result;
   result.count = 4;
   if (!IsAbsent(function.percent)) result.columns[0] = FormatText("%.1f%%", function.percent);
-  result.columns[1] = Seconds(function.self_seconds);
+  result.columns[1] = SecondsText(function.self_seconds);
   if (!IsAbsent(function.self_seconds)) {
-    result.columns[2] = Seconds(SumOfPrinted(function.self_seconds, function.children_seconds));
+    result.columns[2] = SecondsText(PrintedSum(function.self_seconds, function.children_seconds));
   }
   result.columns[3] = CallsText(function.calls, function.recursive_calls);
   if (Comparing()) {

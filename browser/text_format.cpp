@@ -37,6 +37,10 @@ std::size_t DigitsOf(std::int64_t count) {
 
 }  // namespace
 
+std::string SecondsText(double seconds) {
+  return IsAbsent(seconds) ? std::string() : FormatText("%.2f", seconds);
+}
+
 std::size_t CallsTextLength(std::int64_t calls, std::int64_t recursive_calls) {
   if (calls == kNoCount) return 0;
   if (recursive_calls == kNoCount) return DigitsOf(calls);

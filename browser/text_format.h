@@ -8,6 +8,9 @@
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Seconds as the lists show them, "12.34"; "" for an absent (blank) time.
+std::string SecondsText(double seconds);
+
 // Calls as gprof's called column gives them: "a", or "a+b" with recursive
 // calls (`recursive_calls` not kNoCount); "" when none were counted (`calls`
 // kNoCount).

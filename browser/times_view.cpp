@@ -25,8 +25,7 @@ struct RowKey {
 
 double TotalSeconds(const FunctionElement& function) {
   if (IsAbsent(function.self_seconds)) return kAbsent;
-  const double children = IsAbsent(function.children_seconds) ? 0 : function.children_seconds;
-  return function.self_seconds + children;
+  return PrintedSum(function.self_seconds, function.children_seconds);
 }
 
 double AllCalls(const FunctionElement& function) {
@@ -72,10 +71,6 @@ std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& l
     rank[static_cast<std::size_t>(by_name[i])] = static_cast<std::int32_t>(i);
   }
   return rank;
-}
-
-std::string SecondsText(double seconds) {
-  return IsAbsent(seconds) ? "" : FormatText("%.2f", seconds);
 }
 
 }  // namespace

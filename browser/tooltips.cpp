@@ -20,9 +20,8 @@ std::string CallsLine(const FunctionElement& entry) {
 
 std::string TimesLine(const FunctionElement& entry) {
   if (IsAbsent(entry.self_seconds)) return "Times: none in the report";
-  const double children = IsAbsent(entry.children_seconds) ? 0 : entry.children_seconds;
   return FormatText("Self: %.2f s, total: %.2f s", entry.self_seconds,
-                    entry.self_seconds + children);
+                    PrintedSum(entry.self_seconds, entry.children_seconds));
 }
 
 // The figures come first and the name last: Wine cuts a tooltip's text at

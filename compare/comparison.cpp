@@ -331,8 +331,7 @@ CompareSide SideOf(const FunctionElement& e, double scale) {
 
 // The time gprof propagated along an arc; absent when it left both blank.
 double ArcSeconds(const ArcFigures& figures) {
-  if (IsAbsent(figures.self_seconds) && IsAbsent(figures.children_seconds)) return kAbsent;
-  return Rounded(Seconds(figures.self_seconds) + Seconds(figures.children_seconds));
+  return Rounded(PrintedSum(figures.self_seconds, figures.children_seconds));
 }
 
 double AddSeconds(double sum, double value) {

@@ -48,6 +48,13 @@
 // as "nan"/"inf". Test for it with IsAbsent, never with ==.
 inline constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
 inline bool IsAbsent(double value) { return value != value; }
+// Self + children as gprof printed them, a blank one taken as 0: a
+// function's total time, or the time propagated along an arc; absent when
+// both are blank.
+inline double PrintedSum(double self_seconds, double children_seconds) {
+  if (IsAbsent(self_seconds)) return children_seconds;
+  return IsAbsent(children_seconds) ? self_seconds : self_seconds + children_seconds;
+}
 
 // A count column that is not there (counts are never negative).
 inline constexpr std::int64_t kNoCount = -1;
