@@ -40,6 +40,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         // logic queues after a load post this message again, with 0.
         if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
         RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
+        ShowPanelAmpersands(dialog);
         PrepareResizing(dialog);
         SetMessageBoxOwner(dialog);
         PrepareListKeys(dialog);

@@ -26,3 +26,18 @@ HWND DialogControl(HWND dialog, int control_id) {
 DialogControls* DialogControlsOf(HWND dialog) {
   return reinterpret_cast<DialogControls*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
+
+bool IsGroupBox(HWND control) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, L"Button") == 0 &&
+         (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+void ShowPanelAmpersands(HWND dialog) {
+  for (const int id : {IDC_FUNCTION_TEXT, IDC_ARC_TEXT}) {
+    HWND text = GetDlgItem(dialog, id);
+    // A static reads its style each time it paints.
+    if (text) SetWindowLongW(text, GWL_STYLE, GetWindowLongW(text, GWL_STYLE) | SS_NOPREFIX);
+  }
+}

@@ -27,3 +27,12 @@ void RememberDialogControls(HWND dialog, DialogControls& controls);
 // The control `control_id` of `dialog`: a remembered list without asking the
 // window server, any other control through GetDlgItem.
 HWND DialogControl(HWND dialog, int control_id);
+
+// Whether `control` is a group box (a "Button" of style BS_GROUPBOX).
+bool IsGroupBox(HWND control);
+
+// At creation: the panels' static texts show "&" as it is (SS_NOPREFIX)
+// rather than as the underline of the next letter, since they hold names
+// such as "operator&(Vec const&)". The template keeps its styles; a group
+// box has no such style, so SetControlText doubles each "&" of a caption.
+void ShowPanelAmpersands(HWND dialog);

@@ -7,6 +7,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "control_ids.h"
 #include "dialog_controls.h"
@@ -57,7 +58,7 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
   // leaves the list without the item.
   std::wstring wide;
   try {
-    wide = WideFromUtf8(text);
+    wide = ShownWide(text);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -86,7 +87,19 @@ ListSelection GetListSelection(DialogHandle dialog, int list_id) {
 }
 
 void SetControlText(DialogHandle dialog, int control_id, const char* text) {
-  SetDlgItemTextW(static_cast<HWND>(dialog), control_id, WideFromUtf8(text).c_str());
+  HWND control = Control(dialog, control_id);
+  std::wstring wide = ShownWide(text);
+  if (control && IsGroupBox(control)) {
+    // A caption's "&" would underline the letter after it: "&&" shows one.
+    std::wstring doubled;
+    doubled.reserve(wide.size());
+    for (const wchar_t unit : wide) {
+      doubled += unit;
+      if (unit == L'&') doubled += L'&';
+    }
+    wide = std::move(doubled);
+  }
+  SetWindowTextW(control, wide.c_str());
 }
 
 void FocusControl(DialogHandle dialog, int control_id) { SetFocus(Control(dialog, control_id)); }
@@ -105,7 +118,7 @@ void EndBrowserDialog(DialogHandle dialog, int result) {
 }
 
 void SetDialogCaption(DialogHandle dialog, const char* text) {
-  SetWindowTextW(static_cast<HWND>(dialog), WideFromUtf8(text).c_str());
+  SetWindowTextW(static_cast<HWND>(dialog), ShownWide(text).c_str());
 }
 
 void EnableControl(DialogHandle dialog, int control_id, bool enabled) {

@@ -159,7 +159,7 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   TimesColumn column;
   if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
       ColumnAt(record, info.item.iSubItem, column)) {
-    text = WideFromUtf8(TimesCellText(*listed[static_cast<std::size_t>(position)], column).c_str());
+    text = ShownWide(TimesCellText(*listed[static_cast<std::size_t>(position)], column).c_str());
   }
   // The list view's buffer is short (260 characters under Wine): a longer
   // name is cut there, as the column's width cuts it anyway.

@@ -138,7 +138,7 @@ bool AnswerTooltipText(HWND dialog, NMHDR* header) {
   } else {
     tip = PanelTip(dialog, static_cast<int>(header->idFrom));
   }
-  text = WideFromUtf8(tip);
+  text = ShownWide(tip);
   request->lpszText = text.data();
   request->hinst = nullptr;
   return true;
