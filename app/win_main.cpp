@@ -35,23 +35,21 @@ bool Exists(const std::string& path) {
 }
 
 // `calltree.exe [REPORT]`, or `calltree.exe --base BASE REPORT` to compare
-// REPORT against BASE. A base that cannot be read leaves REPORT shown alone;
-// a REPORT that cannot be read, an empty browser that compares the next
-// report opened against BASE.
+// REPORT against BASE; anything else gets the usage. A base that cannot be read leaves REPORT shown
+// alone; a REPORT that cannot be read, an empty browser that compares the next report opened
+// against BASE.
 int RunBrowser(HINSTANCE instance) {
   SetBrowserInstance(instance);
   SetDialogOps(Win32DialogOps());
   SetProgramRunner({RunCommand, FindHelperProgram});
-  const bool compare = GetArgument(1) == "--base";
-  const std::string base_path = compare ? GetArgument(2) : "";
-  const std::string path = GetArgument(compare ? 3 : 1);
-  if (compare && path.empty()) {
-    ShowMessage(kDialogCaption, kStartUpUsageText);
+  const StartUpRequest request = ReadStartUpArguments(ProgramArguments());
+  if (request.usage) {
+    ShowMessage(kDialogCaption, StartUpUsageText(request.unexpected).c_str());
   } else {
     // The window shows the reads' progress; a report that cannot be shown
     // is reported there, and the browser stays empty.
-    if (compare && Exists(base_path)) LoadBaseWhenShown(base_path);
-    if (!path.empty() && Exists(path)) LoadWhenShown(path);
+    if (request.compare && Exists(request.base_path)) LoadBaseWhenShown(request.base_path);
+    if (!request.path.empty() && Exists(request.path)) LoadWhenShown(request.path);
   }
   ShowCallTree(CallGraph{}, "");
   ReleaseBrowserLists();

@@ -26,6 +26,6 @@ bool ToggleBaseReport(DialogHandle dialog) {
   std::string path;
   // Read on a worker, the report on show answering meanwhile; a base that
   // cannot be read is reported then, and nothing else changes.
-  if (ChooseFileOrSay(dialog, path)) StartLoadingBase(dialog, path);
+  if (ChooseFileOrSay(dialog, path, kBaseFileDialogTitle)) StartLoadingBase(dialog, path);
   return true;
 }

@@ -26,9 +26,10 @@ bool RunProgram(DialogHandle dialog);
 // File, but a base report kept.
 void EmptyBrowser(DialogHandle dialog);
 
-// Shows the open-file dialog; true with the chosen file in `path`. A dialog
-// that failed (rather than being cancelled) is reported.
-bool ChooseFileOrSay(DialogHandle dialog, std::string& path);
+// Shows the open-file dialog, titled `title` or by the system ("Open");
+// true with the chosen file in `path`. A dialog that failed (rather than
+// being cancelled) is reported.
+bool ChooseFileOrSay(DialogHandle dialog, std::string& path, const char* title = nullptr);
 
 // Ctrl+B in a list. With a report on show and no base report, asks for a
 // base report in the open-file dialog and compares the report on show
@@ -39,8 +40,11 @@ bool ChooseFileOrSay(DialogHandle dialog, std::string& path);
 bool ToggleBaseReport(DialogHandle dialog);
 
 // Sets the caption that says what the browser shows: "Function Call Tree",
-// or what is compared (ComparisonCaption).
+// what is compared (ComparisonCaption), or a report of no function
+// (EmptyReportCaption).
 void ShowBrowserCaption(DialogHandle dialog);
+// Whether a report is on show and the last refill listed no function of it.
+bool ShowsEmptyReport();
 
 // A comparison has begun or ended, the report on show staying: the caption
 // says so, the lists draw their figures again and an open "Functions by

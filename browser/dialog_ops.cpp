@@ -72,8 +72,8 @@ void CopyToClipboard(DialogHandle dialog, const std::string& text) {
   Ops().copy_to_clipboard(dialog, text);
 }
 
-FileChoice ChooseFile(DialogHandle owner, std::string& path) {
-  return Ops().choose_file(owner, path);
+FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path) {
+  return Ops().choose_file(owner, title, path);
 }
 
 int RunFindBox(DialogHandle owner) { return Ops().run_find_box(owner); }

@@ -77,9 +77,10 @@ struct DialogOps {
   // Puts `text` (UTF-8) on the clipboard in place of what it held.
   void (*copy_to_clipboard)(DialogHandle dialog, const std::string& text);
 
-  // Shows the open-file dialog owned by `owner`. When the user confirmed a
+  // Shows the open-file dialog owned by `owner`, titled `title` (UTF-8), or
+  // by the system ("Open") when it is nullptr. When the user confirmed a
   // file, its full path is in `path`.
-  FileChoice (*choose_file)(DialogHandle owner, std::string& path);
+  FileChoice (*choose_file)(DialogHandle owner, const char* title, std::string& path);
   // Runs the find box owned by `owner` until the user chooses a function or
   // cancels. Returns the position in Functions of the function chosen, or -1.
   int (*run_find_box)(DialogHandle owner);
@@ -138,7 +139,7 @@ void HandlePendingDialogEvents(DialogHandle dialog);
 void EndBrowserDialog(DialogHandle dialog, int result);
 void RingBell(DialogHandle dialog);
 void CopyToClipboard(DialogHandle dialog, const std::string& text);
-FileChoice ChooseFile(DialogHandle owner, std::string& path);
+FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path);
 int RunFindBox(DialogHandle owner);
 bool TextFits(DialogHandle dialog, int control_id, const char* text);
 void StartLoad(DialogHandle dialog, LoadJob& job);

@@ -132,8 +132,8 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
 
 }  // namespace
 
-bool ChooseFileOrSay(DialogHandle dialog, std::string& path) {
-  const FileChoice choice = ChooseFile(dialog, path);
+bool ChooseFileOrSay(DialogHandle dialog, std::string& path, const char* title) {
+  const FileChoice choice = ChooseFile(dialog, title, path);
   if (!choice.chosen && choice.failure != 0) {
     ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
   }

@@ -161,6 +161,10 @@ bool Refill(DialogHandle dialog) {
   SelectFirstItem(dialog, IDC_FUNCTIONS);
   FocusControl(dialog, IDC_FUNCTIONS);
   SetControlText(dialog, IDC_ARC_TEXT, kRefillArcHint);
+  if (ShowsEmptyReport()) {
+    SetControlText(dialog, IDC_FUNCTION_TEXT,
+                   EmptyReportText(FileNameOf(LoadedReportPath())).c_str());
+  }
   // The report on show may be compared against a base report.
   ShowBrowserCaption(dialog);
   return false;

@@ -9,18 +9,25 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
+#include "navigation.h"
 #include "show_message.h"
 
 void ShowBrowserCaption(DialogHandle dialog) {
   const ShownComparison* shown = ComparisonOnShow();
   if (!shown) {
-    SetDialogCaption(dialog, kDialogCaption);
+    if (ShowsEmptyReport()) {
+      SetDialogCaption(dialog, EmptyReportCaption(FileNameOf(LoadedReportPath())).c_str());
+    } else {
+      SetDialogCaption(dialog, kDialogCaption);
+    }
     return;
   }
   SetDialogCaption(
       dialog,
       ComparisonCaption(FileNameOf(LoadedReportPath()), FileNameOf(shown->base_path)).c_str());
 }
+
+bool ShowsEmptyReport() { return !LoadedReportPath().empty() && ListedFunctions().empty(); }
 
 void ShowComparisonChanged(DialogHandle dialog) {
   ShowBrowserCaption(dialog);

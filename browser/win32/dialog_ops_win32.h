@@ -14,9 +14,10 @@ void SelectListItem(DialogHandle dialog, int list_id, int position);  // navigat
 void ClearListSelection(DialogHandle dialog, int list_id);
 void RingBell(DialogHandle dialog);
 void CopyToClipboard(DialogHandle dialog, const std::string& text);
-FileChoice ChooseFile(DialogHandle owner, std::string& path);  // choose_file_win32.cpp
-int RunFindBox(DialogHandle owner);                            // find_dialog_win32.cpp
-void ShowMessage(const char* caption, const char* text);       // show_message_win32.cpp
+FileChoice ChooseFile(DialogHandle owner, const char* title,
+                      std::string& path);                 // choose_file_win32.cpp
+int RunFindBox(DialogHandle owner);                       // find_dialog_win32.cpp
+void ShowMessage(const char* caption, const char* text);  // show_message_win32.cpp
 bool AskYesNo(const char* caption, const char* text);
 bool TextFits(DialogHandle dialog, int control_id, const char* text);  // text_fits_win32.cpp
 void ShowTimesView(DialogHandle dialog);                               // times_view_win32.cpp

@@ -158,9 +158,10 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
   action(memory);
 }
 
-FileChoice ChooseFile(DialogHandle owner, std::string& path) {
+FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path) {
   MemoryDialog& memory = MemoryDialogOf(owner);
   ++memory.file_dialogs_shown;
+  memory.file_titles.emplace_back(title ? title : "");
   path.clear();
   if (memory.file_answers.empty()) return {false, 0};
   MemoryFileAnswer answer = std::move(memory.file_answers.front());

@@ -104,6 +104,7 @@ struct MemoryDialog {
   int focus = 0;                               // control with the keyboard focus, 0 for none
   std::deque<MemoryFileAnswer> file_answers;   // what the next open-file dialogs answer
   int file_dialogs_shown = 0;                  // ChooseFile calls, answered or not
+  std::vector<std::string> file_titles;        // their titles, "" for the system's own
   std::deque<MemoryUserAction> while_waiting;  // run by HandlePendingDialogEvents, oldest first
   int pending_events_handled = 0;              // HandlePendingDialogEvents calls
   bool ended = false;                          // whether EndBrowserDialog was called

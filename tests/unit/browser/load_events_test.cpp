@@ -169,7 +169,7 @@ TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
   const std::string other = WriteFile("other.txt", GprofReport(OtherCase()));
   dialog.hold_loads = true;
   LoadWhenShown(other);
-  OpenMemoryDialog(dialog, CallGraph{});
+  OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_EQ(dialog.caption, kLoading);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), IsEmpty());
   ASSERT_TRUE(EndHeldLoad(dialog));
@@ -182,7 +182,7 @@ TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
   dialog = MemoryDialog{};
   const std::string missing = (directory / "gone.txt").string();
   LoadWhenShown(missing);
-  OpenMemoryDialog(dialog, CallGraph{});
+  OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   DeliverPosted(dialog);
   EXPECT_THAT(ShownMessageBoxes(),
