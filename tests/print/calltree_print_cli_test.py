@@ -171,7 +171,7 @@ OPTION_LINES = [
     (["-h", "--top", "-1"], 0, ""),
     (["--version", SAMPLE], 0, ""),
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
-    (["--verbose", SAMPLE], 0, "Dropping "),
+    (["--verbose", SAMPLE], 0, ""),
 ]
 # The rows are apart: run them side by side (under Wine each start is slow).
 with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
@@ -288,10 +288,16 @@ try:
 except ValueError as error:
     failures.append(f"odd-name json does not parse: {error}")
 
-# Text: the call tree only; the reader's "Dropping" note only with --verbose,
-# and then on standard error.
+# Text: the call tree only; the reader's notes only with --verbose, and then
+# on standard error: none for the sample, which drops nothing, and one naming
+# the callee line a crafted report loses, its time "inf".
 text = check_run("text", [SAMPLE], 0, stderr=b"")
-check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"Dropping \n")
+check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"")
+arc_inf = FIXTURES + "/arc-time-not-a-number.txt"
+check_run("arc time inf", [arc_inf], 0, stderr=b"")
+check_run("arc time inf verbose", ["--verbose", arc_inf], 0,
+          stderr=b'Dropping the callee line "inf    0.00     100/100         work [2]" of main [1]: '
+                 b'its time "inf" is no number\n')
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
