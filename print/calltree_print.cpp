@@ -584,6 +584,18 @@ int main(int argc, char** argv) {
               std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
               status = 2;
               break;
+            case DotResult::kNoPath:
+              std::fprintf(stderr, "calltree-print: no chain of calls leads from %s to %s\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
+              break;
+            case DotResult::kPathHidden:
+              std::fprintf(stderr,
+                           "calltree-print: the calls from %s to %s pass through functions or "
+                           "arcs left out by --node-threshold, --edge-threshold or --depth\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
+              break;
           }
           break;
       }

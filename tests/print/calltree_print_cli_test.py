@@ -433,6 +433,22 @@ dot = check_run("dot", ["--format", "dot", SAMPLE], 0)
 check("dot graph", dot.startswith(b"digraph calltree {\n") and dot.endswith(b"}\n"), dot[:100])
 check_run("dot no root", ["--format", "dot", "--root", "nothing", SAMPLE], 2, stdout=b"",
           stderr=b"calltree-print: no function named nothing\n")
+# A root and a leaf that no drawn chain of calls joins: the reason, not an
+# empty digraph. next_token calls nothing; power is reached only through
+# apply_op, under the default thresholds; evaluate calls next_token itself.
+HIDDEN = (b" pass through functions or arcs left out by --node-threshold, --edge-threshold"
+          b" or --depth\n")
+NO_PATH_CASES = [
+    (["--root", "next_token", "--leaf", "main"],
+     b"calltree-print: no chain of calls leads from next_token to main\n"),
+    (["--root", "main", "--leaf", "power"], b"calltree-print: the calls from main to power" + HIDDEN),
+    (["--root", "evaluate", "--leaf", "next_token", "--depth", "0"],
+     b"calltree-print: the calls from evaluate to next_token" + HIDDEN),
+]
+for args, message in NO_PATH_CASES:
+    check_run(f"dot {args}", ["--format", "dot", *args, SAMPLE], 1, stdout=b"", stderr=message)
+check_run("dot main to power, all shown", ["--format", "dot", "--root", "main", "--leaf", "power",
+                                           "--node-threshold", "0", SAMPLE], 0, stderr=b"")
 
 # -o FILE: the same bytes as standard output; FILE is replaced only by a
 # complete result, never by a failed run, and nothing is left beside it.
