@@ -312,8 +312,7 @@ class CallgrindNames {
         decorated_(view.nodes.size(), false),
         named_(view.nodes.size(), false) {
     for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-      const GraphNode& node = view.nodes[n];
-      const std::string_view bare = node.cycle != 0 ? WithoutCycleTag(node.name) : node.name;
+      const std::string_view bare = WithoutCycleTag(view.nodes[n].name);
       const std::string_view name = bare.empty() ? std::string_view("(no name)") : bare;
       if (PrintableAsciiLength(name) == name.size()) {
         shown_[n] = name;
