@@ -5,6 +5,7 @@
 // reader's diagnostic lines to standard error.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -465,6 +466,15 @@ int ReadReport(const char* report, CallGraph& graph) {
   return 0;
 }
 
+// With --normalize, the report (BASE or NEW as named) whose total self time
+// is not finite, so that no factor can make the totals equal; else nullptr.
+const char* NotFiniteTotal(const Comparison& comparison, const Arguments& args) {
+  if (!args.compare.normalize) return nullptr;
+  if (!std::isfinite(comparison.base_total_seconds)) return args.report;
+  if (!std::isfinite(comparison.new_total_seconds)) return args.new_report;
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -532,16 +542,28 @@ int main(int argc, char** argv) {
   try {
     if (args.diff) {
       const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+      const char* const not_finite = NotFiniteTotal(comparison, args);
+      if (not_finite != nullptr) {
+        // Unscaled figures where scaled ones are promised would mislead, and
+        // the JSON and the picture have no place to say so.
+        std::fprintf(stderr,
+                     "calltree-print: --normalize cannot scale BASE: the total self time of %s "
+                     "is not finite\n",
+                     not_finite);
+        status = 1;
+      }
       DiffOptions options;
       options.base_path = args.report;
       options.new_path = args.new_report;
       options.sort = args.diff_sort;
       options.top = args.text.top;
       options.short_names = args.text.short_names;
-      switch (args.format) {
-        case Format::kJson: WriteDiffJson(comparison, sink, options); break;
-        case Format::kDot: WriteDiffDot(comparison, sink, options); break;
-        default: WriteDiffText(comparison, sink, options); break;
+      if (not_finite == nullptr) {
+        switch (args.format) {
+          case Format::kJson: WriteDiffJson(comparison, sink, options); break;
+          case Format::kDot: WriteDiffDot(comparison, sink, options); break;
+          default: WriteDiffText(comparison, sink, options); break;
+        }
       }
     } else {
       switch (args.format) {
@@ -561,6 +583,18 @@ int main(int argc, char** argv) {
             case DotResult::kNoLeaf:
               std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
               status = 2;
+              break;
+            case DotResult::kNoPath:
+              std::fprintf(stderr, "calltree-print: no chain of calls leads from %s to %s\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
+              break;
+            case DotResult::kPathHidden:
+              std::fprintf(stderr,
+                           "calltree-print: the calls from %s to %s pass through functions or "
+                           "arcs left out by --node-threshold, --edge-threshold or --depth\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
               break;
           }
           break;

@@ -171,7 +171,7 @@ OPTION_LINES = [
     (["-h", "--top", "-1"], 0, ""),
     (["--version", SAMPLE], 0, ""),
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
-    (["--verbose", SAMPLE], 0, "Dropping "),
+    (["--verbose", SAMPLE], 0, ""),
 ]
 # The rows are apart: run them side by side (under Wine each start is slow).
 with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
@@ -288,10 +288,16 @@ try:
 except ValueError as error:
     failures.append(f"odd-name json does not parse: {error}")
 
-# Text: the call tree only; the reader's "Dropping" note only with --verbose,
-# and then on standard error.
+# Text: the call tree only; the reader's notes only with --verbose, and then
+# on standard error: none for the sample, which drops nothing, and one naming
+# the callee line a crafted report loses, its time "inf".
 text = check_run("text", [SAMPLE], 0, stderr=b"")
-check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"Dropping \n")
+check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"")
+arc_inf = FIXTURES + "/arc-time-not-a-number.txt"
+check_run("arc time inf", [arc_inf], 0, stderr=b"")
+check_run("arc time inf verbose", ["--verbose", arc_inf], 0,
+          stderr=b'Dropping the callee line "inf    0.00     100/100         work [2]" of main [1]: '
+                 b'its time "inf" is no number\n')
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
@@ -427,6 +433,22 @@ dot = check_run("dot", ["--format", "dot", SAMPLE], 0)
 check("dot graph", dot.startswith(b"digraph calltree {\n") and dot.endswith(b"}\n"), dot[:100])
 check_run("dot no root", ["--format", "dot", "--root", "nothing", SAMPLE], 2, stdout=b"",
           stderr=b"calltree-print: no function named nothing\n")
+# A root and a leaf that no drawn chain of calls joins: the reason, not an
+# empty digraph. next_token calls nothing; power is reached only through
+# apply_op, under the default thresholds; evaluate calls next_token itself.
+HIDDEN = (b" pass through functions or arcs left out by --node-threshold, --edge-threshold"
+          b" or --depth\n")
+NO_PATH_CASES = [
+    (["--root", "next_token", "--leaf", "main"],
+     b"calltree-print: no chain of calls leads from next_token to main\n"),
+    (["--root", "main", "--leaf", "power"], b"calltree-print: the calls from main to power" + HIDDEN),
+    (["--root", "evaluate", "--leaf", "next_token", "--depth", "0"],
+     b"calltree-print: the calls from evaluate to next_token" + HIDDEN),
+]
+for args, message in NO_PATH_CASES:
+    check_run(f"dot {args}", ["--format", "dot", *args, SAMPLE], 1, stdout=b"", stderr=message)
+check_run("dot main to power, all shown", ["--format", "dot", "--root", "main", "--leaf", "power",
+                                           "--node-threshold", "0", SAMPLE], 0, stderr=b"")
 
 # -o FILE: the same bytes as standard output; FILE is replaced only by a
 # complete result, never by a failed run, and nothing is left beside it.
