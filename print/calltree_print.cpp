@@ -27,6 +27,7 @@
 #include "diagnostics.h"
 #include "diff_writers.h"
 #include "dot_writer.h"
+#include "open_report.h"
 #include "output_file.h"
 #include "unicode_names.h"
 
@@ -449,20 +450,45 @@ int StandardOutputStatus() {
   return CannotWrite("the result", errno ? errno : EIO);
 }
 
-// Reads `report` ("-": standard input) into `graph`: 0, or 3 with the
-// message when it holds no call graph. A report that cannot be read, or
-// memory running out, ends the process with the message and status 1.
+// Reads `report` ("-": standard input) into `graph`: 0, or the status with
+// its message: 1 when it cannot be opened or read or changed while it was
+// read, 3 when it holds no call graph. Memory running out ends the process
+// with the reader's message and status 1.
 int ReadReport(const char* report, CallGraph& graph) {
   const bool from_stdin = std::strcmp(report, "-") == 0;
-  ReadResult read =
-      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(report);
-  if (read.status == ReadStatus::kNoCallGraph) {
-    std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
-                 from_stdin ? "standard input" : report);
-    return 3;
+  const char* const name = from_stdin ? "standard input" : report;
+  ReadResult read;
+  if (from_stdin) {
+    read = LoadCallGraphStream(stdin, name);
+  } else {
+    std::string reason;
+    int error = 0;
+    std::FILE* stream = OpenReport(report, &reason, &error);
+    if (!stream) {
+      std::fprintf(stderr, "calltree-print: cannot open %s: %s\n", report,
+                   error ? std::strerror(error) : reason.c_str());
+      return 1;
+    }
+    read = LoadNotedCallGraph(stream, report, SnapshotOf(stream));
+    std::fclose(stream);
   }
-  graph = GraphOrQuit(std::move(read));
-  return 0;
+  switch (read.status) {
+    case ReadStatus::kRead: graph = std::move(read.graph); return 0;
+    case ReadStatus::kNoCallGraph:
+      std::fprintf(stderr, "calltree-print: %s: no call graph found\n", name);
+      return 3;
+    // A device or pipe that failed while it was read.
+    case ReadStatus::kCannotOpen:
+      std::fprintf(stderr, "calltree-print: cannot read %s: %s\n", name, read.reason.c_str());
+      return 1;
+    case ReadStatus::kChanged:
+      std::fprintf(stderr, "calltree-print: %s changed while it was read\n", name);
+      return 1;
+    case ReadStatus::kOutOfMemory:
+    case ReadStatus::kCancelled: break;
+  }
+  GraphOrQuit(std::move(read));
+  return 1;
 }
 
 }  // namespace
