@@ -51,9 +51,11 @@ constexpr const char* kHelp =
     "  --format callgrind  the callgrind format, for KCachegrind and\n"
     "                  callgrind_annotate (times in microseconds)\n"
     "  --format dot    a Graphviz digraph, for dot -Tsvg\n"
-    "  -o FILE         write to FILE, not to standard output: a file is replaced\n"
-    "                  only once written whole, a device or FIFO written into;\n"
-    "                  -o - is standard output (a file named - is ./-)\n"
+    "  -o FILE         write to FILE, not to standard output, as > would: a file\n"
+    "                  is replaced only once written whole (written in place\n"
+    "                  where it cannot be replaced), a device, FIFO or stream\n"
+    "                  such as /dev/stdout written into; -o - is standard\n"
+    "                  output (a file named - is ./-)\n"
     "  --verbose       also the reader's notes on standard error (\"Dropping\n"
     "                  ...\"); without it only what went wrong\n"
     "  --diff BASE NEW compare two reports of one program, matched by name:\n"
@@ -453,8 +455,9 @@ int StandardOutputStatus() {
 // Reads `report` ("-": standard input) into `graph`: 0, or the status with
 // its message: 1 when it cannot be opened or read or changed while it was
 // read, 3 when it holds no call graph. Memory running out ends the process
-// with the reader's message and status 1.
-int ReadReport(const char* report, CallGraph& graph) {
+// with the reader's message and status 1, once `discard` has run.
+template <typename Discard>
+int ReadReport(const char* report, CallGraph& graph, Discard&& discard) {
   const bool from_stdin = std::strcmp(report, "-") == 0;
   const char* const name = from_stdin ? "standard input" : report;
   ReadResult read;
@@ -487,7 +490,27 @@ int ReadReport(const char* report, CallGraph& graph) {
     case ReadStatus::kOutOfMemory:
     case ReadStatus::kCancelled: break;
   }
+  discard();
   GraphOrQuit(std::move(read));
+  return 1;
+}
+
+// The message and status of -o FILE's refusals.
+int OutputRefused(const std::string& path, OutputStatus status, int error) {
+  switch (status) {
+    case OutputStatus::kReady: return 0;
+    case OutputStatus::kCannotWrite: return CannotWrite(path.c_str(), error);
+    case OutputStatus::kIsReport:
+      std::fprintf(stderr, "calltree-print: cannot write %s: it is the report being read\n",
+                   path.c_str());
+      return 2;
+    case OutputStatus::kChanged:
+      std::fprintf(stderr,
+                   "calltree-print: cannot write %s: it was moved or replaced while the report"
+                   " was read\n",
+                   path.c_str());
+      return 1;
+  }
   return 1;
 }
 
@@ -522,30 +545,38 @@ int main(int argc, char** argv) {
   SetDiagnosticNotes(args.verbose);
   IgnoreFileSizeSignal();
   // Before the read: what `>` would refuse, and the reports themselves,
-  // which the result would replace.
-  const char* const reports[] = {args.report, args.new_report};
-  for (const char* report : reports) {
-    if (args.output.empty() || report == nullptr) continue;
-    int error = 0;
-    switch (CheckOutputFile(args.output, std::strcmp(report, "-") == 0 ? nullptr : report, error)) {
-      case OutputCheck::kWritable: break;
-      case OutputCheck::kNotWritable: return CannotWrite(args.output.c_str(), error);
-      case OutputCheck::kIsReport:
-        std::fprintf(stderr, "calltree-print: cannot write %s: it is the report being read\n",
-                     args.output.c_str());
-        return 2;
+  // which the result would replace; FILE is opened or its temporary file made.
+  Destination out;
+  const bool to_file = !args.output.empty();
+  if (to_file) {
+    std::vector<const char*> reports;
+    for (const char* report : {args.report, args.new_report}) {
+      if (report) reports.push_back(std::strcmp(report, "-") == 0 ? nullptr : report);
     }
+    int error = 0;
+    const OutputStatus prepared = PrepareOutputFile(args.output, reports, out.file, error);
+    if (prepared != OutputStatus::kReady) return OutputRefused(args.output, prepared, error);
   }
+  // A failed read leaves FILE as it was and no temporary file.
+  const auto discard = [&out, to_file] {
+    int ignored = 0;
+    if (to_file) CloseOutputFile(out.file, false, ignored);
+  };
   CallGraph graph;
   CallGraph new_graph;  // --diff's NEW
-  if (const int status = ReadReport(args.report, graph)) return status;
-  if (args.diff) {
-    if (const int status = ReadReport(args.new_report, new_graph)) return status;
+  int read_status = ReadReport(args.report, graph, discard);
+  if (read_status == 0 && args.diff) read_status = ReadReport(args.new_report, new_graph, discard);
+  if (read_status != 0) {
+    discard();
+    return read_status;
   }
-  Destination out;
-  if (!args.output.empty()) {
-    const int error = OpenOutputFile(args.output, out.file);
-    if (error) return CannotWrite(args.output.c_str(), error);
+  if (to_file) {
+    int error = 0;
+    const OutputStatus opened = OpenOutputStream(out.file, error);
+    if (opened != OutputStatus::kReady) {
+      discard();
+      return OutputRefused(args.output, opened, error);
+    }
     out.stream = out.file.stream;
   }
   // A full disk or a closed pipe must not pass for a complete result.
@@ -601,9 +632,10 @@ int main(int argc, char** argv) {
   if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
   const bool complete = status == 0 && !out.error;
   const char* what = args.output.empty() ? "the result" : args.output.c_str();
-  if (!args.output.empty()) {
-    const int error = CloseOutputFile(out.file, complete);
-    if (error) return CannotWrite(what, error);
+  if (to_file) {
+    int error = 0;
+    const OutputStatus closed = CloseOutputFile(out.file, complete, error);
+    if (closed != OutputStatus::kReady) return OutputRefused(args.output, closed, error);
   }
   if (status == 0 && out.error) return CannotWrite(what, out.error);
   return status;
