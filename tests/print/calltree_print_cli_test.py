@@ -192,9 +192,10 @@ for (args, status, first_line), (got_status, got_out, got_err) in zip(OPTION_LIN
 check("--opt=value", run(["--format=dot", "--depth=1", SAMPLE])[1] ==
       run(["--format", "dot", "--depth", "1", SAMPLE])[1], "")
 
-# A report that cannot be read: status 1 and the reader's message.
+# A report that cannot be opened: status 1, and the name and the system's
+# reason after the program's name.
 check_run("missing report", ["no/such/report.txt"], 1, stdout=b"",
-          stderr=b"Sorry.., I have to quit becasue I can not open no/such/report.txt\n")
+          stderr=b"calltree-print: cannot open no/such/report.txt: No such file or directory\n")
 
 # JSON: exactly the documented shape, diagnostics on standard error only.
 out = check_run("json", ["--json", SAMPLE], 0, stderr=b"")
@@ -336,7 +337,7 @@ with tempfile.TemporaryDirectory() as work:
             check_run(f"no call graph {mode} {path}", mode + [path], 3, stdout=b"",
                       stderr=b"calltree-print: " + path.encode() + b": no call graph found\n")
     check_run("folder", [work], 1, stdout=b"",
-              stderr=b"Sorry.., I have to quit becasue I can not open " + work.encode() + b"\n")
+              stderr=b"calltree-print: cannot open " + work.encode() + b": Is a directory\n")
     # Natively only: under Wine the file opening knows no POSIX modes. As
     # root, the run is that of the unprivileged user nobody.
     locked = os.path.join(work, "locked.txt")
@@ -349,8 +350,8 @@ with tempfile.TemporaryDirectory() as work:
             done = subprocess.run(TOOL + ["--json", locked], capture_output=True, timeout=120,
                                   **as_user)
             check("unreadable file", (done.returncode, done.stdout, done.stderr) ==
-                  (1, b"", b"Sorry.., I have to quit becasue I can not open " + locked.encode()
-                   + b"\n"), (done.returncode, done.stderr[:200]))
+                  (1, b"", b"calltree-print: cannot open " + locked.encode()
+                   + b": Permission denied\n"), (done.returncode, done.stderr[:200]))
         except (OSError, KeyError, subprocess.SubprocessError) as error:
             print(f"unreadable file: not checked, cannot run as nobody ({error})")
 
