@@ -52,7 +52,11 @@ int RunBrowser(HINSTANCE instance) {
     if (!request.path.empty() && Exists(request.path)) LoadWhenShown(request.path);
   }
   ShowCallTree(CallGraph{}, "");
-  ReleaseBrowserLists();
+  // Ends at once, the reports not freed one by one (seconds for a large
+  // one) and a read or comparison stopped by Exit not waited for: the
+  // system takes the memory back whole. Standard output is unbuffered.
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), 0);
   return 0;
 }
 

@@ -19,10 +19,13 @@ struct BrowserState {
   std::vector<CallGraph> retired_lists;               // replaced reports the lists may still show
   RunInProgress run;                                  // what Run waits for, if anything
   LoadInProgress load;                                // the report being read, if any
-  std::string load_when_shown;                        // named at start-up, read once shown
-  std::string base_when_shown;                        // the same for its base report (--base)
-  CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
-  ProgramRunner runner{};  // how Run starts programs, from SetProgramRunner
+  // Reads stopped as the program ends, not waited for; after the reports
+  // they may compare with, so they are joined before those go.
+  std::vector<std::unique_ptr<LoadJob>> stopped_loads;
+  std::string load_when_shown;  // named at start-up, read once shown
+  std::string base_when_shown;  // the same for its base report (--base)
+  CallsColumnRoom calls_room;   // widest calls texts of the lists' items
+  ProgramRunner runner{};       // how Run starts programs, from SetProgramRunner
 };
 
 BrowserState& State() {
@@ -36,16 +39,27 @@ void ReleaseRetiredLists(BrowserState& state) {
 
 // Compares the base report with the report on show, afresh: the records of
 // the report shown before point into a report that is going.
+// Makes `comparison`, of the base report with the report on show, the one
+// shown: its graph pointers name the graphs where they are held now (it may
+// have been made on the load worker, before they moved here).
+void Adopt(BrowserState& state, Comparison comparison) {
+  ShownComparison& shown = *state.comparison;
+  shown.by_entry.clear();
+  shown.comparison = std::move(comparison);
+  shown.comparison.base_graph = &shown.base;
+  shown.comparison.new_graph = &state.loaded_list;
+  shown.by_entry.reserve(shown.comparison.functions.size());
+  for (const FunctionComparison& function : shown.comparison.functions) {
+    if (function.new_entry) shown.by_entry.emplace(function.new_entry, &function);
+  }
+}
+
 void Recompare(BrowserState& state) {
   ShownComparison& shown = *state.comparison;
   shown.by_entry.clear();
   shown.comparison = Comparison{};
   if (!state.loaded_list.first) return;
-  shown.comparison = CompareGraphs(shown.base, state.loaded_list);
-  shown.by_entry.reserve(shown.comparison.functions.size());
-  for (const FunctionComparison& function : shown.comparison.functions) {
-    if (function.new_entry) shown.by_entry.emplace(function.new_entry, &function);
-  }
+  Adopt(state, CompareGraphs(shown.base, state.loaded_list));
 }
 
 }  // namespace
@@ -73,9 +87,19 @@ void SetBaseReport(CallGraph base, const std::string& path) {
   Recompare(state);
 }
 
+void SetBaseReport(CallGraph base, const std::string& path, Comparison&& compared) {
+  BrowserState& state = State();
+  auto shown = std::make_unique<ShownComparison>();
+  shown->base = std::move(base);
+  shown->base_path = path;
+  state.comparison = std::move(shown);
+  Adopt(state, std::move(compared));
+}
+
 void ReleaseBrowserLists() {
   BrowserState& state = State();
   state.load = LoadInProgress{};  // a read still under way is stopped first
+  state.stopped_loads.clear();
   state.current_function = nullptr;
   state.comparison.reset();
   ReleaseRetiredLists(state);
@@ -89,6 +113,14 @@ void ReplaceLoadedList(CallGraph graph, const std::string& path) {
   state.loaded_list = std::move(graph);
   state.loaded_path = path;
   if (state.comparison) Recompare(state);
+}
+
+void ReplaceLoadedList(CallGraph graph, const std::string& path, Comparison&& compared) {
+  BrowserState& state = State();
+  if (state.loaded_list.first) state.retired_lists.push_back(std::move(state.loaded_list));
+  state.loaded_list = std::move(graph);
+  state.loaded_path = path;
+  if (state.comparison) Adopt(state, std::move(compared));
 }
 
 CallGraph TakeLoadedList() {
@@ -129,6 +161,10 @@ CallsColumnRoom& WidestCallsTexts() { return State().calls_room; }
 std::string& ReportToLoadWhenShown() { return State().load_when_shown; }
 
 std::string& BaseToLoadWhenShown() { return State().base_when_shown; }
+
+void KeepStoppedLoad(std::unique_ptr<LoadJob> job) {
+  State().stopped_loads.push_back(std::move(job));
+}
 
 void SetProgramRunner(const ProgramRunner& runner) { State().runner = runner; }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +19,13 @@
 // retired, not released: list items and the current function may still
 // point into it until the next refill has emptied the lists.
 void ReplaceLoadedList(CallGraph graph, const std::string& path);
+// The same with the comparison of the base report held with `graph` made
+// already (on the load worker), rather than made here.
+void ReplaceLoadedList(CallGraph graph, const std::string& path, Comparison&& compared);
+
+// SetBaseReport (browser.h) with the comparison of `base` with the report
+// on show made already (on the load worker).
+void SetBaseReport(CallGraph base, const std::string& path, Comparison&& compared);
 
 // Hands the report on show to the caller and forgets it. A base report stays,
 // compared against nothing until the next report goes on show.
@@ -83,6 +91,11 @@ LoadInProgress& CurrentLoad();
 std::string& ReportToLoadWhenShown();
 // The base report named at start-up (--base), read before that report.
 std::string& BaseToLoadWhenShown();
+
+// Keeps `job`, asked to stop, until ReleaseBrowserLists (or the end of the
+// process) rather than waiting for its worker now: Exit does not wait for a
+// read or a comparison to notice, nor for a large report to be freed.
+void KeepStoppedLoad(std::unique_ptr<LoadJob> job);
 
 // The runner, as handed to SetProgramRunner.
 const ProgramRunner& ProgramRunnerInUse();

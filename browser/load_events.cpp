@@ -43,6 +43,14 @@ void StartRead(DialogHandle dialog, const std::string& path, bool as_base) {
   load.name = FileNameOf(path);
   load.percent_shown = -1;
   load.as_base = as_base;
+  // The comparison the read report takes part in is made on the worker too.
+  // What it compares with stays put until the read ends: Open File, Run
+  // and Ctrl+B wait, and Close File stops the read.
+  if (as_base) {
+    if (LoadedList() != nullptr) load.job->compare_new = &LoadedGraph();
+  } else if (const ShownComparison* shown = ComparisonOnShow()) {
+    load.job->compare_base = &shown->base;
+  }
   SetDialogCaption(dialog, LoadingCaption(load.name, -1).c_str());
   for (const int button : kWaitingButtons) EnableControl(dialog, button, false);
   // The button just pressed is disabled now, and a disabled control cannot
@@ -84,13 +92,24 @@ void OnLoadEnded(DialogHandle dialog) {
     CallGraph unused;
     if (!cancelled) TakeReadReport(job->path.c_str(), std::move(job->result), unused);
   } else if (as_base) {
-    SetBaseReport(std::move(job->result.graph), job->path);
+    // Made on the worker against the report on show, which is still the
+    // one it was made for; with none on show there is nothing to compare.
+    if (job->compared && job->compare_new == &LoadedGraph() && LoadedList() != nullptr) {
+      SetBaseReport(std::move(job->result.graph), job->path, std::move(job->comparison));
+    } else {
+      SetBaseReport(std::move(job->result.graph), job->path);
+    }
     EndLoading(dialog);
     ShowComparisonChanged(dialog);
   } else {
     // The report shown until now is released silently by the refill. The
     // lists are full before the caption says the read is over.
-    ReplaceLoadedList(std::move(job->result.graph), job->path);
+    const ShownComparison* shown = ComparisonOnShow();
+    if (shown != nullptr && job->compared && job->compare_base == &shown->base) {
+      ReplaceLoadedList(std::move(job->result.graph), job->path, std::move(job->comparison));
+    } else {
+      ReplaceLoadedList(std::move(job->result.graph), job->path);
+    }
     ShowHints(dialog);
     Refill(dialog);
     QueueFunctionsSelectionChange(dialog);
@@ -107,11 +126,15 @@ bool CancelLoad(DialogHandle dialog) {
   return true;
 }
 
-void StopLoadNow(DialogHandle dialog) {
+void StopLoadNow(DialogHandle /*dialog*/) {
   LoadInProgress& load = CurrentLoad();
   if (!load.job) return;
   load.job->progress.cancel = true;
-  WaitForLoad(dialog, *load.job);
+  // Not waited for: the worker may be past the last block, finishing the
+  // report or freeing it, and the program is ending. The job stays until
+  // then, as the worker uses it; its end message finds no read and does
+  // nothing.
+  KeepStoppedLoad(std::move(load.job));
   CurrentLoad() = LoadInProgress{};
 }
 

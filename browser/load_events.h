@@ -38,8 +38,9 @@ void OnLoadEnded(DialogHandle dialog);
 // (OnLoadEnded) with the report on show left as it was.
 bool CancelLoad(DialogHandle dialog);
 
-// Exit, the close box and Alt+F4 while it reads: stops the read and waits
-// for its worker, so the dialog can end at once.
+// Exit, the close box and Alt+F4 while it reads or compares: asks the
+// worker to stop and lets it go without waiting (KeepStoppedLoad), so the
+// dialog can end at once.
 void StopLoadNow(DialogHandle dialog);
 
 // Start-up: the report named on the command line, read by OnDialogCreated
