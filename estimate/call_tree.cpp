@@ -236,17 +236,21 @@ class Walker {
       step.own_seconds = node.seconds;
       return step;
     }
+    // The children still to look at, the next one last, so that a hidden
+    // child's children take its place.
     std::vector<TreeNode> work = Children(p_, node);
+    std::reverse(work.begin(), work.end());
     ChildSet kept;
-    for (std::size_t i = 0; i < work.size(); ++i) {
-      const TreeNode child = work[i];
+    while (!work.empty()) {
+      const TreeNode child = work.back();
+      work.pop_back();
       if (child.seconds < threshold_) {
         step.own_seconds += child.seconds;
       } else if (Hidden(child)) {
         // Its own time stays here; its children come up a level.
         step.own_seconds += child.self_seconds;
-        std::vector<TreeNode> below = Children(p_, child);
-        work.insert(work.end(), below.begin(), below.end());
+        const std::vector<TreeNode> below = Children(p_, child);
+        work.insert(work.end(), below.rbegin(), below.rend());
       } else {
         kept.Add(child.kind, child.position, child.seconds, child.calls);
       }
