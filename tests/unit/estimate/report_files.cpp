@@ -13,7 +13,9 @@ namespace {
 bool IsHandMade(const fs::path& path) {
   const std::string text = path.generic_string();
   return text.find("/regressions/") != std::string::npos ||
-         text.find("large-counts") != std::string::npos;
+         text.find("large-counts") != std::string::npos ||
+         text.find("/crafted-") != std::string::npos ||
+         text.find("arc-time-not-a-number") != std::string::npos;
 }
 
 void AddReportsUnder(const fs::path& folder, std::vector<std::string>& out) {

@@ -9,8 +9,9 @@
 #include "call_graph.h"
 
 // The gprof-written reports, by path: examples/ and tests/fixtures/ (the
-// hand-made ones of tests/fixtures/regressions and cli/large-counts.txt
-// left out: gprof wrote none of them), the unpacked diff fixtures and the
+// hand-made ones of tests/fixtures/regressions, cli/large-counts.txt,
+// cli/arc-time-not-a-number.txt and diff/crafted-* left out: gprof wrote
+// none of them), the unpacked diff fixtures and the
 // real programs. Sorted, so a failure names the same file every run.
 std::vector<std::string> GprofReports();
 
