@@ -9,12 +9,12 @@
 #include "dialog_layout.h"
 
 struct DialogControls {
-  HWND functions;         // list box IDC_FUNCTIONS
-  HWND children;          // list box IDC_CHILDREN
-  HWND parents;           // list box IDC_PARENTS
-  HWND tooltip;           // the tooltip window of the lists and panels, or nullptr
-  TemplateLayout layout;  // the client size and controls as the template made them
-  SIZE smallest;          // the window's size for the template's client size; 0 until known
+  HWND functions = nullptr;  // list box IDC_FUNCTIONS
+  HWND children = nullptr;   // list box IDC_CHILDREN
+  HWND parents = nullptr;    // list box IDC_PARENTS
+  HWND tooltip = nullptr;    // the tooltip window of the lists and panels, or nullptr
+  TemplateLayout layout;     // the client size and controls as the template made them
+  SIZE smallest = {};        // the window's size for the template's client size; 0 until known
 };
 
 // The remembered controls of `dialog`, or nullptr before RememberDialogControls.
