@@ -88,8 +88,9 @@ ListSelection GetListSelection(DialogHandle dialog, int list_id) {
 
 void SetControlText(DialogHandle dialog, int control_id, const char* text) {
   HWND control = Control(dialog, control_id);
+  if (!control) return;
   std::wstring wide = ShownWide(text);
-  if (control && IsGroupBox(control)) {
+  if (IsGroupBox(control)) {
     // A caption's "&" would underline the letter after it: "&&" shows one.
     std::wstring doubled;
     doubled.reserve(wide.size());
