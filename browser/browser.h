@@ -60,7 +60,7 @@ ReadStatus LoadReport(const char* path, CallGraph& graph);
 // Returns the dialog procedure's answer (false: the focus has been placed).
 bool OnDialogCreated(DialogHandle dialog);
 
-// The creation message and queued refills: refills the lists. Returns the
+// The creation and the refills queued by QueueRefill: refills the lists. Returns the
 // dialog procedure's answer (false: the focus has been placed).
 bool Refill(DialogHandle dialog);
 

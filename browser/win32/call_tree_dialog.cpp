@@ -36,9 +36,6 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
   try {
     switch (message) {
       case WM_INITDIALOG:
-        // Creation brings the record of ShowCallTree; the refills that the
-        // logic queues after a load post this message again, with 0.
-        if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
         RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
         PrepareResizing(dialog);
         SetMessageBoxOwner(dialog);
@@ -71,6 +68,7 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
         // ANSI code page.
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
         return TRUE;
+      case kRefillMessage: return Refill(dialog) ? TRUE : FALSE;
       case WM_TIMER:
       case kLoadEndedMessage: return HandleLoadMessage(dialog, message, wparam) ? TRUE : FALSE;
       default:

@@ -10,6 +10,7 @@
 
 #include "control_ids.h"
 #include "dialog_controls.h"
+#include "dialog_messages_win32.h"
 #include "load_worker_win32.h"
 #include "unicode_names.h"
 
@@ -92,7 +93,7 @@ void SetControlText(DialogHandle dialog, int control_id, const char* text) {
 void FocusControl(DialogHandle dialog, int control_id) { SetFocus(Control(dialog, control_id)); }
 
 void QueueRefill(DialogHandle dialog) {
-  PostMessageW(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
+  PostMessageW(static_cast<HWND>(dialog), kRefillMessage, 0, 0);
 }
 
 void QueueFunctionsSelectionChange(DialogHandle dialog) {

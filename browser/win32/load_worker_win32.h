@@ -5,10 +5,8 @@
 
 #include <windows.h>
 
+#include "dialog_messages_win32.h"
 #include "dialog_ops.h"
-
-// Posted by the worker once its read has ended.
-inline constexpr UINT kLoadEndedMessage = WM_APP + 1;
 
 namespace win32 {
 

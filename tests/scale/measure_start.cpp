@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "control_ids.h"
+#include "dialog_messages_win32.h"
 #include "driver.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool Round(const std::string& program, const std::string& report, int functions,
 
   std::vector<double> refills;
   for (int refill = 0; refill < 3; ++refill) {
-    refills.push_back(TimedSend(browser, WM_INITDIALOG, 0, 0));
+    refills.push_back(TimedSend(browser, kRefillMessage, 0, 0));
   }
   std::sort(refills.begin(), refills.end());
   figures.refill_ms = refills[1];

@@ -44,7 +44,7 @@ struct MemoryList {
 
 // Work queued behind the current event.
 enum class MemoryEvent {
-  kRefill,                    // QueueRefill: the creation message posted again
+  kRefill,                    // QueueRefill: the private refill message
   kFunctionsSelectionChange,  // QueueFunctionsSelectionChange
   kLoadEnded,                 // a read that start_load began has ended: OnLoadEnded
 };
