@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
-#include "browser.h"
+#include "browser_state.h"
 #include "browser_texts.h"
+#include "browser_window_win32.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
 #include "dialog_ops_win32.h"
-#include "load_events.h"
-#include "out_of_memory.h"
 #include "run_command.h"
-#include "show_message.h"
 
 // Asks the MinGW runtime to expand wildcards in the arguments, as the
 // Microsoft runtime's start-up does when linked with setargv.
@@ -27,10 +26,10 @@ int _dowildcard = -1;
 namespace {
 
 // Whether the report at `path`, named on the command line, is there; if not,
-// says so.
+// says so in a box that no window owns yet.
 bool Exists(const std::string& path) {
   if (FileExists(path.c_str())) return true;
-  ShowMessage(path.c_str(), "Given File is not found!");
+  win32::ShowMessage(nullptr, path.c_str(), "Given File is not found!");
   return false;
 }
 
@@ -39,22 +38,19 @@ bool Exists(const std::string& path) {
 // a REPORT that cannot be read, an empty browser that compares the next
 // report opened against BASE.
 int RunBrowser(HINSTANCE instance) {
-  SetBrowserInstance(instance);
-  SetDialogOps(Win32DialogOps());
-  SetProgramRunner({RunCommand, FindHelperProgram});
   const bool compare = GetArgument(1) == "--base";
   const std::string base_path = compare ? GetArgument(2) : "";
   const std::string path = GetArgument(compare ? 3 : 1);
+  StartUpReports named;
   if (compare && path.empty()) {
-    ShowMessage(kDialogCaption, kStartUpUsageText);
+    win32::ShowMessage(nullptr, kDialogCaption, kStartUpUsageText);
   } else {
     // The window shows the reads' progress; a report that cannot be shown
     // is reported there, and the browser stays empty.
-    if (compare && Exists(base_path)) LoadBaseWhenShown(base_path);
-    if (!path.empty() && Exists(path)) LoadWhenShown(path);
+    if (compare && Exists(base_path)) named.base = base_path;
+    if (!path.empty() && Exists(path)) named.report = path;
   }
-  ShowCallTree(CallGraph{}, "");
-  ReleaseBrowserLists();
+  ShowCallTree(instance, {RunCommand, FindHelperProgram}, std::move(named));
   return 0;
 }
 
@@ -69,6 +65,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
     return RunBrowser(instance);
   } catch (const std::bad_alloc&) {
-    QuitShowingOutOfMemory();
+    QuitShowingOutOfMemoryIn(nullptr);
   }
 }

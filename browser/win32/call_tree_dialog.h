@@ -2,12 +2,13 @@
 // USERDLG template, whose procedure hands every event to the browser logic.
 #pragma once
 
-#include <string>
+#include <windows.h>
 
-#include "call_graph.h"
+#include "browser_state.h"
 
-// Makes `graph`, read from `path`, the report on show and runs the dialog
-// modally, with no owner, from the module instance recorded in the browser
-// state. Returns when the dialog has ended, with the value it ended with (-1
-// when it could not be created).
-int ShowCallTree(CallGraph graph, const std::string& path);
+// Makes the dialog's Browser, with `runner` for Run and the reports `named`
+// at start-up to read once the dialog is up, and runs the dialog modally,
+// with no owner, from module `instance`. Returns when the dialog has ended,
+// and its Browser with it, with the value it ended with (-1 when it could
+// not be created).
+int ShowCallTree(HINSTANCE instance, const ProgramRunner& runner, StartUpReports named);

@@ -20,8 +20,8 @@ bool IsGroupBox(HWND control) {
 
 namespace win32 {
 
-bool TextFits(DialogHandle dialog, int control_id, const char* text) {
-  HWND control = GetDlgItem(static_cast<HWND>(dialog), control_id);
+bool TextFits(HWND dialog, int control_id, const char* text) {
+  HWND control = GetDlgItem(dialog, control_id);
   if (!control) return true;
   RECT client;
   GetClientRect(control, &client);
