@@ -34,21 +34,19 @@ bool Exists(const std::string& path) {
 }
 
 // `calltree.exe [REPORT]`, or `calltree.exe --base BASE REPORT` to compare
-// REPORT against BASE. A base that cannot be read leaves REPORT shown alone;
-// a REPORT that cannot be read, an empty browser that compares the next
-// report opened against BASE.
+// REPORT against BASE; anything else gets the usage. A base that cannot be read leaves REPORT shown
+// alone; a REPORT that cannot be read, an empty browser that compares the next report opened
+// against BASE.
 int RunBrowser(HINSTANCE instance) {
-  const bool compare = GetArgument(1) == "--base";
-  const std::string base_path = compare ? GetArgument(2) : "";
-  const std::string path = GetArgument(compare ? 3 : 1);
+  const StartUpRequest request = ReadStartUpArguments(ProgramArguments());
   StartUpReports named;
-  if (compare && path.empty()) {
-    win32::ShowMessage(nullptr, kDialogCaption, kStartUpUsageText);
+  if (request.usage) {
+    win32::ShowMessage(nullptr, kDialogCaption, StartUpUsageText(request.unexpected).c_str());
   } else {
     // The window shows the reads' progress; a report that cannot be shown
     // is reported there, and the browser stays empty.
-    if (compare && Exists(base_path)) named.base = base_path;
-    if (!path.empty() && Exists(path)) named.report = path;
+    if (request.compare && Exists(request.base_path)) named.base = request.base_path;
+    if (!request.path.empty() && Exists(request.path)) named.report = request.path;
   }
   ShowCallTree(instance, {RunCommand, FindHelperProgram}, std::move(named));
   return 0;

@@ -85,9 +85,25 @@ std::string RunningCaption(const std::string& program) {
   return FormatText("%s - running %s", kDialogCaption, program.c_str());
 }
 
+std::string EmptyReportCaption(const std::string& file) {
+  return FormatText("%s - %s holds no function", kDialogCaption, file.c_str());
+}
+
+std::string EmptyReportText(const std::string& file) {
+  return FormatText("The call graph of %s holds no function", file.c_str());
+}
+
 std::string ComparisonCaption(const std::string& report, const std::string& base) {
   if (report.empty()) return FormatText("%s - against %s", kDialogCaption, base.c_str());
   return FormatText("%s - %s against %s", kDialogCaption, report.c_str(), base.c_str());
+}
+
+std::string StartUpUsageText(const std::string& unexpected) {
+  const std::string usage =
+      "Usage: calltree.exe [REPORT]\r\n   or: calltree.exe --base BASE REPORT (REPORT compared "
+      "against BASE)";
+  if (unexpected.empty()) return usage;
+  return FormatText("One argument too many: %s\r\n", unexpected.c_str()) + usage;
 }
 
 std::string FileNameOf(const std::string& path) {

@@ -33,9 +33,16 @@ std::string NoNewProfileText(const std::string& program);
 inline constexpr const char* kRunFailureCaption = "Error executing...";
 // Run looks for gprof beside calltree and on PATH only.
 inline constexpr const char* kGprofNotFoundText = "gprof was not found on PATH";
+// The title of the open-file dialog of Ctrl+B, which chooses a base report.
+inline constexpr const char* kBaseFileDialogTitle = "Choose the base report";
 // The dialog's caption, and its caption while Run waits for `program`.
 inline constexpr const char* kDialogCaption = "Function Call Tree";
 std::string RunningCaption(const std::string& program);
+// The caption and the Function panel's text on a report whose call graph
+// holds no function (gprof's header and no entry), so that it does not look
+// like no report at all: "Function Call Tree - FILE holds no function".
+std::string EmptyReportCaption(const std::string& file);
+std::string EmptyReportText(const std::string& file);
 // A file as the captions and messages name it: the part of `path` after its
 // last folder separator.
 std::string FileNameOf(const std::string& path);
@@ -48,12 +55,10 @@ std::string StoppingLoadCaption(const std::string& file);
 // `base` (both file names): "Function Call Tree - prof.log against base.log";
 // with no report on show, "Function Call Tree - against base.log".
 std::string ComparisonCaption(const std::string& report, const std::string& base);
-// The box for a command line that names a base report but no report to
-// compare against it.
-inline constexpr const char* kStartUpUsageText =
-    "Usage: calltree.exe [REPORT]\r\n   or: calltree.exe --base BASE REPORT (REPORT compared "
-    "against "
-    "BASE)";
+// The box for arguments that fit no form of the command line (a base report
+// and no report to compare against it, or a second report); `unexpected` is
+// the first argument past either form, or "".
+std::string StartUpUsageText(const std::string& unexpected);
 // Caption of the boxes about a run that went on: the question whether to stop
 // the program, and the note of a non-zero exit status.
 inline constexpr const char* kRunCaption = "Run";

@@ -76,9 +76,10 @@ class DialogPort {
   // Puts `text` (UTF-8) on the clipboard in place of what it held.
   virtual void CopyToClipboard(const std::string& text) = 0;
 
-  // Shows the open-file dialog owned by the dialog. When the user confirmed
-  // a file, its full path is in `path`.
-  virtual FileChoice ChooseFile(std::string& path) = 0;
+  // Shows the open-file dialog owned by the dialog, titled `title` (UTF-8),
+  // or by the system ("Open") when it is nullptr. When the user confirmed a
+  // file, its full path is in `path`.
+  virtual FileChoice ChooseFile(const char* title, std::string& path) = 0;
   // Runs the find box (find.h) owned by the dialog until the user chooses a
   // function or cancels. Returns the position in Functions of the function
   // chosen, or -1.

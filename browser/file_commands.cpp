@@ -131,8 +131,8 @@ RunOutcome RunProgramAndGprof(Browser& browser, const std::string& path, const s
 
 }  // namespace
 
-bool ChooseFileOrSay(Browser& browser, std::string& path) {
-  const FileChoice choice = browser.port.ChooseFile(path);
+bool ChooseFileOrSay(Browser& browser, std::string& path, const char* title) {
+  const FileChoice choice = browser.port.ChooseFile(title, path);
   if (!choice.chosen && choice.failure != 0) {
     browser.port.ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
   }
@@ -229,6 +229,6 @@ bool ToggleBaseReport(Browser& browser) {
   std::string path;
   // Read on a worker, the report on show answering meanwhile; a base that
   // cannot be read is reported then, and nothing else changes.
-  if (ChooseFileOrSay(browser, path)) StartLoadingBase(browser, path);
+  if (ChooseFileOrSay(browser, path, kBaseFileDialogTitle)) StartLoadingBase(browser, path);
   return true;
 }

@@ -27,9 +27,10 @@ bool ToggleBaseReport(Browser& browser);
 // File, but a base report kept.
 void EmptyBrowser(Browser& browser);
 
-// Shows the open-file dialog; true with the chosen file in `path`. A dialog
-// that failed (rather than being cancelled) is reported.
-bool ChooseFileOrSay(Browser& browser, std::string& path);
+// Shows the open-file dialog, titled `title` or by the system ("Open");
+// true with the chosen file in `path`. A dialog that failed (rather than
+// being cancelled) is reported.
+bool ChooseFileOrSay(Browser& browser, std::string& path, const char* title = nullptr);
 
 // Reads the report at `path` (UTF-8) for the browser. kRead with the new
 // report in `graph` (with no list for a call graph with no entries);

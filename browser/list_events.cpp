@@ -159,6 +159,10 @@ bool RefillLists(Browser& browser) {
   browser.port.SelectFirstItem(IDC_FUNCTIONS);
   browser.port.FocusControl(IDC_FUNCTIONS);
   browser.port.SetControlText(IDC_ARC_TEXT, kRefillArcHint);
+  if (ShowsEmptyReport(browser)) {
+    browser.port.SetControlText(IDC_FUNCTION_TEXT,
+                                EmptyReportText(FileNameOf(browser.report_path)).c_str());
+  }
   // The report on show may be compared against a base report.
   ShowBrowserCaption(browser);
   return false;

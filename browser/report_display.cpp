@@ -13,11 +13,19 @@
 void ShowBrowserCaption(Browser& browser) {
   const ShownComparison* shown = browser.comparison.get();
   if (!shown) {
-    browser.port.SetDialogCaption(kDialogCaption);
+    if (ShowsEmptyReport(browser)) {
+      browser.port.SetDialogCaption(EmptyReportCaption(FileNameOf(browser.report_path)).c_str());
+    } else {
+      browser.port.SetDialogCaption(kDialogCaption);
+    }
     return;
   }
   browser.port.SetDialogCaption(
       ComparisonCaption(FileNameOf(browser.report_path), FileNameOf(shown->base_path)).c_str());
+}
+
+bool ShowsEmptyReport(const Browser& browser) {
+  return !browser.report_path.empty() && browser.navigation.listed.empty();
 }
 
 void ShowComparisonChanged(Browser& browser) {

@@ -8,8 +8,11 @@
 struct Browser;  // browser_state.h
 
 // Sets the caption that says what the browser shows: "Function Call Tree",
-// or what is compared (ComparisonCaption).
+// what is compared (ComparisonCaption), or a report of no function
+// (EmptyReportCaption).
 void ShowBrowserCaption(Browser& browser);
+// Whether a report is on show and the last refill listed no function of it.
+bool ShowsEmptyReport(const Browser& browser);
 
 // A comparison has begun or ended, the report on show staying: the caption
 // says so, the lists draw their figures again and an open "Functions by

@@ -485,7 +485,9 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   const std::vector<const FunctionElement*> new_entries = ComparedEntries(now);
   result.base_total_seconds = TotalSelfSeconds(base_entries);
   result.new_total_seconds = TotalSelfSeconds(new_entries);
-  if (options.normalize && result.base_total_seconds > 0 && result.new_total_seconds > 0) {
+  // No factor makes an infinite total equal to another: unscaled then.
+  if (options.normalize && result.base_total_seconds > 0 && result.new_total_seconds > 0 &&
+      std::isfinite(result.base_total_seconds) && std::isfinite(result.new_total_seconds)) {
     result.base_scale = result.new_total_seconds / result.base_total_seconds;
   }
   result.base_sample_seconds = base.figures.sample_seconds;

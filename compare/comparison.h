@@ -104,7 +104,8 @@ struct Comparison {
   double base_total_seconds = 0;  // sum of base's entries' self seconds, as read (not scaled)
   double new_total_seconds = 0;   // the same for the new report
   double base_scale = 1;          // factor on every base time: new/base total with
-                                  // `normalize` (1 when either total is 0), else 1
+                                  // `normalize` (1 when either total is 0 or
+                                  // not finite), else 1
   double base_sample_seconds = kAbsent;  // "Each sample counts as" of each; absent if none
   double new_sample_seconds = kAbsent;
   // Twice the larger sample period: a change no larger than this is within

@@ -5,7 +5,9 @@
 // it out (ArcMicroseconds). Names are compressed: "fn=(N) name" the first
 // time, "(N)" after, with N the function's gprof index; names that would be
 // alike get gprof's " [N]" after them (CallgrindNames), so that the clients,
-// which know functions by name, keep them apart.
+// which know functions by name, keep them apart; a cycle member's name is
+// written without gprof's " <cycle N>", as the clients find cycles
+// themselves.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -279,6 +281,20 @@ class NamePositions {
   std::vector<Slot> slots_;
 };
 
+// `name` without gprof's trailing " <cycle N>": KCachegrind finds the
+// cycles itself and adds a tag of its own ("f <cycle 7> <cycle 2>"), and
+// cycle numbers differ from report to report.
+std::string_view WithoutCycleTag(std::string_view name) {
+  if (name.empty() || name.back() != '>') return name;
+  const std::size_t open = name.rfind(" <cycle ");
+  if (open == std::string_view::npos) return name;
+  const std::string_view number = name.substr(open + 8, name.size() - open - 9);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return name;
+  }
+  return name.substr(0, open);
+}
+
 // The name the output gives each node, by node position. The clients know
 // functions by name, so no two may be alike: a name that two functions share
 // (static functions of different files) gets gprof's " [N]" after it, and
@@ -286,8 +302,9 @@ class NamePositions {
 // two functions "f", the second [2]), until none are alike. A decorated name
 // ends in its node's own index, so two of them are never alike. Names are
 // made printable (a control character would act on the terminal that shows
-// callgrind_annotate's listing), and an empty one, which would read as no
-// name at all, is "(no name)".
+// callgrind_annotate's listing), a cycle member's without " <cycle N>"
+// (WithoutCycleTag, before the names are compared), and an empty one, which
+// would read as no name at all, is "(no name)".
 class CallgrindNames {
  public:
   explicit CallgrindNames(const CallGraphView& view)
@@ -295,8 +312,8 @@ class CallgrindNames {
         decorated_(view.nodes.size(), false),
         named_(view.nodes.size(), false) {
     for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-      const std::string_view name =
-          view.nodes[n].name.empty() ? std::string_view("(no name)") : view.nodes[n].name;
+      const std::string_view bare = WithoutCycleTag(view.nodes[n].name);
+      const std::string_view name = bare.empty() ? std::string_view("(no name)") : bare;
       if (PrintableAsciiLength(name) == name.size()) {
         shown_[n] = name;
       } else {

@@ -24,8 +24,11 @@ double RelativeChange(const Comparison& comparison, const FunctionComparison& f)
   if (f.status == CompareStatus::kNew) return 1;
   if (f.status == CompareStatus::kGone) return -1;
   const double base = BaseTotal(f);
-  if (!(base > 0)) return change > 0 ? 1 : change < 0 ? -1 : 0;
-  return std::clamp(change / base, -1.0, 1.0);
+  const double relative = change / base;
+  // No base time, or an infinite one (inf / inf): all slower or faster by
+  // the sign, never a "nan" colour.
+  if (!(base > 0) || std::isnan(relative)) return change > 0 ? 1 : change < 0 ? -1 : 0;
+  return std::clamp(relative, -1.0, 1.0);
 }
 
 // A fill from blue (faster) through white to red (slower), as HSV.

@@ -71,7 +71,8 @@ std::string SignedSeconds(double seconds) {
 }
 
 std::string SignedPercent(double change, double base) {
-  if (IsAbsent(change) || IsAbsent(base) || !(base > 0)) return "";
+  // No share of an infinite change or base: it would read "-nan%" or "+inf%".
+  if (!std::isfinite(change) || !std::isfinite(base) || !(base > 0)) return "";
   char text[400];
   std::snprintf(text, sizeof text, "%+.1f%%", 100 * change / base);
   return text;
@@ -90,10 +91,19 @@ double ComparedBaseTotal(const Comparison& comparison) {
 
 std::string TotalsChange(const Comparison& comparison) {
   const double base_total = ComparedBaseTotal(comparison);
+  const double new_total = comparison.new_total_seconds;
   char totals[800];
-  std::snprintf(totals, sizeof totals, "%.2f s -> %.2f s, ", base_total,
-                comparison.new_total_seconds);
-  return totals + SignedChange(comparison.new_total_seconds - base_total, base_total);
+  std::snprintf(totals, sizeof totals, "%.2f s -> %.2f s, ", base_total, new_total);
+  // A time too large for a double (hundreds of digits) makes a total
+  // infinite: a change from or to it is no figure.
+  const bool base_finite = std::isfinite(base_total);
+  const bool new_finite = std::isfinite(new_total);
+  if (!base_finite || !new_finite) {
+    return totals + std::string(!base_finite && !new_finite ? "no change: neither total is finite"
+                                : !base_finite ? "no change: the base total is not finite"
+                                               : "no change: the new total is not finite");
+  }
+  return totals + SignedChange(new_total - base_total, base_total);
 }
 
 double BaseSelf(const FunctionComparison& function) {

@@ -26,6 +26,13 @@ void AppendRight(std::string& out, std::string_view text, std::size_t width) {
   out.append(text);
 }
 
+// The same for a column after another: a text as wide as the column or
+// wider (a count of 19 digits, a share of +123456.7%) keeps a blank before
+// it rather than running into what stands there.
+void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
+  AppendRight(out, text, text.empty() || text.size() < width ? width : text.size() + 1);
+}
+
 // Seconds as gprof prints them, "-" when absent.
 std::string Seconds(double seconds) {
   if (IsAbsent(seconds)) return "-";
@@ -158,13 +165,13 @@ void AppendLine(std::string& out, const Comparison& comparison, const FunctionCo
   const double self = SelfChange(f);
   const double total = TotalChange(f);
   AppendRight(out, SignedSeconds(self), kSecondsWidth);
-  AppendRight(out, SignedPercent(self, BaseSelf(f)), kPercentWidth);
+  AppendColumn(out, SignedPercent(self, BaseSelf(f)), kPercentWidth);
   out.push_back(' ');
   AppendRight(out, SignedSeconds(total), kSecondsWidth);
-  AppendRight(out, SignedPercent(total, BaseTotal(f)), kPercentWidth);
+  AppendColumn(out, SignedPercent(total, BaseTotal(f)), kPercentWidth);
   out.append(ChangeWithinNoise(comparison, f) ? " ~" : "  ");
-  AppendRight(out, f.base_entry != nullptr ? Calls(f.base.calls, f.base.recursive_calls) : "-",
-              kCallsWidth);
+  AppendColumn(out, f.base_entry != nullptr ? Calls(f.base.calls, f.base.recursive_calls) : "-",
+               kCallsWidth);
   out.push_back(' ');
   AppendRight(out, f.new_entry != nullptr ? Calls(f.now.calls, f.now.recursive_calls) : "-",
               kCallsWidth);

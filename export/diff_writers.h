@@ -36,14 +36,15 @@ const char* StatusWord(CompareStatus status);
 std::string SignedSeconds(double seconds);
 
 // `change` in % of `base`, "+146.4%"; "" when there is no base to take a
-// share of (absent or 0).
+// share of (absent or 0) or either is not finite.
 std::string SignedPercent(double change, double base);
 
 // Both: "+0.41 s (+146.4%)", or "+0.41 s" without a share.
 std::string SignedChange(double change, double base);
 
 // The totals compared and their change: "0.30 s -> 0.72 s, +0.42 s
-// (+140.0%)", the base's as scaled by --normalize.
+// (+140.0%)", the base's as scaled by --normalize; in place of the change,
+// which total is not finite when one is not.
 std::string TotalsChange(const Comparison& comparison);
 
 // The base's total as compared: scaled by --normalize, which makes it the

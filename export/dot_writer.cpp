@@ -1,5 +1,6 @@
 #include "dot_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -360,6 +361,19 @@ DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOpti
     return DotResult::kNoLeaf;
   }
   const Selection shown = Select(view, options, roots, leaves);
+  if (!roots.empty() && !leaves.empty()) {
+    const auto any_shown = [&shown](const std::vector<std::int32_t>& nodes) {
+      return std::any_of(nodes.begin(), nodes.end(),
+                         [&shown](std::int32_t n) { return shown.nodes[n]; });
+    };
+    if (!any_shown(roots) || !any_shown(leaves)) {
+      const std::vector<bool> reached =
+          Reached(view, std::vector<bool>(view.arcs.size(), true), roots, true, -1);
+      const bool joined = std::any_of(leaves.begin(), leaves.end(),
+                                      [&reached](std::int32_t n) { return reached[n]; });
+      return joined ? DotResult::kPathHidden : DotResult::kNoPath;
+    }
+  }
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
   // newrank: dot's older ranking fails ("trouble in init_rank") on some

@@ -22,6 +22,10 @@ enum class DotResult : std::uint8_t {
   kWritten,  // the graph went to the sink
   kNoRoot,   // no function has the name of `root`; nothing was written
   kNoLeaf,   // no function has the name of `leaf`; nothing was written
+  // With a root and a leaf, none of the leaf functions is drawn, so no
+  // drawn chain of calls leads from the root to it; nothing was written.
+  kNoPath,      // no chain of calls at all leads from the root to the leaf
+  kPathHidden,  // one does, through functions or arcs the thresholds or the depth leave out
 };
 
 // A digraph with a node per function (name, total and self percent of the
@@ -43,6 +47,9 @@ enum class DotResult : std::uint8_t {
 //     without a root, `depth` counts from the functions with no caller;
 //  4. a function left without an arc is not drawn (but the root and the
 //     leaf), unless none has an arc.
+// With both a root and a leaf the picture is what lies between them; when
+// that is nothing (step 3 leaves out the leaf, or the root), the result says
+// why instead of an empty digraph.
 // A name matches `root` or `leaf` when it is the same, or else when its
 // short form is.
 DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOptions& options = {});

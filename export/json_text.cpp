@@ -8,6 +8,7 @@
 #include "chunked_output.h"
 #include "decimal_text.h"
 #include "printable_text.h"
+#include "unicode_names.h"
 
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -55,12 +56,20 @@ std::size_t PlainLength(std::string_view text) {
       IsPlain);
 }
 
+constexpr char kHex[] = "0123456789abcdef";
+
 // "\u00XX" for the character `code` below U+0100, in lower case.
 char* PutControlEscape(char* p, unsigned char code) {
-  constexpr char kHex[] = "0123456789abcdef";
   p = Put(p, "\\u00");
   *p++ = kHex[code >> 4];
   *p++ = kHex[code & 0xF];
+  return p;
+}
+
+// "\uXXXX" for the character `code` of the Basic Multilingual Plane.
+char* PutUnicodeEscape(char* p, char32_t code) {
+  p = Put(p, "\\u");
+  for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(code >> shift) & 0xF];
   return p;
 }
 
@@ -86,6 +95,12 @@ char* PutJsonString(char* p, std::string_view text) {
         // U+0080 to U+009F, the C1 controls, escaped as C0 ones are: some
         // terminals obey them.
         p = PutControlEscape(p, static_cast<unsigned char>(text[i + 1]));
+        i += length;
+      } else if (const char32_t mark =
+                     (c == 0xE2 || c == 0xD8) ? Utf8DirectionMark(text.data() + i, length) : 0) {
+        // Kept, but escaped: a reader that prints the file raw on a
+        // terminal or in a viewer does not have its line turned around.
+        p = PutUnicodeEscape(p, mark);
         i += length;
       } else {
         std::memcpy(p, text.data() + i, length);

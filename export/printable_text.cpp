@@ -6,6 +6,7 @@
 #include "byte_words.h"
 #include "chunked_output.h"
 #include "json_text.h"
+#include "unicode_names.h"
 
 char* PutPrintable(char* p, std::string_view text) {
   std::size_t i = 0;
@@ -30,6 +31,9 @@ char* PutPrintable(char* p, std::string_view text) {
       ++i;
     } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
       *p++ = ' ';  // U+0080 to U+009F: the C1 controls
+      i += length;
+    } else if ((c == 0xE2 || c == 0xD8) && Utf8DirectionMark(text.data() + i, length) != 0) {
+      p = Put(p, "\xEF\xBF\xBD");  // kDirectionMarkShown
       i += length;
     } else {
       std::memcpy(p, text.data() + i, length);

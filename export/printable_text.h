@@ -39,10 +39,12 @@ inline std::size_t PrintableAsciiLength(std::string_view text) {
 
 // Appends `text` as it can be shown: every control character (C0, DEL and,
 // well-formed or not, C1) as a blank, every byte that is not part of
-// well-formed UTF-8 as U+FFFD, the rest (UTF-8 included) as it is.
+// well-formed UTF-8 and every direction mark (IsDirectionMark, as the window
+// decides it too) as U+FFFD, the rest (UTF-8 included) as it is.
 void AppendPrintable(std::string& out, std::string_view text);
 
 // The same written from `p` on; returns where it ends. It takes at most
-// PrintableMost(text.size()) bytes.
+// PrintableMost(text.size()) bytes (U+FFFD for one byte, or for the two of
+// U+061C).
 char* PutPrintable(char* p, std::string_view text);
 inline constexpr std::size_t PrintableMost(std::size_t bytes) { return 3 * bytes; }

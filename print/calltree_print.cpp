@@ -5,6 +5,7 @@
 // reader's diagnostic lines to standard error.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "diagnostics.h"
 #include "diff_writers.h"
 #include "dot_writer.h"
+#include "open_report.h"
 #include "output_file.h"
 #include "unicode_names.h"
 
@@ -50,9 +52,11 @@ constexpr const char* kHelp =
     "  --format callgrind  the callgrind format, for KCachegrind and\n"
     "                  callgrind_annotate (times in microseconds)\n"
     "  --format dot    a Graphviz digraph, for dot -Tsvg\n"
-    "  -o FILE         write to FILE, not to standard output: a file is replaced\n"
-    "                  only once written whole, a device or FIFO written into;\n"
-    "                  -o - is standard output (a file named - is ./-)\n"
+    "  -o FILE         write to FILE, not to standard output, as > would: a file\n"
+    "                  is replaced only once written whole (written in place\n"
+    "                  where it cannot be replaced), a device, FIFO or stream\n"
+    "                  such as /dev/stdout written into; -o - is standard\n"
+    "                  output (a file named - is ./-)\n"
     "  --verbose       also the reader's notes on standard error (\"Dropping\n"
     "                  ...\"); without it only what went wrong\n"
     "  --diff BASE NEW compare two reports of one program, matched by name:\n"
@@ -449,20 +453,75 @@ int StandardOutputStatus() {
   return CannotWrite("the result", errno ? errno : EIO);
 }
 
-// Reads `report` ("-": standard input) into `graph`: 0, or 3 with the
-// message when it holds no call graph. A report that cannot be read, or
-// memory running out, ends the process with the message and status 1.
-int ReadReport(const char* report, CallGraph& graph) {
+// Reads `report` ("-": standard input) into `graph`: 0, or the status with
+// its message: 1 when it cannot be opened or read or changed while it was
+// read, 3 when it holds no call graph. Memory running out ends the process
+// with the reader's message and status 1, once `discard` has run.
+template <typename Discard>
+int ReadReport(const char* report, CallGraph& graph, Discard&& discard) {
   const bool from_stdin = std::strcmp(report, "-") == 0;
-  ReadResult read =
-      from_stdin ? LoadCallGraphStream(stdin, "standard input") : LoadCallGraph(report);
-  if (read.status == ReadStatus::kNoCallGraph) {
-    std::fprintf(stderr, "calltree-print: %s: no call graph found\n",
-                 from_stdin ? "standard input" : report);
-    return 3;
+  const char* const name = from_stdin ? "standard input" : report;
+  ReadResult read;
+  if (from_stdin) {
+    read = LoadCallGraphStream(stdin, name);
+  } else {
+    std::string reason;
+    int error = 0;
+    std::FILE* stream = OpenReport(report, &reason, &error);
+    if (!stream) {
+      std::fprintf(stderr, "calltree-print: cannot open %s: %s\n", report,
+                   error ? std::strerror(error) : reason.c_str());
+      return 1;
+    }
+    read = LoadNotedCallGraph(stream, report, SnapshotOf(stream));
+    std::fclose(stream);
   }
-  graph = GraphOrQuit(std::move(read));
-  return 0;
+  switch (read.status) {
+    case ReadStatus::kRead: graph = std::move(read.graph); return 0;
+    case ReadStatus::kNoCallGraph:
+      std::fprintf(stderr, "calltree-print: %s: no call graph found\n", name);
+      return 3;
+    // A device or pipe that failed while it was read.
+    case ReadStatus::kCannotOpen:
+      std::fprintf(stderr, "calltree-print: cannot read %s: %s\n", name, read.reason.c_str());
+      return 1;
+    case ReadStatus::kChanged:
+      std::fprintf(stderr, "calltree-print: %s changed while it was read\n", name);
+      return 1;
+    case ReadStatus::kOutOfMemory:
+    case ReadStatus::kCancelled: break;
+  }
+  discard();
+  GraphOrQuit(std::move(read));
+  return 1;
+}
+
+// The message and status of -o FILE's refusals.
+int OutputRefused(const std::string& path, OutputStatus status, int error) {
+  switch (status) {
+    case OutputStatus::kReady: return 0;
+    case OutputStatus::kCannotWrite: return CannotWrite(path.c_str(), error);
+    case OutputStatus::kIsReport:
+      std::fprintf(stderr, "calltree-print: cannot write %s: it is the report being read\n",
+                   path.c_str());
+      return 2;
+    case OutputStatus::kChanged:
+      std::fprintf(stderr,
+                   "calltree-print: cannot write %s: it was moved or replaced while the report"
+                   " was read\n",
+                   path.c_str());
+      return 1;
+  }
+  return 1;
+}
+
+// With --normalize, the report (BASE or NEW as named) whose total self time
+// is not finite, so that no factor can make the totals equal; else nullptr.
+const char* NotFiniteTotal(const Comparison& comparison, const Arguments& args) {
+  if (!args.compare.normalize) return nullptr;
+  if (!std::isfinite(comparison.base_total_seconds)) return args.report;
+  if (!std::isfinite(comparison.new_total_seconds)) return args.new_report;
+  return nullptr;
 }
 
 }  // namespace
@@ -496,30 +555,38 @@ int main(int argc, char** argv) {
   SetDiagnosticNotes(args.verbose);
   IgnoreFileSizeSignal();
   // Before the read: what `>` would refuse, and the reports themselves,
-  // which the result would replace.
-  const char* const reports[] = {args.report, args.new_report};
-  for (const char* report : reports) {
-    if (args.output.empty() || report == nullptr) continue;
-    int error = 0;
-    switch (CheckOutputFile(args.output, std::strcmp(report, "-") == 0 ? nullptr : report, error)) {
-      case OutputCheck::kWritable: break;
-      case OutputCheck::kNotWritable: return CannotWrite(args.output.c_str(), error);
-      case OutputCheck::kIsReport:
-        std::fprintf(stderr, "calltree-print: cannot write %s: it is the report being read\n",
-                     args.output.c_str());
-        return 2;
+  // which the result would replace; FILE is opened or its temporary file made.
+  Destination out;
+  const bool to_file = !args.output.empty();
+  if (to_file) {
+    std::vector<const char*> reports;
+    for (const char* report : {args.report, args.new_report}) {
+      if (report) reports.push_back(std::strcmp(report, "-") == 0 ? nullptr : report);
     }
+    int error = 0;
+    const OutputStatus prepared = PrepareOutputFile(args.output, reports, out.file, error);
+    if (prepared != OutputStatus::kReady) return OutputRefused(args.output, prepared, error);
   }
+  // A failed read leaves FILE as it was and no temporary file.
+  const auto discard = [&out, to_file] {
+    int ignored = 0;
+    if (to_file) CloseOutputFile(out.file, false, ignored);
+  };
   CallGraph graph;
   CallGraph new_graph;  // --diff's NEW
-  if (const int status = ReadReport(args.report, graph)) return status;
-  if (args.diff) {
-    if (const int status = ReadReport(args.new_report, new_graph)) return status;
+  int read_status = ReadReport(args.report, graph, discard);
+  if (read_status == 0 && args.diff) read_status = ReadReport(args.new_report, new_graph, discard);
+  if (read_status != 0) {
+    discard();
+    return read_status;
   }
-  Destination out;
-  if (!args.output.empty()) {
-    const int error = OpenOutputFile(args.output, out.file);
-    if (error) return CannotWrite(args.output.c_str(), error);
+  if (to_file) {
+    int error = 0;
+    const OutputStatus opened = OpenOutputStream(out.file, error);
+    if (opened != OutputStatus::kReady) {
+      discard();
+      return OutputRefused(args.output, opened, error);
+    }
     out.stream = out.file.stream;
   }
   // A full disk or a closed pipe must not pass for a complete result.
@@ -532,16 +599,28 @@ int main(int argc, char** argv) {
   try {
     if (args.diff) {
       const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+      const char* const not_finite = NotFiniteTotal(comparison, args);
+      if (not_finite != nullptr) {
+        // Unscaled figures where scaled ones are promised would mislead, and
+        // the JSON and the picture have no place to say so.
+        std::fprintf(stderr,
+                     "calltree-print: --normalize cannot scale BASE: the total self time of %s "
+                     "is not finite\n",
+                     not_finite);
+        status = 1;
+      }
       DiffOptions options;
       options.base_path = args.report;
       options.new_path = args.new_report;
       options.sort = args.diff_sort;
       options.top = args.text.top;
       options.short_names = args.text.short_names;
-      switch (args.format) {
-        case Format::kJson: WriteDiffJson(comparison, sink, options); break;
-        case Format::kDot: WriteDiffDot(comparison, sink, options); break;
-        default: WriteDiffText(comparison, sink, options); break;
+      if (not_finite == nullptr) {
+        switch (args.format) {
+          case Format::kJson: WriteDiffJson(comparison, sink, options); break;
+          case Format::kDot: WriteDiffDot(comparison, sink, options); break;
+          default: WriteDiffText(comparison, sink, options); break;
+        }
       }
     } else {
       switch (args.format) {
@@ -562,6 +641,18 @@ int main(int argc, char** argv) {
               std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
               status = 2;
               break;
+            case DotResult::kNoPath:
+              std::fprintf(stderr, "calltree-print: no chain of calls leads from %s to %s\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
+              break;
+            case DotResult::kPathHidden:
+              std::fprintf(stderr,
+                           "calltree-print: the calls from %s to %s pass through functions or "
+                           "arcs left out by --node-threshold, --edge-threshold or --depth\n",
+                           args.dot.root.c_str(), args.dot.leaf.c_str());
+              status = 1;
+              break;
           }
           break;
       }
@@ -575,9 +666,10 @@ int main(int argc, char** argv) {
   if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
   const bool complete = status == 0 && !out.error;
   const char* what = args.output.empty() ? "the result" : args.output.c_str();
-  if (!args.output.empty()) {
-    const int error = CloseOutputFile(out.file, complete);
-    if (error) return CannotWrite(what, error);
+  if (to_file) {
+    int error = 0;
+    const OutputStatus closed = CloseOutputFile(out.file, complete, error);
+    if (closed != OutputStatus::kReady) return OutputRefused(args.output, closed, error);
   }
   if (status == 0 && out.error) return CannotWrite(what, out.error);
   return status;

@@ -1,17 +1,12 @@
-// What OpenOutputFile and its companions need of the platform, one file per
-// platform (output_file_posix.cpp, output_file_win32.cpp). Names are UTF-8;
-// failures are errno values.
+// What PrepareOutputFile and its companions need of the platform, one file
+// per platform (output_file_posix.cpp, output_file_win32.cpp). Names are
+// UTF-8; failures are errno values.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-// What tells two names of one file apart from two files.
-struct FileId {
-  std::uint64_t device = 0;  // the file system (volume) holding it
-  std::uint64_t file = 0;    // the file within it (inode, file index)
-};
+#include "output_file.h"
 
 // The id of the regular file `name` leads to (through links); false when it
 // names none.
@@ -20,19 +15,40 @@ bool IdentifyFile(const std::string& name, FileId& id);
 // The id of the regular file on standard input; false when it is none.
 bool IdentifyStandardInput(FileId& id);
 
-// Why the existing file `name` may not be written (EISDIR for a folder), 0
-// when it may or does not exist.
-int WriteAccessError(const std::string& name);
+// The number of the process's own open stream (1 standard output, 2 standard
+// error, another descriptor N) that `name` names, directly or through links;
+// -1 for none. A stream named that is not open is still its number.
+int StandardStreamNamed(const std::string& name);
+
+// A new stream over a duplicate of stream `number`, which stays open;
+// nullptr with `error` when there is none to write.
+std::FILE* OpenStandardStream(int number, int& error);
+
+// The file the symbolic link `name` leads to, through any chain of links, so
+// that it is replaced and the link stays; `name` itself when it is no link.
+// 0, or ELOOP for links that lead round in a loop.
+int FindLinkTarget(const std::string& name, std::string& target);
 
 // When `name` exists and is no regular file (a device, a FIFO), opens it for
 // writing in binary mode; nullptr otherwise, with `error` 0 when it is a
-// regular file or does not exist (so a temporary file is the way), or why it
-// cannot be opened.
+// regular file or does not exist, or why it cannot be opened (EISDIR for a
+// folder).
 std::FILE* OpenUnlessRegular(const std::string& name, int& error);
 
-// The file a symbolic link `name` leads to, through any chain of links, so
-// that it is replaced and the link stays; `name` itself when it is no link.
-std::string LinkTarget(const std::string& name);
+// Whether `name` is an existing regular file; if so, `in_place` tells
+// whether a new file put in its place would lose what `>` keeps: another
+// hard link's view of it, or its owner (a user other than root cannot give a
+// file away; a sticky folder such as /tmp refuses the move too).
+bool ExamineRegularFile(const std::string& name, bool& in_place);
+
+// Opens the existing `name` for writing without emptying it (a FIFO with no
+// reader refuses rather than waits); `regular` and `id` say what it is.
+// nullptr with `error` when it cannot be written.
+std::FILE* OpenExisting(const std::string& name, bool& regular, FileId& id, int& error);
+
+// Empties the regular file open as `stream`, unless it already reads as
+// empty (a special file such as /proc/self/comm cannot be cut). 0 or why not.
+int EmptyFile(std::FILE* stream);
 
 // Creates `name`, which must not exist yet (EEXIST when it does), opens it for
 // writing in binary mode and, until ForgetTemporaryFile, has a signal that

@@ -104,24 +104,57 @@ bool IdentifyStandardInput(FileId& id) {
   return handle && handle != INVALID_HANDLE_VALUE && IdentifyHandle(handle, id);
 }
 
-// A file with the read-only attribute (attrib +r) refuses to be replaced, as
-// it refuses to be written.
-int WriteAccessError(const std::string& name) {
-  const DWORD attributes = GetFileAttributesW(WideFromUtf8(name).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-  return (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
+int StandardStreamNamed(const std::string& name) {
+  // The very file standard output or error writes to: its volume and index.
+  FileId named;
+  if (!IdentifyFile(name, named)) return -1;
+  for (const int number : {1, 2}) {
+    const HANDLE handle = GetStdHandle(number == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    FileId stream;
+    if (handle && handle != INVALID_HANDLE_VALUE && IdentifyHandle(handle, stream) &&
+        stream.device == named.device && stream.file == named.file) {
+      return number;
+    }
+  }
+  return -1;
+}
+
+// A duplicate handle shares the stream's file pointer, so the result lands
+// where the next write to the stream would.
+std::FILE* OpenStandardStream(int number, int& error) {
+  error = 0;
+  const HANDLE handle = GetStdHandle(number == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  HANDLE duplicate = nullptr;
+  if (!handle || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    error = EBADF;
+    return nullptr;
+  }
+  return StreamFromHandle(duplicate, error);
+}
+
+// Links are left to MoveFileEx, which replaces a link itself.
+int FindLinkTarget(const std::string& name, std::string& target) {
+  target = name;
+  return 0;
 }
 
 // A device (NUL, CON, COM1, a pipe) is told from a file by opening it: every
 // folder has the reserved device names, so no file test finds them.
 std::FILE* OpenUnlessRegular(const std::string& name, int& error) {
   error = 0;
-  const HANDLE handle =
-      CreateFileW(WideFromUtf8(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = WideFromUtf8(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = EISDIR;
+    return nullptr;
+  }
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   // Only a file that is not there yet is made through a temporary file: a
-  // file in use, or CON with no console, fails here.
+  // file in use, a read-only one (attrib +r) or CON with no console fails
+  // here.
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND) error = ErrnoFrom(code);
@@ -134,8 +167,49 @@ std::FILE* OpenUnlessRegular(const std::string& name, int& error) {
   return StreamFromHandle(handle, error);
 }
 
-// Links are left to MoveFileEx, which replaces a link itself.
-std::string LinkTarget(const std::string& name) { return name; }
+// A file of more than one hard link (fsutil hardlink) is written in place, so
+// every name shows the result; the owner and the rights are the folder's
+// for any new file, which leaves the others to the temporary file.
+bool ExamineRegularFile(const std::string& name, bool& in_place) {
+  in_place = false;
+  const HANDLE handle = CreateFileW(WideFromUtf8(name).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
+                       GetFileInformationByHandle(handle, &info) &&
+                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(handle);
+  in_place = regular && info.nNumberOfLinks > 1;
+  return regular;
+}
+
+// A file with the read-only attribute (attrib +r) refuses to be written, and
+// so to be replaced (Wine lets root open it for writing all the same).
+std::FILE* OpenExisting(const std::string& name, bool& regular, FileId& id, int& error) {
+  error = 0;
+  const std::wstring wide = WideFromUtf8(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    error = EACCES;
+    return nullptr;
+  }
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrnoFrom(GetLastError());
+    return nullptr;
+  }
+  regular = IdentifyHandle(handle, id);
+  return StreamFromHandle(handle, error);
+}
+
+int EmptyFile(std::FILE* stream) {
+  const int fd = _fileno(stream);
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) return 0;
+  return _chsize_s(fd, 0);
+}
 
 // Names cross as wide characters, so any name opens (see unicode_names.h).
 // FILE_SHARE_DELETE lets a console event remove the file while it is open.

@@ -94,16 +94,57 @@ void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   }
 }
 
+// Where a time belongs in a line of `kind` (self, then children), the first
+// field that reads "inf" or "nan" (with or without a sign), as printf prints
+// a time that overflowed: no number, so the line fits no shape. Empty when
+// there is none.
+std::string_view TimeThatIsNoNumber(LineKind kind, std::string_view line) {
+  constexpr std::string_view kBlanks = " \t";
+  // A primary line's "[N]" and % time (which may read so: rule 7) come first.
+  const int skipped = kind == LineKind::kPrimary ? 2 : 0;
+  for (int field = 0; field < skipped + 2; ++field) {
+    line.remove_prefix(std::min(line.find_first_not_of(kBlanks), line.size()));
+    const std::string_view token = line.substr(0, line.find_first_of(kBlanks));
+    line.remove_prefix(token.size());
+    if (field < skipped) continue;
+    std::string_view bare = token;
+    if (!bare.empty() && (bare.front() == '-' || bare.front() == '+')) bare.remove_prefix(1);
+    if (bare == "inf" || bare == "nan") return token;
+  }
+  return {};
+}
+
+// A line of `kind` that fits no shape as its time is no number is left out
+// with a note naming it and why: its arc, or the entry's name and figures,
+// would go missing without a word.
+void NoteTimeThatIsNoNumber(const ReadState& state, LineKind kind, std::string_view line) {
+  const std::string_view time = TimeThatIsNoNumber(kind, line);
+  if (time.empty()) return;
+  line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+  const char* const what = kind == LineKind::kPrimary ? "primary"
+                           : kind == LineKind::kChild ? "callee"
+                                                      : "caller";
+  const FunctionElement& owner = *state.current;
+  // A callee line follows its entry's primary line, which names the caller.
+  std::string of;
+  if (kind == LineKind::kChild && owner.primary_read) {
+    of = " of " + owner.name + " [" + std::to_string(owner.index) + "]";
+  }
+  DiagnosticNote("Dropping the %s line \"%.*s\"%s: its time \"%.*s\" is no number\n", what,
+                 static_cast<int>(line.size()), line.data(), of.c_str(),
+                 static_cast<int>(time.size()), time.data());
+}
+
 // Reads `line` as `kind`; a line of another shape changes nothing.
 void ReadAs(ReadState& state, LineKind kind, std::string_view line) {
   if (kind == LineKind::kPrimary) {
     PrimaryLine primary;
-    if (!ParsePrimaryLine(line, primary)) return;
+    if (!ParsePrimaryLine(line, primary)) return NoteTimeThatIsNoNumber(state, kind, line);
     ApplyPrimary(state, primary);
     state.call_graph_seen = true;
   } else {
     ArcLine arc;
-    if (!ParseArcLine(line, arc)) return;
+    if (!ParseArcLine(line, arc)) return NoteTimeThatIsNoNumber(state, kind, line);
     ApplyArc(state, kind, arc);
   }
   state.status = kind;
@@ -188,13 +229,22 @@ void ReadLine(ReadState& state, std::string_view raw_line) {
 FunctionElement* FinishRead(ReadState& state) {
   FunctionElement* last = state.current;
   if (!last || last->primary_read) return state.first;
+  // The element has no name. The one the final separator opened holds
+  // nothing, and its going is no news; one with caller or callee lines is
+  // an entry the report leaves unfinished.
+  if (last->num_parents != 0 || last->num_kids != 0) {
+    DiagnosticNote(
+        "Dropping the last entry: the report ends after %d of its caller lines, before its "
+        "primary line\n",
+        last->num_parents + last->num_kids);
+  }
   if (last->prev) {
     last->prev->next = nullptr;
   } else {
     state.first = nullptr;
   }
   last->prev = nullptr;
-  DropFunctionList(last);
+  ReleaseFunctionList(last);
   return state.first;
 }
 

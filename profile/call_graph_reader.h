@@ -16,8 +16,11 @@
 // count "a" of its called column ("a/b", "a" or "a+b").
 // Totals in the name table: the call count on a function's own primary line;
 // failing that, the "b" of the first child line "a/b" naming it; 0 otherwise.
-// At the end the last element is dropped (with its "Dropping" line) when no
-// primary line was read into it: it is the one the final separator opened.
+// At the end the last element is dropped when no primary line was read into
+// it: it is the one the final separator opened (no note), or an entry the
+// report leaves unfinished ("Dropping the last entry: ...", a note).
+// A line that fits no shape because a time in it reads "inf" or "nan" (a
+// time that overflowed) is left out with a note naming the line and why.
 // Lines end in "\n", "\r\n" or a lone "\r", so Unix, Windows and old Mac
 // reports read alike; a UTF-16 report (by its byte-order mark) reads as the
 // UTF-8 text it holds (report_encoding.h).

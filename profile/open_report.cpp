@@ -56,6 +56,18 @@ std::string WindowsReason(DWORD error, const std::wstring& path) {
     default: return SystemText(error);
   }
 }
+
+// The errno value of the same failure, 0 for those that have none.
+int WindowsErrno(DWORD error, const std::wstring& path) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH: return ENOENT;
+    case ERROR_ACCESS_DENIED: return WindowsReason(error, path) == kFolder ? EISDIR : EACCES;
+    default: return 0;
+  }
+}
 #endif
 
 }  // namespace
@@ -71,16 +83,22 @@ std::string ErrnoReason(int error) {
   }
 }
 
-std::FILE* OpenReport(const char* path, std::string* reason) {
+std::FILE* OpenReport(const char* path, std::string* reason, int* error) {
 #ifdef _WIN32
   const std::wstring wide = WideFromUtf8(path);
   std::FILE* stream = _wfopen(wide.c_str(), L"rb");
-  if (!stream && reason) *reason = WindowsReason(GetLastError(), wide);
+  if (!stream) {
+    const DWORD code = GetLastError();
+    if (reason) *reason = WindowsReason(code, wide);
+    if (error) *error = WindowsErrno(code, wide);
+  }
   return stream;
 #else
   std::FILE* stream = std::fopen(path, "rb");
   if (!stream) {
-    if (reason) *reason = ErrnoReason(errno);
+    const int code = errno;
+    if (reason) *reason = ErrnoReason(code);
+    if (error) *error = code;
     return nullptr;
   }
   // fopen opens a folder for reading; only reading it fails.
@@ -88,6 +106,7 @@ std::FILE* OpenReport(const char* path, std::string* reason) {
   if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
     std::fclose(stream);
     if (reason) *reason = kFolder;
+    if (error) *error = EISDIR;
     return nullptr;
   }
   return stream;

@@ -13,8 +13,10 @@
 // `reason`, why, in words for the user: "no such file", "it is a folder",
 // "permission denied", "it is in use by another program" (another program
 // holds it without sharing, on Windows) or the system's own text. A folder
-// never opens.
-std::FILE* OpenReport(const char* path, std::string* reason = nullptr);
+// never opens. Given `error`, also why as an errno value (EISDIR for a
+// folder), for the command line's strerror texts; 0 where the system's
+// code has none (a file in use by another program on Windows).
+std::FILE* OpenReport(const char* path, std::string* reason = nullptr, int* error = nullptr);
 // The reason of a file that is not there.
 inline constexpr const char* kNoSuchFileReason = "no such file";
 

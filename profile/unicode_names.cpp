@@ -30,6 +30,15 @@ std::wstring WideFromUtf8(std::string_view text) {
   return wide;
 }
 
+std::wstring ShownWide(std::string_view text) {
+  std::wstring wide = WideFromUtf8(text);
+  // Every mark is in the Basic Multilingual Plane: one UTF-16 unit each.
+  for (wchar_t& unit : wide) {
+    if (unit >= 0x061C && IsDirectionMark(unit)) unit = static_cast<wchar_t>(kDirectionMarkShown);
+  }
+  return wide;
+}
+
 std::string Utf8FromWide(const wchar_t* text) {
   const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (length <= 1) return {};

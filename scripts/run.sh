@@ -1,5 +1,6 @@
 #!/bin/bash
-# The main job: sets up, builds the Windows programs and opens a gprof report
+# The main job: sets up, builds the Windows programs (and calltree-print for
+# Linux, build-native/print/calltree-print) and opens a gprof report
 # (by default the bundled sample, examples/sample/prof.log) in the browser,
 # calltree.exe, under Wine.
 #
@@ -26,6 +27,11 @@ bash scripts/setup.sh >/dev/null
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target calltree calltree-print
 browser=build-win32/app/calltree.exe
+# calltree-print for this machine too: the README's examples call it, as
+# build-native/print/calltree-print.
+cmake --preset native >/dev/null
+cmake --build --preset native --target calltree-print
+echo "calltree-print for Linux: $root/build-native/print/calltree-print"
 
 # shellcheck source=../cmake/wine-env.sh
 . cmake/wine-env.sh

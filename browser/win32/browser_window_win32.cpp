@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "control_ids.h"
 #include "out_of_memory.h"
 
 BrowserWindow::BrowserWindow(HINSTANCE module, const ProgramRunner& runner, StartUpReports named)
@@ -10,6 +11,14 @@ BrowserWindow::BrowserWindow(HINSTANCE module, const ProgramRunner& runner, Star
 void AttachBrowserWindow(HWND dialog, BrowserWindow& window) {
   window.port.Attach(dialog);
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&window));
+}
+
+void ShowPanelAmpersands(HWND dialog) {
+  for (const int id : {IDC_FUNCTION_TEXT, IDC_ARC_TEXT}) {
+    HWND text = GetDlgItem(dialog, id);
+    // A static reads its style each time it paints.
+    if (text) SetWindowLongW(text, GWL_STYLE, GetWindowLongW(text, GWL_STYLE) | SS_NOPREFIX);
+  }
 }
 
 BrowserWindow* BrowserWindowOf(HWND dialog) {

@@ -38,6 +38,12 @@ struct BrowserWindow {
 // `window` in its DWLP_USER slot; `window` must outlive the dialog.
 void AttachBrowserWindow(HWND dialog, BrowserWindow& window);
 
+// At creation: the panels' static texts show "&" as it is (SS_NOPREFIX)
+// rather than as the underline of the next letter, since they hold names
+// such as "operator&(Vec const&)". The template keeps its styles; a group
+// box has no such style, so SetControlText doubles each "&" of a caption.
+void ShowPanelAmpersands(HWND dialog);
+
 // The BrowserWindow of browser dialog `dialog`, or nullptr before
 // WM_INITDIALOG has attached it.
 BrowserWindow* BrowserWindowOf(HWND dialog);

@@ -30,6 +30,7 @@ CommandKind KindOf(WORD control_id, WORD notification) {
 // lparam and is kept in the dialog's DWLP_USER from now on.
 bool OnInitDialog(HWND dialog, BrowserWindow& window) {
   AttachBrowserWindow(dialog, window);
+  ShowPanelAmpersands(dialog);
   PrepareResizing(dialog);
   PrepareListKeys(dialog);
   AddTooltips(dialog);

@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <commdlg.h>
 
+#include <string>
 #include <vector>
 
 #include "dialog_ops_win32.h"
@@ -20,8 +21,9 @@ namespace win32 {
 // The wide dialog, so a file named outside the ANSI code page comes back
 // whole (the narrow one returns "??.log" for 报告.log); the path goes on as
 // UTF-8.
-FileChoice ChooseFile(HWND owner, std::string& path) {
+FileChoice ChooseFile(HWND owner, const char* title, std::string& path) {
   std::vector<wchar_t> file_name(kFileNameRoom, L'\0');
+  const std::wstring wide_title = title ? WideFromUtf8(title) : std::wstring();
   OPENFILENAMEW request = {};
   // The pre-Windows 2000 size of the record: the dialog then has no places
   // bar and reads none of the newer fields.
@@ -32,6 +34,7 @@ FileChoice ChooseFile(HWND owner, std::string& path) {
   request.lpstrFile = file_name.data();
   request.nMaxFile = kFileNameRoom;
   request.lpstrInitialDir = L".";
+  request.lpstrTitle = title ? wide_title.c_str() : nullptr;
   request.lpstrDefExt = L"*";
   request.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetOpenFileNameW(&request)) {

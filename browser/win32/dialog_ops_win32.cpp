@@ -5,6 +5,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr int kBytesPerItem = 32;
 
 }  // namespace
+
+bool IsGroupBox(HWND control) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, L"Button") == 0 &&
+         (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
 
 void Win32DialogPort::Attach(HWND window) {
   window_ = window;
@@ -77,7 +85,7 @@ bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue va
   // leaves the list without the item.
   std::wstring wide;
   try {
-    wide = WideFromUtf8(text);
+    wide = ShownWide(text);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -106,7 +114,19 @@ ListSelection Win32DialogPort::GetListSelection(int list_id) {
 }
 
 void Win32DialogPort::SetControlText(int control_id, const char* text) {
-  SetDlgItemTextW(window_, control_id, WideFromUtf8(text).c_str());
+  HWND control = Control(control_id);
+  std::wstring wide = ShownWide(text);
+  if (control && IsGroupBox(control)) {
+    // A caption's "&" would underline the letter after it: "&&" shows one.
+    std::wstring doubled;
+    doubled.reserve(wide.size());
+    for (const wchar_t unit : wide) {
+      doubled += unit;
+      if (unit == L'&') doubled += L'&';
+    }
+    wide = std::move(doubled);
+  }
+  SetWindowTextW(control, wide.c_str());
 }
 
 void Win32DialogPort::FocusControl(int control_id) { SetFocus(Control(control_id)); }
@@ -121,7 +141,7 @@ void Win32DialogPort::QueueFunctionsSelectionChange() {
 void Win32DialogPort::EndBrowserDialog(int result) { EndDialog(window_, result); }
 
 void Win32DialogPort::SetDialogCaption(const char* text) {
-  SetWindowTextW(window_, WideFromUtf8(text).c_str());
+  SetWindowTextW(window_, ShownWide(text).c_str());
 }
 
 void Win32DialogPort::EnableControl(int control_id, bool enabled) {
@@ -168,8 +188,8 @@ void Win32DialogPort::CopyToClipboard(const std::string& text) {
   win32::CopyToClipboard(window_, text);
 }
 
-FileChoice Win32DialogPort::ChooseFile(std::string& path) {
-  return win32::ChooseFile(window_, path);
+FileChoice Win32DialogPort::ChooseFile(const char* title, std::string& path) {
+  return win32::ChooseFile(window_, title, path);
 }
 
 int Win32DialogPort::RunFindBox() { return owner_ ? win32::RunFindBox(*owner_) : -1; }

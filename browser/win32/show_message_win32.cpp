@@ -10,7 +10,7 @@ namespace {
 
 // Texts are UTF-8 (file names among them), so the box is the wide one.
 int ShowBox(HWND owner, const char* caption, const char* text, UINT type) {
-  return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
+  return MessageBoxW(owner, ShownWide(text).c_str(), ShownWide(caption).c_str(), type);
 }
 
 }  // namespace

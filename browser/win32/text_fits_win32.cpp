@@ -7,17 +7,6 @@
 #include "dialog_ops_win32.h"
 #include "unicode_names.h"
 
-namespace {
-
-bool IsGroupBox(HWND control) {
-  wchar_t name[16] = {};
-  GetClassNameW(control, name, 16);
-  return lstrcmpiW(name, L"Button") == 0 &&
-         (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-}
-
-}  // namespace
-
 namespace win32 {
 
 bool TextFits(HWND dialog, int control_id, const char* text) {
@@ -25,7 +14,7 @@ bool TextFits(HWND dialog, int control_id, const char* text) {
   if (!control) return true;
   RECT client;
   GetClientRect(control, &client);
-  const std::wstring wide = WideFromUtf8(text);
+  const std::wstring wide = ShownWide(text);
   HDC dc = GetDC(control);
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
@@ -39,10 +28,11 @@ bool TextFits(HWND dialog, int control_id, const char* text) {
     fits = size.cx <= client.right - 3 * metrics.tmAveCharWidth;
   } else {
     // A static text (SS_LEFT) wraps at blanks; a word wider than the
-    // control, or lines below its bottom, are cut off.
+    // control, or lines below its bottom, are cut off. Its "&" shows as it
+    // is (ShowPanelAmpersands).
     RECT needed = {0, 0, client.right, 0};
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
-              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     fits = needed.right <= client.right && needed.bottom <= client.bottom;
   }
   if (previous) SelectObject(dc, previous);

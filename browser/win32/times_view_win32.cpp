@@ -161,7 +161,7 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   TimesColumn column;
   if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
       ColumnAt(record, info.item.iSubItem, column)) {
-    text = WideFromUtf8(
+    text = ShownWide(
         TimesCellText(*record.browser, *listed[static_cast<std::size_t>(position)], column)
             .c_str());
   }

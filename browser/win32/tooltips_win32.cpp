@@ -138,7 +138,7 @@ bool AnswerTooltipText(BrowserWindow& window, NMHDR* header) {
   } else {
     tip = PanelTip(window.browser, static_cast<int>(header->idFrom));
   }
-  text = WideFromUtf8(tip);
+  text = ShownWide(tip);
   request->lpszText = text.data();
   request->hinst = nullptr;
   return true;

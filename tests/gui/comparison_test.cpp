@@ -107,9 +107,10 @@ TEST(Comparison, StartsFromTheCommandLineShowsTheChangesAndCtrlBEndsAndStartsIt)
   EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 5; }, 5000));
 
   // Ctrl+B again asks for a base report and compares against it.
+  // Its file dialog says what it is for.
   gui::PressKey(browser, 'B', {VK_CONTROL});
-  HWND open = gui::WaitForOpenDialog(started.app);
-  ASSERT_NE(open, nullptr);
+  HWND open = gui::WaitForDialog(started.app, "Choose the base report");
+  ASSERT_NE(open, nullptr) << "no file dialog titled \"Choose the base report\"";
   ASSERT_TRUE(gui::ChooseInOpenDialog(open, DiffFixture("loop-base.txt")));
   EXPECT_TRUE(ShowsCaption(browser, kComparedCaption));
   EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 7; }, 5000));

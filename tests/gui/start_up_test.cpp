@@ -43,11 +43,6 @@ struct LockedFile {
 const StartUpCase kStartUpCases[] = {
     {"NoArgument", [] { return Strings{}; }, false, Strings{}, nullptr},
     {"Report", [] { return Strings{GuiFixture("small.txt")}; }, false, kSmallFunctions, nullptr},
-    {"SecondArgumentIgnored",
-     [] {
-       return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")};
-     },
-     false, kSmallFunctions, nullptr},
     // The runtime expands wildcards before start-up sees the argument.
     {"Wildcard", [] { return Strings{GuiFixture("sm?ll.tx*")}; }, false, kSmallFunctions, nullptr},
     // A name outside the ANSI code page arrives whole and opens.
@@ -125,6 +120,62 @@ TEST_P(StartUp, OpensTheBrowserOnWhatWasLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUp, testing::ValuesIn(kStartUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Arguments that fit neither `calltree.exe [REPORT]` nor `calltree.exe --base
+// BASE REPORT` get the usage, and the browser opens empty: nothing is read,
+// not even the first report.
+struct UsageCase {
+  const char* name;
+  std::function<Strings()> arguments;
+  const char* first_line;  // the line before the usage ("%s": the argument too many), or ""
+};
+
+const UsageCase kUsageCases[] = {
+    {"SecondReport",
+     [] {
+       return Strings{GuiFixture("small.txt"), GuiFixture("second.txt")};
+     },
+     "One argument too many: %s\r\n"},
+    {"BaseWithoutReport",
+     [] {
+       return Strings{"--base", GuiFixture("small.txt")};
+     },
+     ""},
+    {"ReportAfterTheComparison",
+     [] {
+       return Strings{"--base", GuiFixture("small.txt"), GuiFixture("second.txt"),
+                      GuiFixture("small.txt")};
+     },
+     "One argument too many: %s\r\n"},
+};
+
+void PrintTo(const UsageCase& test, std::ostream* out) { *out << test.name; }
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, ShowsTheUsageAndReadsNothing) {
+  const UsageCase& test = GetParam();
+  const Strings arguments = test.arguments();
+  StartedCalltree started;
+  ASSERT_TRUE(StartCalltree(arguments, started));
+  gui::MessageBoxSeen box;
+  ASSERT_TRUE(gui::WaitForMessageBox(started.app, "Function Call Tree", box)) << "no usage box";
+  std::string first = test.first_line;
+  if (first.find("%s") != std::string::npos) first.replace(first.find("%s"), 2, arguments.back());
+  EXPECT_EQ(box.text, first +
+                          "Usage: calltree.exe [REPORT]\r\n   or: calltree.exe --base BASE REPORT "
+                          "(REPORT compared against BASE)");
+  ASSERT_TRUE(gui::CloseMessageBox(box.window));
+  HWND browser = gui::WaitForBrowser(started.app);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(gui::ListCount(browser, IDC_FUNCTIONS), 0);
+  EXPECT_EQ(gui::Dialogs(started.app).size(), 1u) << "no box besides the browser";
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Usage, testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndingCase {

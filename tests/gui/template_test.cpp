@@ -132,10 +132,13 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
     if (want.id != IDC_ARC_TEXT) {
       EXPECT_EQ(control.text, want.text);
     }
-    // The browser gives the lists tab stops as it starts, so Tab reaches them;
-    // the template has none for them.
-    const DWORD running_style =
-        want.style | (std::strcmp(want.class_name, "ListBox") == 0 ? WS_TABSTOP : 0);
+    // The browser gives the lists tab stops as it starts, so Tab reaches them,
+    // and the panels' texts SS_NOPREFIX, so the "&" of a name shows; the
+    // template has neither.
+    const bool panel_text = want.id == IDC_FUNCTION_TEXT || want.id == IDC_ARC_TEXT;
+    const DWORD running_style = want.style |
+                                (std::strcmp(want.class_name, "ListBox") == 0 ? WS_TABSTOP : 0) |
+                                (panel_text ? SS_NOPREFIX : 0);
     EXPECT_EQ(static_cast<DWORD>(control.style) & kCheckedBits, running_style & kCheckedBits)
         << std::hex << control.style;
     EXPECT_NEAR(control.units.left, want.x, 1);

@@ -83,4 +83,97 @@ TEST(WideTexts, NamesOutsideTheAnsiCodePageReadBackAsTheyAre) {
   });
 }
 
+// Each "&" doubled, as a group box's caption must hold it to show one.
+std::string Doubled(const std::string& text) {
+  std::string doubled;
+  for (const char c : text) {
+    doubled += c;
+    if (c == '&') doubled += '&';
+  }
+  return doubled;
+}
+
+// Starts the browser on a chain of `names` and chooses the function in the
+// middle, its parent and its child: the panels' texts and captions as read
+// back across processes.
+struct ChosenPanels {
+  std::string function_caption;
+  std::string function_text;
+  std::string child_caption;
+  std::string child_text;
+  std::string parent_caption;
+  std::string parent_text;
+  std::vector<std::string> functions;
+  LONG function_text_style;
+  LONG arc_text_style;
+};
+
+void ChooseMiddleOf(const std::vector<std::string>& names, ChosenPanels& shown) {
+  const std::string report = gui::MakeTempDirectory() + "\\names.txt";
+  ASSERT_TRUE(gui::WriteFile(report, ChainReport(names)));
+  StartedCalltree started;
+  HWND browser = nullptr;
+  ASSERT_TRUE(OpenBrowser({report}, started, browser));
+  const int count = static_cast<int>(names.size());
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListCount(browser, IDC_FUNCTIONS) == count; }));
+  ASSERT_TRUE(gui::WaitUntil([&] { return FunctionCaption(browser) != "Function Info"; }));
+  shown.functions = gui::ListItems(browser, IDC_FUNCTIONS);
+  gui::SelectListItem(browser, IDC_FUNCTIONS, count / 2);
+  shown.function_caption = gui::ControlText(browser, IDC_FUNCTION_PANEL);
+  shown.function_text = gui::ControlText(browser, IDC_FUNCTION_TEXT);
+  gui::SelectListItem(browser, IDC_CHILDREN, 0);
+  shown.child_caption = gui::ControlText(browser, IDC_ARC_PANEL);
+  shown.child_text = gui::ControlText(browser, IDC_ARC_TEXT);
+  gui::SelectListItem(browser, IDC_PARENTS, 0);
+  shown.parent_caption = gui::ControlText(browser, IDC_ARC_PANEL);
+  shown.parent_text = gui::ControlText(browser, IDC_ARC_TEXT);
+  shown.function_text_style = gui::Style(GetDlgItem(browser, IDC_FUNCTION_TEXT));
+  shown.arc_text_style = gui::Style(GetDlgItem(browser, IDC_ARC_TEXT));
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+// C++ names with references hold "&": a static text would take it for the
+// underline of the next letter, and a group box's caption too, unless the
+// statics have SS_NOPREFIX and the captions hold "&&" for each "&".
+TEST(WideTexts, AmpersandsInNamesShowInThePanels) {
+  const std::vector<std::string> cases[] = {
+      {"main", "Vec::operator&(Vec const&)", "x&y&z"},
+      {"x&y&z", "operator&&", "Vec::operator&(Vec const&)"},
+  };
+  for (const auto& names : cases) {
+    ChosenPanels shown;
+    ASSERT_NO_FATAL_FAILURE(ChooseMiddleOf(names, shown));
+    const std::string& middle = names[1];
+    EXPECT_EQ(shown.functions, names) << "the list items are the names as they are";
+    EXPECT_EQ(shown.function_caption, "Function : " + Doubled(middle));
+    EXPECT_EQ(shown.function_text.rfind(middle + " was called by ", 0), 0u) << shown.function_text;
+    EXPECT_NE(shown.child_caption.find(Doubled(names[2])), std::string::npos)
+        << shown.child_caption;
+    EXPECT_NE(shown.child_text.find(names[2]), std::string::npos) << shown.child_text;
+    EXPECT_NE(shown.parent_caption.find(Doubled(names[0])), std::string::npos)
+        << shown.parent_caption;
+    EXPECT_NE(shown.parent_text.find(names[0]), std::string::npos) << shown.parent_text;
+    EXPECT_TRUE(shown.function_text_style & SS_NOPREFIX);
+    EXPECT_TRUE(shown.arc_text_style & SS_NOPREFIX);
+  }
+}
+
+// The marks that set the direction of text would draw "_evil_" reversed, as
+// "_live_": the window shows each as U+FFFD, in the lists and the panels.
+TEST(WideTexts, DirectionMarksInNamesShowAsMarks) {
+  const std::string rlo = "\xE2\x80\xAE";
+  const std::string lri = "\xE2\x81\xA6";
+  const std::string shown_mark = "\xEF\xBF\xBD";
+  ChosenPanels shown;
+  ASSERT_NO_FATAL_FAILURE(
+      ChooseMiddleOf({"main", "_" + rlo + "evil_", "ok" + lri + "\xD8\x9C" + "x"}, shown));
+  EXPECT_EQ(shown.functions, (std::vector<std::string>{"main", "_" + shown_mark + "evil_",
+                                                       "ok" + shown_mark + shown_mark + "x"}));
+  EXPECT_EQ(shown.function_caption, "Function : _" + shown_mark + "evil_");
+  EXPECT_EQ(shown.function_text.find(rlo), std::string::npos) << shown.function_text;
+  EXPECT_NE(shown.child_caption.find("ok" + shown_mark + shown_mark + "x"), std::string::npos)
+      << shown.child_caption;
+}
+
 }  // namespace

@@ -171,7 +171,7 @@ OPTION_LINES = [
     (["-h", "--top", "-1"], 0, ""),
     (["--version", SAMPLE], 0, ""),
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
-    (["--verbose", SAMPLE], 0, "Dropping "),
+    (["--verbose", SAMPLE], 0, ""),
 ]
 # The rows are apart: run them side by side (under Wine each start is slow).
 with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
@@ -192,9 +192,10 @@ for (args, status, first_line), (got_status, got_out, got_err) in zip(OPTION_LIN
 check("--opt=value", run(["--format=dot", "--depth=1", SAMPLE])[1] ==
       run(["--format", "dot", "--depth", "1", SAMPLE])[1], "")
 
-# A report that cannot be read: status 1 and the reader's message.
+# A report that cannot be opened: status 1, and the name and the system's
+# reason after the program's name.
 check_run("missing report", ["no/such/report.txt"], 1, stdout=b"",
-          stderr=b"Sorry.., I have to quit becasue I can not open no/such/report.txt\n")
+          stderr=b"calltree-print: cannot open no/such/report.txt: No such file or directory\n")
 
 # JSON: exactly the documented shape, diagnostics on standard error only.
 out = check_run("json", ["--json", SAMPLE], 0, stderr=b"")
@@ -288,10 +289,16 @@ try:
 except ValueError as error:
     failures.append(f"odd-name json does not parse: {error}")
 
-# Text: the call tree only; the reader's "Dropping" note only with --verbose,
-# and then on standard error.
+# Text: the call tree only; the reader's notes only with --verbose, and then
+# on standard error: none for the sample, which drops nothing, and one naming
+# the callee line a crafted report loses, its time "inf".
 text = check_run("text", [SAMPLE], 0, stderr=b"")
-check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"Dropping \n")
+check_run("text verbose", ["--verbose", SAMPLE], 0, stdout=text, stderr=b"")
+arc_inf = FIXTURES + "/arc-time-not-a-number.txt"
+check_run("arc time inf", [arc_inf], 0, stderr=b"")
+check_run("arc time inf verbose", ["--verbose", arc_inf], 0,
+          stderr=b'Dropping the callee line "inf    0.00     100/100         work [2]" of main [1]: '
+                 b'its time "inf" is no number\n')
 check("text has evaluate", b"\nevaluate [" in b"\n" + text, text[:200])
 check("text clean", b"Dropping" not in text, text[:200])
 check("text line ends", b"\r" not in text, text[:200])
@@ -330,7 +337,7 @@ with tempfile.TemporaryDirectory() as work:
             check_run(f"no call graph {mode} {path}", mode + [path], 3, stdout=b"",
                       stderr=b"calltree-print: " + path.encode() + b": no call graph found\n")
     check_run("folder", [work], 1, stdout=b"",
-              stderr=b"Sorry.., I have to quit becasue I can not open " + work.encode() + b"\n")
+              stderr=b"calltree-print: cannot open " + work.encode() + b": Is a directory\n")
     # Natively only: under Wine the file opening knows no POSIX modes. As
     # root, the run is that of the unprivileged user nobody.
     locked = os.path.join(work, "locked.txt")
@@ -343,8 +350,8 @@ with tempfile.TemporaryDirectory() as work:
             done = subprocess.run(TOOL + ["--json", locked], capture_output=True, timeout=120,
                                   **as_user)
             check("unreadable file", (done.returncode, done.stdout, done.stderr) ==
-                  (1, b"", b"Sorry.., I have to quit becasue I can not open " + locked.encode()
-                   + b"\n"), (done.returncode, done.stderr[:200]))
+                  (1, b"", b"calltree-print: cannot open " + locked.encode()
+                   + b": Permission denied\n"), (done.returncode, done.stderr[:200]))
         except (OSError, KeyError, subprocess.SubprocessError) as error:
             print(f"unreadable file: not checked, cannot run as nobody ({error})")
 
@@ -427,6 +434,22 @@ dot = check_run("dot", ["--format", "dot", SAMPLE], 0)
 check("dot graph", dot.startswith(b"digraph calltree {\n") and dot.endswith(b"}\n"), dot[:100])
 check_run("dot no root", ["--format", "dot", "--root", "nothing", SAMPLE], 2, stdout=b"",
           stderr=b"calltree-print: no function named nothing\n")
+# A root and a leaf that no drawn chain of calls joins: the reason, not an
+# empty digraph. next_token calls nothing; power is reached only through
+# apply_op, under the default thresholds; evaluate calls next_token itself.
+HIDDEN = (b" pass through functions or arcs left out by --node-threshold, --edge-threshold"
+          b" or --depth\n")
+NO_PATH_CASES = [
+    (["--root", "next_token", "--leaf", "main"],
+     b"calltree-print: no chain of calls leads from next_token to main\n"),
+    (["--root", "main", "--leaf", "power"], b"calltree-print: the calls from main to power" + HIDDEN),
+    (["--root", "evaluate", "--leaf", "next_token", "--depth", "0"],
+     b"calltree-print: the calls from evaluate to next_token" + HIDDEN),
+]
+for args, message in NO_PATH_CASES:
+    check_run(f"dot {args}", ["--format", "dot", *args, SAMPLE], 1, stdout=b"", stderr=message)
+check_run("dot main to power, all shown", ["--format", "dot", "--root", "main", "--leaf", "power",
+                                           "--node-threshold", "0", SAMPLE], 0, stderr=b"")
 
 # -o FILE: the same bytes as standard output; FILE is replaced only by a
 # complete result, never by a failed run, and nothing is left beside it.

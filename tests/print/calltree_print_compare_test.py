@@ -205,7 +205,9 @@ with tempfile.TemporaryDirectory() as work:
     for label, args, status, message in [
             ("NEW without call graph", [base_path, readme], 3, "no call graph found"),
             ("BASE without call graph", [readme, new_path], 3, "no call graph found"),
-            ("NEW missing", [base_path, os.path.join(work, "none.txt")], 1, "can not open"),
+            ("NEW missing", [base_path, os.path.join(work, "none.txt")], 1,
+             "calltree-print: cannot open " + os.path.join(work, "none.txt") +
+             ": No such file or directory\n"),
     ]:
         got, out, err = run(["--diff"] + args)
         check(label, got == status and out == b"" and message.encode() in err,

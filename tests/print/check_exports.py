@@ -102,18 +102,24 @@ def check_callgrind(report, work):
     model = json.loads(export(["--json"], report))
     functions = [f for f in model["functions"]
                  if not f["cycle_whole"] and f["self_seconds"] is not None]
-    uses = collections.Counter(f["name"] for f in functions)
+    # Cycle members are named without gprof's " <cycle N>" (KCachegrind adds a
+    # tag of its own), so a member and another function of its name share it.
+    def bare(name):
+        return re.sub(r" <cycle \d+>$", "", name)
+    uses = collections.Counter(bare(f["name"]) for f in functions)
     path = os.path.join(work, "callgrind.out")
     text = export(["--format", "callgrind"], report)
     with open(path, "wb") as out:
         out.write(text)
     check_arc_times(report, model, text)
+    tagged = re.findall(rb"^c?fn=\(\d+\) .* <cycle \d+>$", text, re.M)
+    check(f"{report}: no cycle tags in names", not tagged, tagged[:3])
     self_costs = annotate(path, False)
     inclusive = annotate(path, True)
     checked = 0
     for f in functions:
         # A name two functions share is told apart by gprof's index.
-        name = f["name"] + (f" [{f['index']}]" if uses[f["name"]] > 1 else "")
+        name = bare(f["name"]) + (f" [{f['index']}]" if uses[bare(f["name"])] > 1 else "")
         self_us = round(f["self_seconds"] * 1e6)
         check(f"{report}: self of {name}", self_costs.get(name, 0) == self_us,
               f"{self_costs.get(name)} != {self_us}")
@@ -154,6 +160,43 @@ def check_report(report):
 
 
 def check_crafted():
+    # A cycle member is named without " <cycle 1>", so it shares "ping" with
+    # a static outside the cycle: both get their [N], and callgrind_annotate
+    # reads them apart; the whole cycle [2] stays out.
+    cycle_report = b"""index % time    self  children    called     name
+                                                 <spontaneous>
+[1]    100.0    0.01    0.04                 main [1]
+                0.01    0.01       1/1           ping <cycle 1> [3]
+                0.02    0.00       1/1           ping [5]
+-----------------------------------------------
+[2]     40.0    0.02    0.00       1+2     <cycle 1 as a whole> [2]
+                0.01    0.00       1+1         ping <cycle 1> [3]
+                0.01    0.00       1           pong <cycle 1> [4]
+-----------------------------------------------
+                                   1             pong <cycle 1> [4]
+                0.01    0.01       1/1           main [1]
+[3]     20.0    0.01    0.00       1+1       ping <cycle 1> [3]
+                                   1             pong <cycle 1> [4]
+-----------------------------------------------
+                                   1             ping <cycle 1> [3]
+[4]     20.0    0.01    0.00       1         pong <cycle 1> [4]
+                                   1             ping <cycle 1> [3]
+-----------------------------------------------
+                0.02    0.00       1/1           main [1]
+[5]     40.0    0.02    0.00       1         ping [5]
+-----------------------------------------------
+"""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "callgrind.out")
+        text = export(["--format", "callgrind"], stdin=cycle_report)
+        with open(path, "wb") as out:
+            out.write(text)
+        names = dict(re.findall(rb"^c?fn=\((\d+)\) (.*)$", text, re.M))
+        check("cycle names", names == {b"1": b"main", b"3": b"ping [3]", b"4": b"pong",
+                                       b"5": b"ping [5]"}, names)
+        costs = annotate(path, False)
+        check("cycle names annotated", costs == {"main": 10000, "ping [3]": 10000, "pong": 10000,
+                                                 "ping [5]": 20000}, costs)
     # Names dot must get whole whatever they hold: quotes, backslashes, angle
     # brackets, "&", UTF-8 and a byte that is not UTF-8 (shown as U+FFFD).
     odd = [b'say "hi"', b"back\\slash\\n", b"std::less<int>::operator()(int&, int&) const",

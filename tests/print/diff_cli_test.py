@@ -325,6 +325,39 @@ try:
         check(f"text: {name}'s line", line != "", text[:400])
         check(f"text: {name} noise mark", (" ~ " in line) == noise, line)
 
+    # Crafted reports: a time of 321 digits, too large for a double, makes a
+    # total infinite. No output holds a NaN, and the header says which
+    # total is not finite instead of giving a change; --normalize, for which
+    # no factor would do, is refused with nothing written.
+    infinite, finite = report("crafted-infinite"), report("crafted-finite")
+    TOTAL_CASES = [
+        (infinite, finite, "no change: the base total is not finite"),
+        (finite, infinite, "no change: the new total is not finite"),
+        (infinite, infinite, "no change: neither total is finite"),
+    ]
+    for base, new, words in TOTAL_CASES:
+        label = f"{os.path.basename(base)} against {os.path.basename(new)}"
+        for form in ("text", "json", "dot"):
+            out = output(f"{label} {form}", ["--diff", base, new, "--format", form])
+            check(f"{label} {form}: no NaN", re.search(rb"nan|inf%", out, re.I) is None,
+                  out[:600])
+            if form != "json":
+                check(f"{label} {form}: says so", words.encode() in out, out[:300])
+        for form in ("text", "json", "dot"):
+            status, out, err = run(["--diff", "--normalize", base, new, "--format", form])
+            message = ("calltree-print: --normalize cannot scale BASE: the total self time of "
+                       f"{base if base == infinite else new} is not finite\n")
+            check(f"{label} --normalize {form}: refused",
+                  (status, out, err.decode()) == (1, b"", message), (status, out[:200], err))
+
+    # Counts of 19 digits (2^63 - 1, "a+b") fill the calls columns: each keeps
+    # a blank before it, after the noise mark too.
+    text = output("huge counts", ["--diff", report("crafted-huge-counts-base"),
+                                  report("crafted-huge-counts-new")]).decode()
+    most = "9223372036854775807+9223372036854775807"
+    check("huge counts: columns apart", re.search(
+        rf"% ~ {re.escape(most)} {re.escape(most)}  changed    spin\n", text), text)
+
     # The DOT picture of each pair is read by the real dot.
     dot = shutil.which("dot")
     for base, new in (("loop-base", "loop-new"), ("statics-base", "statics-new"),

@@ -1,23 +1,29 @@
-"""calltree-print -o FILE on what FILE can be: a FIFO or a device (written
-straight into), a symbolic link (its target replaced), a file with its own
-mode and owner (kept), a read-only file and the report itself (refused), and
-a run that ends by a signal, Ctrl+C or the file size limit (no temporary
-left).
+"""calltree-print -o FILE on what FILE can be: standard output or error by
+any name (written into the stream), a FIFO or a device (written straight
+into), a symbolic link (its target replaced) or a loop of them (refused), a
+file with its own mode and owner (kept), what `>` writes in place (hard
+links, a folder the user may not write, another user's file in a sticky
+folder, /proc/self/comm), a read-only file and the report itself (refused),
+FILE made a link to the report during the read (refused), and a run that
+ends by a signal, Ctrl+C or the file size limit (no temporary left).
 
 Usage: output_file_test.py SOURCE_DIR COMMAND...
 COMMAND is how to start calltree-print (under Wine: the Wine wrapper first). Everything happens in a
 temporary folder: no test touches /dev (a device node is made in the folder).
 """
+import fcntl
 import os
 import pty
 import re
 import resource
 import select
+import shlex
 import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -62,6 +68,14 @@ def leftovers(folder):
     """The temporary files left anywhere under `folder`."""
     return [os.path.join(top, name) for top, _, names in os.walk(folder)
             for name in names if ".tmp" in name]
+
+
+def size(path):
+    """The file's size; 0 when it is gone."""
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return 0
 
 
 def cannot_write(path, reason):
@@ -268,15 +282,15 @@ def large_report(work):
 
 def interrupt_writing(work, report, path, start, interrupt):
     """Starts a run writing the JSON of `report` to `path` (start(args) gives
-    the process) and calls interrupt(process) once its temporary file is
-    there. A run that ends before the poll sees the file is tried again.
+    the process) and calls interrupt(process) once its temporary file (made
+    before the read) has the first of the result in it. A run that ends before the poll sees the file is tried again.
     The exit status, or None when no run was caught writing."""
     for _ in range(5):
         write(path, b"old")
         child = start(["--json", "-o", path, report])
         seen = False
         while child.poll() is None and not seen:
-            seen = leftovers(work) != []
+            seen = any(size(name) > 0 for name in leftovers(work))
             if not seen:
                 time.sleep(0.001)
         if seen:
@@ -316,6 +330,171 @@ def signals(work):
             check(f"{label}: ended by it", status == -number, status)
             check(f"{label}: FILE kept", read(path) == b"old", read(path)[:20])
         check(f"{label}: no temporary", leftovers(work) == [], leftovers(work))
+
+
+TABLE = run(["--format", "table", SAMPLE])[1]
+
+
+def streams(work):
+    """FILE naming standard output or error, by any name, is written into
+    that stream as `>` and tee write there: what the shell wrote before and
+    after stays around it, in a file opened with >> or >; no temporary file
+    takes the place of the file behind the stream."""
+    log = os.path.join(work, "log.txt")
+    os.symlink("/dev/stdout", os.path.join(work, "out-link"))
+    tool = " ".join(shlex.quote(word) for word in TOOL)
+    # (-o FILE, the stream it names, the shell's redirection of the group)
+    cases = [("/dev/stdout", 1, ">>"), ("/dev/stdout", 1, ">"), ("/dev/stderr", 2, ">>"),
+             ("/dev/stderr", 2, ">"), ("/dev/fd/1", 1, ">>"), ("/proc/self/fd/2", 2, ">>"),
+             (os.path.join(work, "out-link"), 1, ">>"), (log, 1, ">>"), (log, 2, ">>"),
+             ("/dev/fd/3", 3, ">>")]
+    for name, number, redirection in cases:
+        label = f"-o {name} {number}{redirection}"
+        write(log, b"earlier\n")
+        echo = f" >&{number}"
+        script = (f"{{ echo HEADER{echo}; {tool} --format table -o {shlex.quote(name)} "
+                  f"{shlex.quote(SAMPLE)}; echo \"status $?\"{echo}; echo FOOTER{echo}; }} "
+                  f"{number}{redirection} {shlex.quote(log)}")
+        done = subprocess.run(["sh", "-c", script], capture_output=True, timeout=120)
+        before = b"earlier\n" if redirection == ">>" else b""
+        check(f"{label}: around the result",
+              read(log) == before + b"HEADER\n" + TABLE + b"status 0\nFOOTER\n",
+              (read(log)[:300], done.stderr[:300]))
+        check(f"{label}: nothing elsewhere", (number == 1 or done.stdout == b"") and
+              (number == 2 or done.stderr == b""), (done.stdout[:100], done.stderr[:100]))
+        check(f"{label}: the same file", not os.path.islink(log), os.lstat(log))
+    status, _, err = run(["-o", "/dev/fd/9", SAMPLE])
+    check("a stream not open", status == 1 and err == cannot_write("/dev/fd/9",
+                                                                    b"Bad file descriptor"),
+          (status, err))
+    check("streams no temporary", leftovers(work) == [], leftovers(work))
+
+
+def race(work):
+    """Where FILE leads is checked again right before it is replaced or
+    emptied: FILE made a link to the report (or to another file) while the
+    reports are read is refused, the report and the other file untouched.
+    NEW comes from a pipe the test holds: the run has read BASE and waits for
+    the rest of NEW while FILE is swapped."""
+    base = os.path.join(work, "base.log")
+    write(base, read(SAMPLE))
+    new = read(SAMPLE)
+    out = os.path.join(work, "out.txt")
+    other = os.path.join(work, "other.txt")
+    # (label, FILE a second hard link (written in place), the link's new
+    # target, status, message)
+    cases = [("replaced", False, base, 2, is_report(out)),
+             ("in place", True, base, 2, is_report(out)),
+             ("replaced, another file", False, other, 1,
+              cannot_write(out, b"it was moved or replaced while the report was read"))]
+    for label, in_place, swapped_to, status, message in cases:
+        for name in (out, out + ".2", other):
+            if os.path.lexists(name):
+                os.remove(name)
+        write(out, b"old")
+        write(other, b"other")
+        if in_place:
+            os.link(out, out + ".2")
+        child = subprocess.Popen(TOOL + ["--diff", "-o", out, base, "-"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        child.stdin.write(new[:4096])
+        child.stdin.flush()
+        # Taken from the pipe: BASE is read, so FILE was looked at before.
+        waiting = bytearray(4)
+        while child.poll() is None:
+            fcntl.ioctl(child.stdin.fileno(), termios.FIONREAD, waiting)
+            if int.from_bytes(waiting, sys.byteorder) == 0:
+                break
+            time.sleep(0.001)
+        os.remove(out)
+        os.symlink(swapped_to, out)
+        got_out, got_err = child.communicate(new[4096:], timeout=120)
+        check(f"race {label}: status", child.returncode == status, (child.returncode, got_err))
+        check(f"race {label}: message", got_err == message, got_err)
+        check(f"race {label}: kept", (read(base), read(other), got_out) ==
+              (read(SAMPLE), b"other", b""), (read(base)[:40], read(other)[:40]))
+        if in_place:
+            check(f"race {label}: old file kept", read(out + ".2") == b"old", read(out + ".2"))
+        check(f"race {label}: link kept", os.path.islink(out) and os.readlink(out) == swapped_to)
+        check(f"race {label}: no temporary", leftovers(work) == [], leftovers(work))
+
+
+def in_place(work):
+    """What `>` writes in place: a file of two hard links (both names show
+    the result), a special file of /proc, a name of 255 bytes (the temporary
+    name stays short); a loop of links is refused with the system's words and
+    kept. Only once the report is read: a failed read leaves FILE as it was."""
+    path = os.path.join(work, "out.txt")
+    write(path, b"old old old")
+    os.link(path, os.path.join(work, "other-name.txt"))
+    status, _, err = run(["-o", path, SAMPLE])
+    check("hard links status", status == 0, (status, err))
+    check("hard links both written", read(path) == TEXT and
+          read(os.path.join(work, "other-name.txt")) == TEXT and os.stat(path).st_nlink == 2,
+          read(os.path.join(work, "other-name.txt"))[:40])
+    for report, expected in (("no/such/report.txt", 1), (os.path.join(SOURCE_DIR, "README.md"), 3)):
+        write(path, b"old")
+        status, _, err = run(["-o", path, report])
+        check(f"in place, failed read {report}", status == expected and read(path) == b"old",
+              (status, err, read(path)[:40]))
+    status, _, err = run(["-o", "/proc/self/comm", SAMPLE])
+    check("/proc/self/comm", status == 0 and err == b"", (status, err))
+    long_name = os.path.join(work, "n" * 255)
+    status, _, err = run(["-o", long_name, SAMPLE])
+    check("long name", status == 0 and read(long_name) == TEXT, (status, err))
+    os.remove(long_name)
+    for name, text in (("loop-a", "loop-b"), ("loop-b", "loop-a"), ("self", "self")):
+        os.symlink(text, os.path.join(work, name))
+    for name in ("loop-a", "self"):
+        link = os.path.join(work, name)
+        status, out, err = run(["-o", link, SAMPLE])
+        check(f"loop {name}", (status, out, err) ==
+              (1, b"", cannot_write(link, b"Too many levels of symbolic links")), (status, err))
+    check("loops kept", [os.readlink(os.path.join(work, name)) for name in
+                         ("loop-a", "loop-b", "self")] == ["loop-b", "loop-a", "self"])
+    check("in place no temporary", leftovers(work) == [], leftovers(work))
+
+
+def plain_user(work):
+    """As a plain user (root drops to nobody): a writable FILE in a folder
+    the user may not write, and another user's 0666 FILE in a sticky folder,
+    are written in place, keeping their owner; a new FILE in that folder is
+    refused before the report is read."""
+    user = as_user(65534)
+    locked = os.path.join(work, "locked")
+    os.mkdir(locked)
+    path = os.path.join(locked, "out.txt")
+    write(path, b"old", 0o666)
+    os.chmod(locked, 0o555)
+    try:
+        inode = os.stat(path).st_ino
+        status, _, err = run(["-o", path, SAMPLE], **user)
+        check("read-only folder status", status == 0, (status, err))
+        check("read-only folder written", read(path) == TEXT and os.stat(path).st_ino == inode,
+              read(path)[:40])
+        new = os.path.join(locked, "new.txt")
+        # The report is missing: refusing FILE first is refusing it before the read.
+        status, _, err = run(["-o", new, "no/such/report.txt"], **user)
+        check("read-only folder, new FILE", (status, err) ==
+              (1, cannot_write(new, b"Permission denied")), (status, err))
+        check("read-only folder no temporary", leftovers(work) == [], leftovers(work))
+    finally:
+        os.chmod(locked, 0o755)
+    if not user:
+        print("skipped: sticky folder: another user's file needs root to make")
+        return
+    sticky = os.path.join(work, "sticky")
+    os.mkdir(sticky)
+    os.chmod(sticky, 0o1777)
+    theirs = os.path.join(sticky, "theirs.txt")
+    write(theirs, b"old", 0o666)
+    status, _, err = run(["-o", theirs, SAMPLE], **user)
+    info = os.stat(theirs)
+    check("sticky folder status", status == 0, (status, err))
+    check("sticky folder written", read(theirs) == TEXT and
+          (info.st_uid, stat.S_IMODE(info.st_mode)) == (0, 0o666),
+          (read(theirs)[:40], info.st_uid, oct(info.st_mode)))
+    check("sticky folder no temporary", leftovers(work) == [], leftovers(work))
 
 
 def windows_ctrl_c(work):
@@ -399,11 +578,29 @@ def windows_read_only(work):
     check("read-only no temporary", leftovers(work) == [], leftovers(work))
 
 
+def windows_in_place(work):
+    """A file of two hard links is written in place (both names show the
+    result); a name of 250 characters is replaced (the temporary name stays
+    short)."""
+    path = os.path.join(work, "out.txt")
+    write(path, b"old")
+    os.link(path, os.path.join(work, "other-name.txt"))
+    status, _, err = run(["-o", path, SAMPLE])
+    check("hard links status", status == 0, (status, err))
+    check("hard links both written", read(os.path.join(work, "other-name.txt")) == TEXT,
+          read(os.path.join(work, "other-name.txt"))[:40])
+    long_name = "n" * 250
+    status, _, err = run(["-o", long_name, SAMPLE], cwd=work)
+    check("long name", status == 0 and read(os.path.join(work, long_name)) == TEXT, (status, err))
+    check("in place no temporary", leftovers(work) == [], leftovers(work))
+
+
 cases = [report_itself]
 if WINDOWS:
-    cases += [windows_devices, windows_read_only, windows_ctrl_c]
+    cases += [windows_devices, windows_read_only, windows_ctrl_c, windows_in_place]
 else:
-    cases += [fifo, devices, links, modes, file_size_limit, signals]
+    cases += [fifo, devices, links, modes, file_size_limit, signals, streams, race, in_place,
+              plain_user]
 for case in cases:
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o755)  # a plain user reaches what it needs inside

@@ -153,9 +153,10 @@ void MemoryDialog::HandlePendingDialogEvents() {
   action(memory);
 }
 
-FileChoice MemoryDialog::ChooseFile(std::string& path) {
+FileChoice MemoryDialog::ChooseFile(const char* title, std::string& path) {
   MemoryDialog& memory = *this;
   ++memory.file_dialogs_shown;
+  memory.file_titles.emplace_back(title ? title : "");
   path.clear();
   if (memory.file_answers.empty()) return {false, 0};
   MemoryFileAnswer answer = std::move(memory.file_answers.front());

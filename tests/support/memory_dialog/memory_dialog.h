@@ -106,6 +106,7 @@ struct MemoryDialog : DialogPort {
   int focus = 0;                               // control with the keyboard focus, 0 for none
   std::deque<MemoryFileAnswer> file_answers;   // what the next open-file dialogs answer
   int file_dialogs_shown = 0;                  // ChooseFile calls, answered or not
+  std::vector<std::string> file_titles;        // their titles, "" for the system's own
   std::deque<MemoryUserAction> while_waiting;  // run by HandlePendingDialogEvents, oldest first
   int pending_events_handled = 0;              // HandlePendingDialogEvents calls
   bool ended = false;                          // whether EndBrowserDialog was called
@@ -147,7 +148,7 @@ struct MemoryDialog : DialogPort {
   void EndBrowserDialog(int result) override;
   void RingBell() override;
   void CopyToClipboard(const std::string& text) override;
-  FileChoice ChooseFile(std::string& path) override;
+  FileChoice ChooseFile(const char* title, std::string& path) override;
   int RunFindBox() override;
   void ShowMessage(const char* caption, const char* text) override;
   bool AskYesNo(const char* caption, const char* text) override;

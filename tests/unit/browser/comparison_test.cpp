@@ -210,7 +210,7 @@ TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
   EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
 
   // The base is read on a worker, the report answering meanwhile.
-  EXPECT_EQ(dialog.file_dialogs_shown, 1);
+  EXPECT_EQ(dialog.file_titles, std::vector<std::string>{"Choose the base report"});
   EXPECT_EQ(dialog.caption, "Function Call Tree - Loading base.log\u2026 - Escape cancels");
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
   ASSERT_TRUE(EndHeldLoad(dialog));
@@ -262,6 +262,8 @@ TEST_F(ComparisonTest, OpenFileComparesTheNewReportAgainstTheSameBase) {
   DeliverPosted(dialog);
 
   EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
+  // Open File's dialog keeps the system's title, "Open".
+  EXPECT_EQ(dialog.file_titles, (std::vector<std::string>{"Choose the base report", ""}));
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
   EXPECT_EQ(FunctionChanges(browser, Entry("gone_fn")), (FunctionChangeTexts{"0.00", "0.00"}));
 }

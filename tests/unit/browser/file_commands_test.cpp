@@ -528,8 +528,10 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
 }
 
 // A call graph that is there but has no entries is a report like any other:
-// no box, the browser shows it empty and the panels say nothing is chosen.
-TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmpty) {
+// no box, the browser shows it empty; the caption names it and the Function
+// panel says it holds no function, so it does not look like no report at
+// all. Close File then leaves the browser as it opens.
+TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmptyAndSaysSo) {
   ShowWorkedCaseInUse();
   AnswerFileDialog(dialog, WriteFile("empty-graph.txt",
                                      "\t\t\tCall graph\n\n\n"
@@ -542,8 +544,20 @@ TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmpty) {
 
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_EQ(browser.report.first, nullptr);
-  ExpectEmptied();
+  EXPECT_EQ(browser.current_function, nullptr);
+  for (int list : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
+    EXPECT_THAT(ItemTexts(dialog, list), IsEmpty()) << list;
+  }
+  EXPECT_EQ(dialog.caption, "Function Call Tree - empty-graph.txt holds no function");
+  EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function Info");
+  EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT),
+            "The call graph of empty-graph.txt holds no function");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or child function");
+
+  PressButton(dialog, IDC_CLOSE_FILE);
+  DeliverPosted(dialog);
+  ExpectEmptied();
+  EXPECT_EQ(dialog.caption, "Function Call Tree");
 }
 
 // Memory running out while a report is read leaves the report on show as it

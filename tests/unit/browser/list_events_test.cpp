@@ -61,10 +61,11 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
   EXPECT_NE(ControlText(dialog, IDC_FUNCTION_TEXT), "Open an input file first!");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or Child Function");
 
-  // Without a report nothing is queued, and the template's texts stay.
+  // Without a report (as calltree.exe starts) nothing is queued, and the
+  // template's texts stay.
   MemoryBrowser made(FakeProgramRunner());
   MemoryDialog& empty = made.dialog;
-  OpenMemoryDialog(empty, CallGraph{});
+  OpenMemoryDialog(empty, CallGraph{}, "");
   EXPECT_THAT(empty.posted, IsEmpty());
   EXPECT_EQ(ControlText(empty, IDC_FUNCTION_TEXT), "Open an input file first!");
 }

@@ -174,7 +174,7 @@ TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
   const std::string other = WriteFile("other.txt", GprofReport(OtherCase()));
   dialog.hold_loads = true;
   browser.when_shown.report = other;
-  OpenMemoryDialog(dialog, CallGraph{});
+  OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_EQ(dialog.caption, kLoading);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), IsEmpty());
   ASSERT_TRUE(EndHeldLoad(dialog));
@@ -187,7 +187,7 @@ TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
 TEST_F(LoadEventsTest, StartUpSaysSoWhenTheNamedReportCannotBeRead) {
   const std::string missing = (directory / "gone.txt").string();
   browser.when_shown.report = missing;
-  OpenMemoryDialog(dialog, CallGraph{});
+  OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   DeliverPosted(dialog);
   EXPECT_THAT(ShownMessageBoxes(),

@@ -139,7 +139,6 @@ fn foo [2]
 name main [1] total 0
 name foo [2] total 1
 name bar [3] total 2
-Dropping 
 )");
   // Cut anywhere, a real report gives the entries before the cut as the
   // whole report does.

@@ -396,6 +396,8 @@ TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
       {std::string_view("\0\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
        "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      // The direction marks, kept but escaped; U+202F beside them is not one.
+      {"\xe2\x80\xae\xd8\x9c\xe2\x81\xa9\xe2\x80\xaf", "\"\\u202e\\u061c\\u2069\xe2\x80\xaf\""},
       {"caf\xe9", R"("caf\ufffd")"},                          // Latin-1
       {"\x80\xbf", R"("\ufffd\ufffd")"},                      // lone continuation bytes
       {"\xc3", R"("\ufffd")"},                                // cut short at the end

@@ -15,6 +15,7 @@ namespace {
 
 struct Outputs {
   std::string text;
+  std::string table;
   std::string json;
   std::string callgrind;
   std::string dot;
@@ -23,7 +24,7 @@ struct Outputs {
 Outputs WriteAll(std::string_view report, const DotOptions& dot_options = {}) {
   DiagnosticCapture capture;
   CallGraph list = ReadCallGraphText(report);
-  Outputs out{FormatCallTreeText(list), FormatCallTreeJson(list), {}, {}};
+  Outputs out{FormatCallTreeText(list), FormatCallTable(list), FormatCallTreeJson(list), {}, {}};
   WriteCallgrind(list, [&out](std::string_view chunk) { out.callgrind.append(chunk); });
   WriteDot(
       list, [&out](std::string_view chunk) { out.dot.append(chunk); }, dot_options);
@@ -101,6 +102,49 @@ TEST(CraftedInput, ControlBytesInNamesNeverReachTheOutputRaw) {
       (std::vector<std::string>{"main", "red [31mname", "bell ", "c1 2J", "raw\xEF\xBF\xBD"}));
   // JSON keeps the bytes, escaped.
   EXPECT_NE(out.json.find(R"("red\u001b[31mname")"), std::string::npos) << out.json;
+}
+
+TEST(CraftedInput, DirectionMarksInNamesShowAsMarksAndJsonKeepsThemEscaped) {
+  // U+202E would show "_evil_" as "_live_" and turn the rest of a terminal
+  // line around; the neighbours of the marks (U+202F, U+2065, U+200D) are
+  // kept as they are.
+  const std::string rlo = "\xE2\x80\xAE";
+  const std::string marks[] = {"\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9",
+                               "\xE2\x80\x8E", "\xE2\x80\x8F", "\xD8\x9C"};
+  std::string all_marks = "m";
+  for (const std::string& mark : marks) all_marks += mark;
+  const std::string kept = "k\xE2\x80\xAF\xE2\x81\xA5\xE2\x80\x8D";
+  const std::vector<std::string> names = {"_" + rlo + "live_", all_marks, kept};
+  // Each name with an entry of its own too, so that the table and dot list it.
+  std::string report = MainCalling(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string index = "[" + std::to_string(i + 2) + "]";
+    report += "                0.00    0.00       1/1           main [1]\n" + index +
+              "      0.0    0.00    0.00       1         " + names[i] + " " + index + "\n" +
+              "-----------------------------------------------\n";
+  }
+  DotOptions everything;
+  everything.node_threshold = 0;
+  everything.edge_threshold = 0;
+  const Outputs out = WriteAll(report, everything);
+  const std::string shown = "\xEF\xBF\xBD";
+  std::string all_shown = "m";
+  for (std::size_t i = 0; i < std::size(marks); ++i) all_shown += shown;
+  for (const auto& [label, text] : {std::pair<const char*, const std::string&>{"text", out.text},
+                                    {"table", out.table},
+                                    {"callgrind", out.callgrind},
+                                    {"dot", out.dot}}) {
+    for (const std::string& mark : marks) {
+      EXPECT_EQ(text.find(mark), std::string::npos) << label << ": " << text;
+    }
+    EXPECT_NE(text.find("_" + shown + "live_"), std::string::npos) << label << ": " << text;
+    EXPECT_NE(text.find(all_shown), std::string::npos) << label << ": " << text;
+    EXPECT_NE(text.find(kept), std::string::npos) << label << ": " << text;
+  }
+  EXPECT_NE(out.json.find(R"("_\u202elive_")"), std::string::npos) << out.json;
+  EXPECT_NE(out.json.find(R"("m\u202a\u202e\u2066\u2069\u200e\u200f\u061c")"), std::string::npos)
+      << out.json;
+  EXPECT_NE(out.json.find("\"" + kept + "\""), std::string::npos) << out.json;
 }
 
 TEST(CraftedInput, DotCutsLabelsAndTooltipsBelowItsQuotedStringLimit) {

@@ -2,6 +2,7 @@
 // it is read.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,23 +20,33 @@ struct ReasonCase {
   const char* label;
   std::string path;
   const char* reason;
+  int error;  // for the command line's strerror text
 };
 
-// Each reason names what is in the way, in the words the browser shows.
+#ifdef _WIN32
+constexpr int kBelowAFile = ENOENT;
+#else
+constexpr int kBelowAFile = ENOTDIR;
+#endif
+
+// Each reason names what is in the way, in the words the browser shows, and
+// as the errno value the command line says it by.
 TEST(OpenReport, SaysWhyAReportCannotBeOpened) {
   ASSERT_TRUE(WriteFileBytes("plain_file.tmp", "text\n"));
   const ReasonCase cases[] = {
-      {"missing", "no/such/report.txt", "no such file"},
-      {"below_a_file", "plain_file.tmp/report.txt", "no such file"},
-      {"folder", SourcePath("examples"), "it is a folder"},
+      {"missing", "no/such/report.txt", "no such file", ENOENT},
+      {"below_a_file", "plain_file.tmp/report.txt", "no such file", kBelowAFile},
+      {"folder", SourcePath("examples"), "it is a folder", EISDIR},
   };
   for (const ReasonCase& c : cases) {
     SCOPED_TRACE(c.label);
     std::string reason;
-    std::FILE* stream = OpenReport(c.path.c_str(), &reason);
+    int error = 0;
+    std::FILE* stream = OpenReport(c.path.c_str(), &reason, &error);
     EXPECT_EQ(stream, nullptr);
     if (stream) std::fclose(stream);
     EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(error, c.error);
     const ReadResult read = LoadCallGraph(c.path.c_str());
     EXPECT_EQ(read.status, ReadStatus::kCannotOpen);
     EXPECT_EQ(read.reason, c.reason);

@@ -42,7 +42,6 @@ fn bar [3]
 name main [1] total 0
 name foo [2] total 1
 name bar [3] total 2
-Dropping 
 )";
 
 // Which lines count (report_lines.h, rule 1) and how the first counting line
@@ -61,7 +60,6 @@ const ReportCase kCountingLines[] = {
 name main [1] total 0
 name foo [2] total 1
 name baz [5] total 4
-Dropping 
 )"},
     {"FirstLineIsSeparator",
      R"(-----------------------------------------------
@@ -90,7 +88,6 @@ index % time    self  children    called     name
   child foo [2] 1
 name main [1] total 0
 name foo [2] total 1
-Dropping 
 )"},
     {"TrailingBlanksAfterBracketStillCount",
      "[1]    100.0    0.00    0.01                 main [1] \t\n"
@@ -100,7 +97,6 @@ Dropping
   child foo [2] 1
 name main [1] total 0
 name foo [2] total 1
-Dropping 
 )"},
 };
 INSTANTIATE_TEST_SUITE_P(CountingLines, ReaderRules, testing::ValuesIn(kCountingLines), CaseName);
@@ -179,7 +175,6 @@ fn is_odd <cycle 1> [5]
 name <cycle 1 as a whole> [3] total 300
 name is_odd <cycle 1> [5] total 22500
 name is_even <cycle 1> [6] total 0
-Dropping 
 )"},
     {"TraditionalLayout",
      R"(                                  called/total       parents 
@@ -207,7 +202,6 @@ fn collatz_steps [3]
 name main [1] total 0
 name collatz_steps [3] total 120000
 name next_collatz [2] total 13119405
-Dropping 
 )"},
 };
 INSTANTIATE_TEST_SUITE_P(Fields, ReaderRules, testing::ValuesIn(kFields), CaseName);
@@ -228,7 +222,6 @@ const ReportCase kArcsWithoutSlash[] = {
   child fib [13] 150048
 name fib [13] total 1
 name main [1] total 0
-Dropping 
 )"},
     {"CycleMembersAndPlusCounts",
      R"([4]     46.1    0.00    0.01  120006+1460073 <cycle 1 as a whole> [4]
@@ -257,7 +250,6 @@ name parse_factor <cycle 1> [5] total 700035
 name parse_expr <cycle 1> [6] total 0
 name parse_term <cycle 1> [7] total 0
 name next_token [2] total 1520076
-Dropping 
 )"},
 };
 INSTANTIATE_TEST_SUITE_P(ArcsWithoutSlash, ReaderRules, testing::ValuesIn(kArcsWithoutSlash),
@@ -342,7 +334,6 @@ const ReportCase kLinesOfNoShape[] = {
 name main [1] total 0
 name foo [2] total 1
 name bar [3] total 2
-Dropping 
 )"},
     {"BeforeThePrimaryLine",
      R"(-----------------------------------------------
@@ -372,7 +363,26 @@ index % time    self  children    called     name
   parent main [1] 40
 name main [1] total 0
 name Scale(int, int) [clone .constprop.0] [7] total 40
-Dropping 
+)"},
+    // A time that overflowed, printed "inf" or "nan" (rule 7 takes them in
+    // % time only): the line fits no shape, and a note names it and why.
+    {"TimesThatAreNoNumber",
+     R"(                -nan    0.00       1/1           start [3]
+[1]    100.0    0.00    0.01       1         main [1]
+                 inf    0.00       1/1           foo [2]
+                0.00    0.00       2/2           bar [4]
+-----------------------------------------------
+                0.00    0.00       2/2           main [1]
+[4]      inf    0.00     inf       2         bar [4]
+)",
+     R"(fn main [1]
+  child bar [4] 2
+name main [1] total 1
+name bar [4] total 2
+Dropping the caller line "-nan    0.00       1/1           start [3]": its time "-nan" is no number
+Dropping the callee line "inf    0.00       1/1           foo [2]" of main [1]: its time "inf" is no number
+Dropping the primary line "[4]      inf    0.00     inf       2         bar [4]": its time "inf" is no number
+Dropping the last entry: the report ends after 1 of its caller lines, before its primary line
 )"},
 };
 INSTANTIATE_TEST_SUITE_P(LinesOfNoShape, ReaderRules, testing::ValuesIn(kLinesOfNoShape), CaseName);
@@ -397,7 +407,6 @@ name foo [2] total 1
   child foo [2] 1
 name main [1] total 0
 name foo [2] total 1
-Dropping 
 )"},
     // Parent and child lines alone are no call graph: nothing is kept.
     {"NoPrimaryLineAtAll",
@@ -414,7 +423,7 @@ Dropping
 )",
      R"(name main [1] total 0
 name foo [2] total 0
-Dropping 
+Dropping the last entry: the report ends after 2 of its caller lines, before its primary line
 )"},
     {"EntryAfterTheLastSeparatorIsKept",
      R"([1]    100.0    0.00    0.01                 main [1]

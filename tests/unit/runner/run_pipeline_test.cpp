@@ -47,7 +47,7 @@ class RunPipelineTest : public ::testing::Test {
     dir_ = pattern;
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
-    OpenMemoryDialog(dialog_, CallGraph{});
+    OpenMemoryDialog(dialog_, CallGraph{}, "");
   }
   void TearDown() override {
     fs::current_path(previous_dir_);
