@@ -48,7 +48,15 @@ int RunBrowser(HINSTANCE instance) {
     if (request.compare && Exists(request.base_path)) named.base = request.base_path;
     if (!request.path.empty() && Exists(request.path)) named.report = request.path;
   }
-  ShowCallTree(instance, {RunCommand, FindHelperProgram}, std::move(named));
+  // The dialog's record, made as the dialog is and handed to it.
+  BrowserWindow window(instance, {RunCommand, FindHelperProgram}, std::move(named));
+  ShowCallTree(window);
+  // Ends at once, the window's record and its reports not freed one by one
+  // (seconds for a large one) and a read or comparison stopped by Exit not
+  // waited for: the system takes the memory back whole. Standard output is
+  // unbuffered.
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), 0);
   return 0;
 }
 

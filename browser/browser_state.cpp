@@ -10,6 +10,21 @@ void ReleaseRetiredReports(Browser& browser) {
   std::vector<CallGraph>().swap(browser.retired_reports);
 }
 
+// Makes `comparison`, of the base report with the report on show, the one
+// shown: its graph pointers name the graphs where they are held now (it may
+// have been made on the load worker, before they moved here).
+void Adopt(Browser& browser, Comparison comparison) {
+  ShownComparison& shown = *browser.comparison;
+  shown.by_entry.clear();
+  shown.comparison = std::move(comparison);
+  shown.comparison.base_graph = &shown.base;
+  shown.comparison.new_graph = &browser.report;
+  shown.by_entry.reserve(shown.comparison.functions.size());
+  for (const FunctionComparison& function : shown.comparison.functions) {
+    if (function.new_entry) shown.by_entry.emplace(function.new_entry, &function);
+  }
+}
+
 // Compares the base report with the report on show, afresh: the records of
 // the report shown before point into a report that is going.
 void Recompare(Browser& browser) {
@@ -17,11 +32,21 @@ void Recompare(Browser& browser) {
   shown.by_entry.clear();
   shown.comparison = Comparison{};
   if (!browser.report.first) return;
-  shown.comparison = CompareGraphs(shown.base, browser.report);
-  shown.by_entry.reserve(shown.comparison.functions.size());
-  for (const FunctionComparison& function : shown.comparison.functions) {
-    if (function.new_entry) shown.by_entry.emplace(function.new_entry, &function);
-  }
+  Adopt(browser, CompareGraphs(shown.base, browser.report));
+}
+
+// The report shown before is retired; `graph` goes on show.
+void Replace(Browser& browser, CallGraph graph, const std::string& path) {
+  if (browser.report.first) browser.retired_reports.push_back(std::move(browser.report));
+  browser.report = std::move(graph);
+  browser.report_path = path;
+}
+
+void HoldBase(Browser& browser, CallGraph base, const std::string& path) {
+  auto shown = std::make_unique<ShownComparison>();
+  shown->base = std::move(base);
+  shown->base_path = path;
+  browser.comparison = std::move(shown);
 }
 
 }  // namespace
@@ -30,10 +55,13 @@ Browser::Browser(DialogPort& dialog_port, const ProgramRunner& program_runner, S
     : port(dialog_port), runner(program_runner), when_shown(std::move(named)) {}
 
 void ShowReport(Browser& browser, CallGraph graph, const std::string& path) {
-  if (browser.report.first) browser.retired_reports.push_back(std::move(browser.report));
-  browser.report = std::move(graph);
-  browser.report_path = path;
+  Replace(browser, std::move(graph), path);
   if (browser.comparison) Recompare(browser);
+}
+
+void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comparison&& compared) {
+  Replace(browser, std::move(graph), path);
+  if (browser.comparison) Adopt(browser, std::move(compared));
 }
 
 CallGraph TakeReport(Browser& browser) {
@@ -44,11 +72,14 @@ CallGraph TakeReport(Browser& browser) {
 }
 
 void SetBaseReport(Browser& browser, CallGraph base, const std::string& path) {
-  auto shown = std::make_unique<ShownComparison>();
-  shown->base = std::move(base);
-  shown->base_path = path;
-  browser.comparison = std::move(shown);
+  HoldBase(browser, std::move(base), path);
   Recompare(browser);
+}
+
+void SetBaseReport(Browser& browser, CallGraph base, const std::string& path,
+                   Comparison&& compared) {
+  HoldBase(browser, std::move(base), path);
+  Adopt(browser, std::move(compared));
 }
 
 void DropBaseReport(Browser& browser) { browser.comparison.reset(); }
@@ -63,4 +94,8 @@ const FunctionComparison* ComparisonOf(const Browser& browser, const FunctionEle
 void BeginShowingReport(Browser& browser) {
   browser.current_function = nullptr;
   ReleaseRetiredReports(browser);
+}
+
+void KeepStoppedLoad(Browser& browser, std::unique_ptr<LoadJob> job) {
+  browser.stopped_loads.push_back(std::move(job));
 }

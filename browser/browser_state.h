@@ -74,6 +74,10 @@ struct Browser {
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
+  // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
+  // after the reports they may compare with, so they are joined before
+  // those go.
+  std::vector<std::unique_ptr<LoadJob>> stopped_loads;
   // The report being read, if any (load_events.h). Last, so that it goes
   // first: a read still under way is stopped before the reports go.
   LoadInProgress load;
@@ -85,6 +89,9 @@ struct Browser {
 // current function may still point into it until the next refill has
 // emptied the lists (BeginShowingReport).
 void ShowReport(Browser& browser, CallGraph graph, const std::string& path);
+// The same with the comparison of the base report held with `graph` made
+// already (on the load worker), rather than made here.
+void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comparison&& compared);
 
 // Hands the report on show to the caller and forgets it. A base report stays,
 // compared against nothing until the next report goes on show.
@@ -95,6 +102,10 @@ CallGraph TakeReport(Browser& browser);
 // CompareGraphs) until the comparison ends (Ctrl+B, Close File). Replaces a
 // base held before.
 void SetBaseReport(Browser& browser, CallGraph base, const std::string& path);
+// The same with the comparison of `base` with the report on show made
+// already (on the load worker).
+void SetBaseReport(Browser& browser, CallGraph base, const std::string& path,
+                   Comparison&& compared);
 
 // Forgets the base report: the report on show is compared with nothing.
 void DropBaseReport(Browser& browser);
@@ -106,3 +117,9 @@ const FunctionComparison* ComparisonOf(const Browser& browser, const FunctionEle
 // For a refill, once the lists are empty: forgets the current function and
 // releases the retired reports.
 void BeginShowingReport(Browser& browser);
+
+// Keeps `job`, asked to stop, until the Browser ends (or the process, which
+// calltree.exe ends at once after the dialog) rather than waiting for its
+// worker now: Exit does not wait for a read or a comparison to notice, nor
+// for a large report to be freed.
+void KeepStoppedLoad(Browser& browser, std::unique_ptr<LoadJob> job);

@@ -43,6 +43,14 @@ void StartRead(Browser& browser, const std::string& path, bool as_base) {
   load.name = FileNameOf(path);
   load.percent_shown = -1;
   load.as_base = as_base;
+  // The comparison the read report takes part in is made on the worker too.
+  // What it compares with stays put until the read ends: Open File, Run
+  // and Ctrl+B wait, and Close File stops the read.
+  if (as_base) {
+    if (browser.report.first != nullptr) load.job->compare_new = &browser.report;
+  } else if (const ShownComparison* shown = browser.comparison.get()) {
+    load.job->compare_base = &shown->base;
+  }
   browser.port.SetDialogCaption(LoadingCaption(load.name, -1).c_str());
   for (const int button : kWaitingButtons) browser.port.EnableControl(button, false);
   // The button just pressed is disabled now, and a disabled control cannot
@@ -82,13 +90,24 @@ void OnLoadEnded(Browser& browser) {
     CallGraph unused;
     if (!cancelled) TakeReadReport(browser, job->path.c_str(), std::move(job->result), unused);
   } else if (as_base) {
-    SetBaseReport(browser, std::move(job->result.graph), job->path);
+    // Made on the worker against the report on show, which is still the
+    // one it was made for; with none on show there is nothing to compare.
+    if (job->compared && job->compare_new == &browser.report && browser.report.first != nullptr) {
+      SetBaseReport(browser, std::move(job->result.graph), job->path, std::move(job->comparison));
+    } else {
+      SetBaseReport(browser, std::move(job->result.graph), job->path);
+    }
     EndLoading(browser);
     ShowComparisonChanged(browser);
   } else {
     // The report shown until now is released silently by the refill. The
     // lists are full before the caption says the read is over.
-    ShowReport(browser, std::move(job->result.graph), job->path);
+    const ShownComparison* shown = browser.comparison.get();
+    if (shown != nullptr && job->compared && job->compare_base == &shown->base) {
+      ShowReport(browser, std::move(job->result.graph), job->path, std::move(job->comparison));
+    } else {
+      ShowReport(browser, std::move(job->result.graph), job->path);
+    }
     ShowHints(browser);
     RefillLists(browser);
     browser.port.QueueFunctionsSelectionChange();
@@ -109,7 +128,11 @@ void StopLoadNow(Browser& browser) {
   LoadInProgress& load = browser.load;
   if (!load.job) return;
   load.job->progress.cancel = true;
-  browser.port.WaitForLoad(*load.job);
+  // Not waited for: the worker may be past the last block, finishing the
+  // report or freeing it, and the program is ending. The job stays until
+  // then, as the worker uses it; its end message finds no read and does
+  // nothing.
+  KeepStoppedLoad(browser, std::move(load.job));
   browser.load = LoadInProgress{};
 }
 

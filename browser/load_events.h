@@ -38,8 +38,9 @@ void OnLoadEnded(Browser& browser);
 // (OnLoadEnded) with the report on show left as it was.
 bool CancelLoad(Browser& browser);
 
-// Exit, the close box and Alt+F4 while it reads: stops the read and waits
-// for its worker, so the dialog can end at once.
+// Exit, the close box and Alt+F4 while it reads or compares: asks the
+// worker to stop and lets it go without waiting (KeepStoppedLoad), so the
+// dialog can end at once.
 void StopLoadNow(Browser& browser);
 
 // Start-up: starts the first read named at start-up (Browser::when_shown)

@@ -101,11 +101,9 @@ INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-int ShowCallTree(HINSTANCE instance, const ProgramRunner& runner, StartUpReports named) {
-  // Lives as long as the modal dialog, which ends before it.
-  BrowserWindow window(instance, runner, std::move(named));
+int ShowCallTree(BrowserWindow& window) {
   // A wide dialog makes wide controls: every text crosses as UTF-16.
-  const INT_PTR result = DialogBoxParamW(instance, L"USERDLG", nullptr, CallTreeDialogProc,
+  const INT_PTR result = DialogBoxParamW(window.instance, L"USERDLG", nullptr, CallTreeDialogProc,
                                          reinterpret_cast<LPARAM>(&window));
   return static_cast<int>(result);
 }

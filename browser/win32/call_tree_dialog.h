@@ -2,13 +2,11 @@
 // USERDLG template, whose procedure hands every event to the browser logic.
 #pragma once
 
-#include <windows.h>
+#include "browser_window_win32.h"
 
-#include "browser_state.h"
-
-// Makes the dialog's Browser, with `runner` for Run and the reports `named`
-// at start-up to read once the dialog is up, and runs the dialog modally,
-// with no owner, from module `instance`. Returns when the dialog has ended,
-// and its Browser with it, with the value it ended with (-1 when it could
-// not be created).
-int ShowCallTree(HINSTANCE instance, const ProgramRunner& runner, StartUpReports named);
+// Runs the dialog modally, with no owner, from the module of `window`, the
+// record made for it (its Browser among it), which goes to the dialog
+// through DialogBoxParamW's lparam and must outlive it. Returns when the
+// dialog has ended, with the value it ended with (-1 when it could not be
+// created).
+int ShowCallTree(BrowserWindow& window);

@@ -18,6 +18,7 @@
 #include "function_list.h"
 #include "list_figures.h"
 #include "load_events.h"
+#include "load_job.h"
 #include "memory_message_box.h"
 #include "navigation.h"
 #include "times_view.h"
@@ -340,6 +341,63 @@ TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
+
+// The comparison is made on the worker with the read, for a base chosen by
+// Ctrl+B (against the report on show) and for a report opened against a
+// base held: the dialog's thread takes it as made, pointing into the
+// reports where they are kept; Escape while it is made (the read held)
+// leaves the report on show and its comparison as they were.
+// Each way on a browser of its own: to the end of the read, or Escape.
+class ComparisonOnTheWorkerTest : public ComparisonTest,
+                                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ComparisonOnTheWorkerTest, TheComparisonIsMadeWithTheReadAndStopsWithIt) {
+  const bool escape = GetParam();
+  ShowNew();
+  dialog.hold_loads = true;
+  AnswerFileDialog(dialog, base_path);
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
+  LoadJob* base_job = dialog.held_load;
+  ASSERT_NE(base_job, nullptr);
+  EXPECT_EQ(base_job->compare_new, &browser.report);
+  EXPECT_EQ(base_job->compare_base, nullptr);
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  EXPECT_TRUE(base_job->compared);
+  EXPECT_FALSE(base_job->comparison.functions.empty());
+  DeliverPosted(dialog);
+  ASSERT_NE(browser.comparison.get(), nullptr);
+  EXPECT_EQ(browser.comparison.get()->comparison.base_graph, &browser.comparison.get()->base);
+  EXPECT_EQ(browser.comparison.get()->comparison.new_graph, &browser.report);
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+
+  const std::string again = WriteFile("again.log", kBase);
+  AnswerFileDialog(dialog, again);
+  PressButton(dialog, IDC_OPEN_FILE);
+  LoadJob* open_job = dialog.held_load;
+  ASSERT_NE(open_job, nullptr);
+  EXPECT_EQ(open_job->compare_base, &browser.comparison.get()->base);
+  EXPECT_EQ(open_job->compare_new, nullptr);
+  if (escape) {
+    EXPECT_TRUE(HandleCommand(browser, IDC_EXIT, CommandKind::kEscapeKey));
+  }
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  DeliverPosted(dialog);
+  EXPECT_FALSE(LoadIsInProgress(browser));
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  if (escape) {
+    EXPECT_EQ(dialog.caption, kComparedCaption);
+    EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+  } else {
+    EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
+    EXPECT_EQ(browser.comparison.get()->comparison.new_graph, &browser.report);
+    EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ComparisonOnTheWorkerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Escape" : "ToItsEnd");
+                         });
 
 TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   OpenMemoryDialog(dialog, CallGraph{}, "");

@@ -160,10 +160,16 @@ TEST_F(LoadEventsTest, ExitWhileAReportIsReadStopsTheReadAndEnds) {
   EXPECT_TRUE(PressButton(dialog, IDC_EXIT));
   EXPECT_TRUE(dialog.ended);
   EXPECT_EQ(dialog.end_result, 0);
-  EXPECT_EQ(dialog.load_waits, 1);
-  EXPECT_EQ(dialog.held_load, nullptr);
+  // Asked to stop, not waited for: the worker may be freeing a large report.
+  EXPECT_EQ(dialog.load_waits, 0);
+  ASSERT_NE(dialog.held_load, nullptr);
+  EXPECT_TRUE(dialog.held_load->progress.cancel);
   EXPECT_FALSE(LoadIsInProgress(browser));
   EXPECT_THAT(dialog.posted, IsEmpty());
+  // Its end, should it come before the process ends, changes nothing.
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  DeliverPosted(dialog);
+  EXPECT_FALSE(LoadIsInProgress(browser));
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
 }
 
