@@ -37,7 +37,7 @@ using ::testing::IsEmpty;
 class FileCommandsTest : public BrowserTest {
  protected:
   // Whether the lists and panels are empty as Close File leaves them (text
-  // 302 is left out: a later refill changes it).
+  // IDC_ARC_TEXT is left out: a later refill changes it).
   void ExpectEmptied() {
     EXPECT_EQ(browser.current_function, nullptr);
     for (int list : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {

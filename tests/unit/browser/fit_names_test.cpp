@@ -53,7 +53,7 @@ TEST(FitNames, CutsOnlyWhatDoesNotFitAndLeavesShortNamesWhole) {
 
 class PanelFitTest : public BrowserTest {
  protected:
-  // A panel of 30 columns and 4 rows for text 301, 45 x 2 for 302, and one
+  // A panel of 30 columns and 4 rows for IDC_FUNCTION_TEXT, 45 x 2 for IDC_ARC_TEXT, and one
   // row for each caption (fixed-width rule of the in-memory dialog).
   void SizePanels(int extra_columns) {
     dialog.text_rooms[IDC_FUNCTION_TEXT] = {30 + extra_columns, 4};

@@ -103,8 +103,8 @@ struct ArcCase {
   const char* function;  // chosen in Functions first
   int list;              // IDC_CHILDREN or IDC_PARENTS
   int position;
-  std::string arc_text;  // text 302
-  std::string caption;   // caption of panel 202
+  std::string arc_text;  // IDC_ARC_TEXT
+  std::string caption;   // caption of IDC_ARC_PANEL
 };
 
 TEST_F(ListEventsTest, ChoosingAnArcDescribesIt) {
