@@ -138,7 +138,7 @@ void AddCallers(const Propagation& p, std::int32_t position, double seconds, std
 }
 
 std::int32_t MemberAt(const Propagation& p, const EstimatedCycle& cycle, std::int32_t m) {
-  return p.members[static_cast<std::size_t>(cycle.first_member + m)];
+  return p.members[static_cast<std::size_t>(cycle.first_member) + static_cast<std::size_t>(m)];
 }
 
 }  // namespace

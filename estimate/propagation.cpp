@@ -100,7 +100,8 @@ struct Builder {
       for (std::int32_t m = 0; m < cycle.member_count; ++m) {
         cycle.self_seconds +=
             out.functions[static_cast<std::size_t>(
-                              out.members[static_cast<std::size_t>(cycle.first_member + m)])]
+                              out.members[static_cast<std::size_t>(cycle.first_member) +
+                                          static_cast<std::size_t>(m)])]
                 .self_seconds;
       }
     }
@@ -292,7 +293,8 @@ struct Builder {
       }
       const EstimatedCycle& cycle = out.cycles[static_cast<std::size_t>(group - functions)];
       for (std::int32_t m = 0; m < cycle.member_count; ++m) {
-        ShareArcsOf(out.members[static_cast<std::size_t>(cycle.first_member + m)]);
+        ShareArcsOf(out.members[static_cast<std::size_t>(cycle.first_member) +
+                                static_cast<std::size_t>(m)]);
       }
     }
   }

@@ -115,8 +115,9 @@ ListSelection Win32DialogPort::GetListSelection(int list_id) {
 
 void Win32DialogPort::SetControlText(int control_id, const char* text) {
   HWND control = Control(control_id);
+  if (!control) return;
   std::wstring wide = ShownWide(text);
-  if (control && IsGroupBox(control)) {
+  if (IsGroupBox(control)) {
     // A caption's "&" would underline the letter after it: "&&" shows one.
     std::wstring doubled;
     doubled.reserve(wide.size());

@@ -72,7 +72,6 @@ void TypeCharacter(HWND list, wchar_t character) {
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
   if (IsTooltipMouseMessage(message))
     RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam);
-  ListKey key;
   switch (message) {
     case WM_GETDLGCODE: {
       // Without this the dialog takes Enter for its default button.
@@ -84,7 +83,8 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       return code;
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
+    case WM_SYSKEYDOWN: {
+      ListKey key = ListKey::kEnter;  // what KeyOf found, when it answers true
       if (KeyOf(message, wparam, key)) {
         if (BrowserWindow* window = BrowserWindowOf(GetParent(list))) {
           OnListKey(window->browser, GetDlgCtrlID(list), key);
@@ -92,6 +92,7 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
       }
       break;
+    }
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
       // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T, Ctrl+B) have been

@@ -37,7 +37,10 @@ void CopyToClipboard(HWND owner, const std::string& text) {
     return;
   }
   EmptyClipboard();
-  // The clipboard owns the memory once it has taken it.
+  // The clipboard owns the memory once it has taken it; when it refuses it,
+  // the memory is still ours. (cppcheck's windows library has
+  // SetClipboardData take it either way.)
+  // cppcheck-suppress doubleFree
   if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
   CloseClipboard();
 }

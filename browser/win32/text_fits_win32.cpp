@@ -18,7 +18,7 @@ bool TextFits(HWND dialog, int control_id, const char* text) {
   HDC dc = GetDC(control);
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  bool fits;
+  bool fits = true;
   if (IsGroupBox(control)) {
     // The caption stands on the frame, a character's width in from each end.
     TEXTMETRICW metrics = {};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,10 @@ int ColumnIndexOf(const TimesWindow& record, TimesColumn column) {
   const auto found = std::find(record.columns.begin(), record.columns.end(), column);
   return found == record.columns.end() ? -1 : static_cast<int>(found - record.columns.begin());
 }
-// The column of list view column `index`; false for none.
-bool ColumnAt(const TimesWindow& record, int index, TimesColumn& column) {
-  if (index < 0 || static_cast<std::size_t>(index) >= record.columns.size()) return false;
-  column = record.columns[static_cast<std::size_t>(index)];
-  return true;
+// The column of list view column `index`, if there is one.
+std::optional<TimesColumn> ColumnAt(const TimesWindow& record, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= record.columns.size()) return std::nullopt;
+  return record.columns[static_cast<std::size_t>(index)];
 }
 
 TimesWindow* RecordOf(HWND window) {
@@ -158,11 +158,10 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   const int position = TimesRowPosition(record.view, info.item.iItem);
   const auto& listed = record.browser->navigation.listed;
   std::wstring text;
-  TimesColumn column;
-  if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
-      ColumnAt(record, info.item.iSubItem, column)) {
+  const std::optional<TimesColumn> column = ColumnAt(record, info.item.iSubItem);
+  if (position >= 0 && static_cast<std::size_t>(position) < listed.size() && column) {
     text = ShownWide(
-        TimesCellText(*record.browser, *listed[static_cast<std::size_t>(position)], column)
+        TimesCellText(*record.browser, *listed[static_cast<std::size_t>(position)], *column)
             .c_str());
   }
   // The list view's buffer is short (260 characters under Wine): a longer
@@ -180,10 +179,10 @@ LRESULT FindRow(const TimesWindow& record, const NMLVFINDITEMW& find) {
 }
 
 void SortBy(TimesWindow& record, int index) {
-  TimesColumn column;
-  if (!ColumnAt(record, index, column)) return;
+  const std::optional<TimesColumn> column = ColumnAt(record, index);
+  if (!column) return;
   const int row =
-      OnTimesHeaderClick(*record.browser, record.view, column, SelectedRow(record.list));
+      OnTimesHeaderClick(*record.browser, record.view, *column, SelectedRow(record.list));
   SelectRow(record.list, row);
   ShowSortArrow(record);
   InvalidateRect(record.list, nullptr, TRUE);

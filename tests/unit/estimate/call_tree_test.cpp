@@ -130,9 +130,9 @@ TEST_F(SmallReport, WalkPrunesLimitsAndHides) {
     return [this, name](const EstimatedFunction& f) { return NameOf(graph_, f.index) == name; };
   };
   struct Case {
-    const char* what;
+    const char* what = "";
     WalkOptions options;
-    const char* expected;
+    const char* expected = "";
   };
   const Case cases[] = {
       {"under 20% of 1.35 s (0.27 s) folds into the parent",

@@ -20,10 +20,11 @@ std::string ChainReport() {
   text.reserve(static_cast<std::size_t>(kLength) * 60);
   for (std::int32_t i = 1; i <= kLength; ++i) {
     const std::string n = std::to_string(i);
-    text += "-----\n[" + n + "] 1.0 0.01 0.00 " + (i == 1 ? "" : "1 ") + "f" + n + " [" + n + "]\n";
+    text.append("-----\n[").append(n).append("] 1.0 0.01 0.00 ");
+    text.append(i == 1 ? "" : "1 ").append("f").append(n).append(" [").append(n).append("]\n");
     if (i < kLength) {
       const std::string m = std::to_string(i + 1);
-      text += " 0.01 0.00 1/1 f" + m + " [" + m + "]\n";
+      text.append(" 0.01 0.00 1/1 f").append(m).append(" [").append(m).append("]\n");
     }
   }
   return text + "-----\n";
