@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser_state.h"
+#include "call_graph.h"
 #include "control_ids.h"
 #include "file_commands.h"
 #include "list_events.h"
@@ -12,6 +13,54 @@
 #include "navigation.h"
 
 namespace {
+
+// The gprof indices that the items of Parents or Children carry.
+const ArcArray<std::int32_t>* ArcIndices(const Browser& browser, int list_id) {
+  const FunctionElement* function = browser.current_function;
+  if (!function) return nullptr;
+  if (list_id == IDC_CHILDREN) return &function->kids;
+  if (list_id == IDC_PARENTS) return &function->parents;
+  return nullptr;
+}
+
+// Where following the selected item of Parents or Children leads.
+struct ArcTarget {
+  bool arc_selected = false;  // the list has a selected item that names an arc
+  int position = -1;          // in Functions, of that function's own entry; -1 for none
+};
+
+// How many items list `list_id` holds.
+int ListItemCount(const Browser& browser, int list_id) {
+  if (list_id == IDC_FUNCTIONS) return static_cast<int>(browser.navigation.listed.size());
+  const FunctionElement* function = browser.current_function;
+  if (!function) return 0;
+  if (list_id == IDC_CHILDREN) return function->num_kids;
+  if (list_id == IDC_PARENTS) return function->num_parents;
+  return 0;
+}
+
+// The name of item `position` of list `list_id`, "" for no such item.
+std::string_view ListItemName(const Browser& browser, int list_id, int position) {
+  if (position < 0 || position >= ListItemCount(browser, list_id)) return {};
+  if (list_id == IDC_FUNCTIONS)
+    return browser.navigation.listed[static_cast<std::size_t>(position)]->name;
+  return NameOf(browser.report,
+                (*ArcIndices(browser, list_id))[static_cast<std::size_t>(position)]);
+}
+
+ArcTarget SelectedArcTarget(Browser& browser, int list_id) {
+  const auto* indices = ArcIndices(browser, list_id);
+  if (!indices) return {};
+  const ListSelection selection = browser.port.GetListSelection(list_id);
+  if (!selection.selected || selection.position < 0 ||
+      selection.position >= ListItemCount(browser, list_id)) {
+    return {};
+  }
+  const auto& positions = browser.navigation.position_of;
+  const auto found = positions.find((*indices)[static_cast<std::size_t>(selection.position)]);
+  if (found == positions.end() || !HasOwnEntry(browser.report, found->first)) return {true, -1};
+  return {true, found->second};
+}
 
 // Shows the history entry at `position` of Functions, if there is one.
 bool ShowHistoryEntry(Browser& browser, int position) {

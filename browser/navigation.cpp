@@ -6,23 +6,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "browser_state.h"
-#include "call_graph.h"
-#include "control_ids.h"
-
 namespace {
 
 // A second's pause ends the text typed for type-ahead.
 constexpr std::uint32_t kTypeAheadPauseMs = 1000;
-
-// The gprof indices that the items of Parents or Children carry.
-const ArcArray<std::int32_t>* ArcIndices(const Browser& browser, int list_id) {
-  const FunctionElement* function = browser.current_function;
-  if (!function) return nullptr;
-  if (list_id == IDC_CHILDREN) return &function->kids;
-  if (list_id == IDC_PARENTS) return &function->parents;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -65,40 +52,9 @@ int StepForwardInHistory(NavigationState& state) {
   return state.history[++state.current];
 }
 
-ArcTarget SelectedArcTarget(Browser& browser, int list_id) {
-  const auto* indices = ArcIndices(browser, list_id);
-  if (!indices) return {};
-  const ListSelection selection = browser.port.GetListSelection(list_id);
-  if (!selection.selected || selection.position < 0 ||
-      selection.position >= ListItemCount(browser, list_id)) {
-    return {};
-  }
-  const auto& positions = browser.navigation.position_of;
-  const auto found = positions.find((*indices)[static_cast<std::size_t>(selection.position)]);
-  if (found == positions.end() || !HasOwnEntry(browser.report, found->first)) return {true, -1};
-  return {true, found->second};
-}
-
 const std::string& TypeAheadText(NavigationState& state, char character, std::uint32_t time_ms) {
   if (state.typed.empty() || time_ms - state.typed_at > kTypeAheadPauseMs) state.typed.clear();
   state.typed += character;
   state.typed_at = time_ms;
   return state.typed;
-}
-
-int ListItemCount(const Browser& browser, int list_id) {
-  if (list_id == IDC_FUNCTIONS) return static_cast<int>(browser.navigation.listed.size());
-  const FunctionElement* function = browser.current_function;
-  if (!function) return 0;
-  if (list_id == IDC_CHILDREN) return function->num_kids;
-  if (list_id == IDC_PARENTS) return function->num_parents;
-  return 0;
-}
-
-std::string_view ListItemName(const Browser& browser, int list_id, int position) {
-  if (position < 0 || position >= ListItemCount(browser, list_id)) return {};
-  if (list_id == IDC_FUNCTIONS)
-    return browser.navigation.listed[static_cast<std::size_t>(position)]->name;
-  return NameOf(browser.report,
-                (*ArcIndices(browser, list_id))[static_cast<std::size_t>(position)]);
 }

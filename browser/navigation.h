@@ -12,8 +12,6 @@
 
 #include "function_list.h"
 
-struct Browser;  // browser_state.h
-
 struct NavigationState {
   // The functions listed in Functions, in list order, as of the last refill.
   std::vector<const FunctionElement*> listed;
@@ -48,19 +46,7 @@ void RecordChoice(NavigationState& navigation, int position);
 int StepBackInHistory(NavigationState& navigation);
 int StepForwardInHistory(NavigationState& navigation);
 
-// Where following the selected item of Parents or Children leads.
-struct ArcTarget {
-  bool arc_selected = false;  // the list has a selected item that names an arc
-  int position = -1;          // in Functions, of that function's own entry; -1 for none
-};
-ArcTarget SelectedArcTarget(Browser& browser, int list_id);
-
 // Adds `character`, typed at `time_ms` (any clock in milliseconds), to the
 // type-ahead text, which starts anew after a second's pause; returns the text.
 const std::string& TypeAheadText(NavigationState& navigation, char character,
                                  std::uint32_t time_ms);
-
-// How many items list `list_id` holds, and the name of item `position` (""
-// for no such item).
-int ListItemCount(const Browser& browser, int list_id);
-std::string_view ListItemName(const Browser& browser, int list_id, int position);
