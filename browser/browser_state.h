@@ -62,6 +62,7 @@ struct Browser {
   Browser(DialogPort& dialog_port, const ProgramRunner& program_runner, StartUpReports named = {});
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
+  ~Browser() = default;
 
   DialogPort& port;                                   // the dialog's operations, over its window
   ProgramRunner runner;                               // how Run starts programs

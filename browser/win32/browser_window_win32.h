@@ -27,6 +27,7 @@ struct BrowserWindow {
   BrowserWindow(HINSTANCE module, const ProgramRunner& runner, StartUpReports named);
   BrowserWindow(const BrowserWindow&) = delete;
   BrowserWindow& operator=(const BrowserWindow&) = delete;
+  ~BrowserWindow() = default;
 
   HINSTANCE instance;       // the module, whose templates and window classes the dialog uses
   DialogControls controls;  // its tooltip and layout, made at creation

@@ -167,6 +167,7 @@ struct MemoryBrowser {
   explicit MemoryBrowser(const ProgramRunner& runner, StartUpReports named = {});
   MemoryBrowser(const MemoryBrowser&) = delete;
   MemoryBrowser& operator=(const MemoryBrowser&) = delete;
+  ~MemoryBrowser() = default;
 
   MemoryDialog dialog;
   Browser browser;
