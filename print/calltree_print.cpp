@@ -110,6 +110,7 @@ int Usage(const std::string& why) {
 
 // Where the result goes: standard output, or -o FILE (see output_file.h).
 struct Destination {
+  bool to_file = false;  // -o FILE, not standard output
   std::FILE* stream = stdout;
   OutputFile file;  // for -o
   int error = 0;    // the errno value of the first write that fell short
@@ -199,6 +200,168 @@ const char* NotFiniteTotal(const Comparison& comparison, const Arguments& args) 
   return nullptr;
 }
 
+// Binary streams on Windows: the output is exact bytes (JSON or text with
+// "\n" line ends); the report on standard input may hold CRLF, which the
+// reader handles itself. The reader's notes ("Dropping ...") go to standard
+// error only when asked for: standard error is for what went wrong.
+void SetUpStreams(const Arguments& args) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  SetDiagnosticStream(stderr);
+  SetDiagnosticNotes(args.verbose);
+  IgnoreFileSizeSignal();
+}
+
+// Before the read: what `>` would refuse, and the reports themselves, which
+// the result would replace; FILE is opened or its temporary file made. 0, or
+// the refusal's status with its message.
+int PrepareDestination(const Arguments& args, Destination& out) {
+  out.to_file = !args.output.empty();
+  if (!out.to_file) return 0;
+  std::vector<const char*> reports;
+  for (const char* report : {args.report, args.new_report}) {
+    if (report) reports.push_back(std::strcmp(report, "-") == 0 ? nullptr : report);
+  }
+  int error = 0;
+  const OutputStatus prepared = PrepareOutputFile(args.output, reports, out.file, error);
+  return OutputRefused(args.output, prepared, error);
+}
+
+// A failed read leaves FILE as it was and no temporary file.
+void DiscardDestination(Destination& out) {
+  int ignored = 0;
+  if (out.to_file) CloseOutputFile(out.file, false, ignored);
+}
+
+// Reads REPORT, and NEW with --diff: 0, or the status of the first that
+// failed, with its message, once the destination is discarded.
+int ReadReports(const Arguments& args, Destination& out, CallGraph& graph, CallGraph& new_graph) {
+  const auto discard = [&out] { DiscardDestination(out); };
+  int status = ReadReport(args.report, graph, discard);
+  if (status == 0 && args.diff) status = ReadReport(args.new_report, new_graph, discard);
+  if (status != 0) discard();
+  return status;
+}
+
+// Once the reports are read: -o FILE is opened for the result (a FILE
+// written in place is emptied only now). 0, or the refusal's status with
+// its message, the destination discarded.
+int OpenDestination(const Arguments& args, Destination& out) {
+  if (!out.to_file) return 0;
+  int error = 0;
+  const OutputStatus opened = OpenOutputStream(out.file, error);
+  if (opened != OutputStatus::kReady) {
+    DiscardDestination(out);
+    return OutputRefused(args.output, opened, error);
+  }
+  out.stream = out.file.stream;
+  return 0;
+}
+
+// Writes into `out`, noting the first write that falls short: a full disk or
+// a closed pipe must not pass for a complete result.
+OutputSink SinkInto(Destination& out) {
+  return [&out](std::string_view chunk) {
+    if (!out.error && std::fwrite(chunk.data(), 1, chunk.size(), out.stream) != chunk.size()) {
+      out.error = errno ? errno : EIO;
+    }
+  };
+}
+
+// --diff BASE NEW: 0, or 1 with the message when --normalize cannot scale
+// BASE, and then nothing is written.
+int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
+              const OutputSink& sink) {
+  const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+  const char* const not_finite = NotFiniteTotal(comparison, args);
+  if (not_finite != nullptr) {
+    // Unscaled figures where scaled ones are promised would mislead, and
+    // the JSON and the picture have no place to say so.
+    std::fprintf(stderr,
+                 "calltree-print: --normalize cannot scale BASE: the total self time of %s "
+                 "is not finite\n",
+                 not_finite);
+    return 1;
+  }
+  DiffOptions options;
+  options.base_path = args.report;
+  options.new_path = args.new_report;
+  options.sort = args.diff_sort;
+  options.top = args.text.top;
+  options.short_names = args.text.short_names;
+  switch (args.format) {
+    case Format::kJson: WriteDiffJson(comparison, sink, options); break;
+    case Format::kDot: WriteDiffDot(comparison, sink, options); break;
+    default: WriteDiffText(comparison, sink, options); break;
+  }
+  return 0;
+}
+
+// The message and status of a dot picture --root or --leaf could not make.
+int DotRefused(DotResult result, const DotOptions& dot) {
+  switch (result) {
+    case DotResult::kWritten: return 0;
+    case DotResult::kNoRoot:
+      std::fprintf(stderr, "calltree-print: no function named %s\n", dot.root.c_str());
+      return 2;
+    case DotResult::kNoLeaf:
+      std::fprintf(stderr, "calltree-print: no function named %s\n", dot.leaf.c_str());
+      return 2;
+    case DotResult::kNoPath:
+      std::fprintf(stderr, "calltree-print: no chain of calls leads from %s to %s\n",
+                   dot.root.c_str(), dot.leaf.c_str());
+      return 1;
+    case DotResult::kPathHidden:
+      std::fprintf(stderr,
+                   "calltree-print: the calls from %s to %s pass through functions or "
+                   "arcs left out by --node-threshold, --edge-threshold or --depth\n",
+                   dot.root.c_str(), dot.leaf.c_str());
+      return 1;
+  }
+  return 0;
+}
+
+// REPORT in the format asked for: 0, or the status of a dot refusal.
+int WriteReport(const Arguments& args, const CallGraph& graph, const OutputSink& sink) {
+  switch (args.format) {
+    case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
+    case Format::kTable: WriteCallTable(graph, sink, args.text); break;
+    case Format::kJson: WriteCallTreeJson(graph, sink); break;
+    case Format::kCallgrind: WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION); break;
+    case Format::kDot: return DotRefused(WriteDot(graph, sink, args.dot), args.dot);
+  }
+  return 0;
+}
+
+// The result into `out`: 0, or the status with its message.
+int WriteOutput(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
+                Destination& out) {
+  const OutputSink sink = SinkInto(out);
+  try {
+    return args.diff ? WriteDiff(args, graph, new_graph, sink) : WriteReport(args, graph, sink);
+  } catch (const std::bad_alloc&) {
+    std::fputs("calltree-print: not enough memory for the output\n", stderr);
+    return 1;
+  }
+}
+
+// Flushes the result and closes -o FILE, which replaces FILE only when the
+// result is whole (`status` 0 and every write made): the run's status.
+int FinishDestination(const Arguments& args, Destination& out, int status) {
+  if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
+  const bool complete = status == 0 && !out.error;
+  const char* what = args.output.empty() ? "the result" : args.output.c_str();
+  if (out.to_file) {
+    int error = 0;
+    const OutputStatus closed = CloseOutputFile(out.file, complete, error);
+    if (closed != OutputStatus::kReady) return OutputRefused(args.output, closed, error);
+  }
+  if (status == 0 && out.error) return CannotWrite(what, out.error);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,135 +380,16 @@ int main(int argc, char** argv) {
       return StandardOutputStatus();
     case Request::kUsageError: return Usage(why);
   }
-
-#ifdef _WIN32
-  // The output is exact bytes (JSON or text with "\n" line ends); the report
-  // on standard input may hold CRLF, which the reader handles itself.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
-  SetDiagnosticStream(stderr);
-  // The reader's notes ("Dropping ...") only when asked for: standard error
-  // is for what went wrong.
-  SetDiagnosticNotes(args.verbose);
-  IgnoreFileSizeSignal();
-  // Before the read: what `>` would refuse, and the reports themselves,
-  // which the result would replace; FILE is opened or its temporary file made.
+  SetUpStreams(args);
   Destination out;
-  const bool to_file = !args.output.empty();
-  if (to_file) {
-    std::vector<const char*> reports;
-    for (const char* report : {args.report, args.new_report}) {
-      if (report) reports.push_back(std::strcmp(report, "-") == 0 ? nullptr : report);
-    }
-    int error = 0;
-    const OutputStatus prepared = PrepareOutputFile(args.output, reports, out.file, error);
-    if (prepared != OutputStatus::kReady) return OutputRefused(args.output, prepared, error);
-  }
-  // A failed read leaves FILE as it was and no temporary file.
-  const auto discard = [&out, to_file] {
-    int ignored = 0;
-    if (to_file) CloseOutputFile(out.file, false, ignored);
-  };
+  if (const int refused = PrepareDestination(args, out)) return refused;
   CallGraph graph;
   CallGraph new_graph;  // --diff's NEW
-  int read_status = ReadReport(args.report, graph, discard);
-  if (read_status == 0 && args.diff) read_status = ReadReport(args.new_report, new_graph, discard);
-  if (read_status != 0) {
-    discard();
-    return read_status;
-  }
-  if (to_file) {
-    int error = 0;
-    const OutputStatus opened = OpenOutputStream(out.file, error);
-    if (opened != OutputStatus::kReady) {
-      discard();
-      return OutputRefused(args.output, opened, error);
-    }
-    out.stream = out.file.stream;
-  }
-  // A full disk or a closed pipe must not pass for a complete result.
-  const OutputSink sink = [&out](std::string_view chunk) {
-    if (!out.error && std::fwrite(chunk.data(), 1, chunk.size(), out.stream) != chunk.size()) {
-      out.error = errno ? errno : EIO;
-    }
-  };
-  int status = 0;
-  try {
-    if (args.diff) {
-      const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
-      const char* const not_finite = NotFiniteTotal(comparison, args);
-      if (not_finite != nullptr) {
-        // Unscaled figures where scaled ones are promised would mislead, and
-        // the JSON and the picture have no place to say so.
-        std::fprintf(stderr,
-                     "calltree-print: --normalize cannot scale BASE: the total self time of %s "
-                     "is not finite\n",
-                     not_finite);
-        status = 1;
-      }
-      DiffOptions options;
-      options.base_path = args.report;
-      options.new_path = args.new_report;
-      options.sort = args.diff_sort;
-      options.top = args.text.top;
-      options.short_names = args.text.short_names;
-      if (not_finite == nullptr) {
-        switch (args.format) {
-          case Format::kJson: WriteDiffJson(comparison, sink, options); break;
-          case Format::kDot: WriteDiffDot(comparison, sink, options); break;
-          default: WriteDiffText(comparison, sink, options); break;
-        }
-      }
-    } else {
-      switch (args.format) {
-        case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
-        case Format::kTable: WriteCallTable(graph, sink, args.text); break;
-        case Format::kJson: WriteCallTreeJson(graph, sink); break;
-        case Format::kCallgrind:
-          WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION);
-          break;
-        case Format::kDot:
-          switch (WriteDot(graph, sink, args.dot)) {
-            case DotResult::kWritten: break;
-            case DotResult::kNoRoot:
-              std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.root.c_str());
-              status = 2;
-              break;
-            case DotResult::kNoLeaf:
-              std::fprintf(stderr, "calltree-print: no function named %s\n", args.dot.leaf.c_str());
-              status = 2;
-              break;
-            case DotResult::kNoPath:
-              std::fprintf(stderr, "calltree-print: no chain of calls leads from %s to %s\n",
-                           args.dot.root.c_str(), args.dot.leaf.c_str());
-              status = 1;
-              break;
-            case DotResult::kPathHidden:
-              std::fprintf(stderr,
-                           "calltree-print: the calls from %s to %s pass through functions or "
-                           "arcs left out by --node-threshold, --edge-threshold or --depth\n",
-                           args.dot.root.c_str(), args.dot.leaf.c_str());
-              status = 1;
-              break;
-          }
-          break;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    std::fputs("calltree-print: not enough memory for the output\n", stderr);
-    status = 1;
-  }
+  if (const int status = ReadReports(args, out, graph, new_graph)) return status;
+  if (const int refused = OpenDestination(args, out)) return refused;
+  const int status = WriteOutput(args, graph, new_graph, out);
+  // The reports are not needed once written.
   graph = CallGraph{};
   new_graph = CallGraph{};
-  if (!out.error && std::fflush(out.stream) != 0) out.error = errno ? errno : EIO;
-  const bool complete = status == 0 && !out.error;
-  const char* what = args.output.empty() ? "the result" : args.output.c_str();
-  if (to_file) {
-    int error = 0;
-    const OutputStatus closed = CloseOutputFile(out.file, complete, error);
-    if (closed != OutputStatus::kReady) return OutputRefused(args.output, closed, error);
-  }
-  if (status == 0 && out.error) return CannotWrite(what, out.error);
-  return status;
+  return FinishDestination(args, out, status);
 }
