@@ -54,12 +54,6 @@ enum class DotResult : std::uint8_t {
 // short form is.
 DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOptions& options = {});
 
-// The name without template arguments and parameter lists (and the " const"
-// after them): "std::vector<int>::push_back(int const&)" is
-// "std::vector::push_back". "(anonymous namespace)", operator names and a
-// trailing " <cycle N>" are kept.
-std::string ShortName(std::string_view name);
-
 // The most bytes AppendDotText writes by default: dot refuses a quoted
 // string of 16,384 bytes or more, and a label holds the figures too.
 inline constexpr std::size_t kDotTextMost = 16000;

@@ -1,6 +1,8 @@
 // calltree-print's two outputs, on the worked report and on names that JSON
 // must escape.
-#include "call_tree_format.h"
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "callgrind_writer.h"
 #include "dot_writer.h"
+#include "short_names.h"
 #include "tree_dump.h"
 
 namespace {
