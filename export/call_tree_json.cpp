@@ -9,27 +9,10 @@
 #include "chunked_output.h"
 #include "decimal_text.h"
 #include "json_text.h"
+#include "json_writer.h"
 #include "name_table.h"
 
 namespace {
-
-char* PutJsonCount(char* p, std::int64_t count) {
-  return count == kNoCount ? Put(p, "null") : PutNumber(p, count);
-}
-
-// `key` (with its comma and colon), then the value.
-template <std::size_t N>
-char* PutDecimalField(char* p, const char (&key)[N], double value) {
-  return PutJsonNumber(Put(p, key), value);
-}
-template <std::size_t N>
-char* PutCountField(char* p, const char (&key)[N], std::int64_t count) {
-  return PutJsonCount(Put(p, key), count);
-}
-template <std::size_t N>
-char* PutNumberField(char* p, const char (&key)[N], long long value) {
-  return PutNumber(Put(p, key), value);
-}
 
 // Every name of the name table as a JSON string literal, escaped once for
 // all the arcs that name it, in one block read from one table by index, with
@@ -102,118 +85,142 @@ class JsonNames {
 // The most an arc's object takes besides its name: the keys and five numbers.
 constexpr std::size_t kJsonArcMost = 96 + 3 * kNumberMost + 3 * kJsonNumberMost;
 
-void PutJsonArcs(OutputBlock& out, const FunctionElement& element, bool parents, JsonNames& names) {
+void PutJsonArcs(JsonWriter& json, const FunctionElement& element, bool parents, JsonNames& names) {
   const std::int32_t count = parents ? element.num_parents : element.num_kids;
   const auto& indices = parents ? element.parents : element.kids;
   const auto& calls = parents ? element.parent_calls : element.kid_calls;
-  char* p = out.Room(1);
-  *p++ = '[';
-  out.Commit(p);
+  JsonRecord start = json.Record(1);
+  start.BeginArray();
+  json.Commit(start);
   constexpr std::int32_t kAhead = 16;  // arcs whose names are on their way
   for (std::int32_t i = 0; i < count && i < kAhead; ++i) names.Prefetch(indices[i]);
   for (std::int32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) names.Prefetch(indices[i + kAhead]);
     const ArcFigures& arc = parents ? ParentFigures(element, i) : KidFigures(element, i);
     const std::string_view name = names.Escaped(indices[i]);
-    p = out.Room(kJsonArcMost + name.size());
-    if (i > 0) *p++ = ',';
-    p = PutNumberField(p, "{\"index\":", indices[i]);
-    p = Put(p, ",\"name\":");
-    p = Put(p, name);
-    p = PutNumberField(p, ",\"calls\":", calls[i]);
-    p = PutDecimalField(p, ",\"self_seconds\":", arc.self_seconds);
-    p = PutDecimalField(p, ",\"children_seconds\":", arc.children_seconds);
-    p = PutCountField(p, ",\"total\":", arc.total);
-    *p++ = '}';
-    out.Commit(p);
+    JsonRecord r = json.Record(kJsonArcMost + name.size());
+    r.BeginObject()
+        .Key("index")
+        .Integer(indices[i])
+        .Key("name")
+        .Escaped(name)
+        .Key("calls")
+        .Integer(calls[i])
+        .Key("self_seconds")
+        .Number(arc.self_seconds)
+        .Key("children_seconds")
+        .Number(arc.children_seconds)
+        .Key("total")
+        .IntegerOrNull(arc.total, kNoCount)
+        .EndObject();
+    json.Commit(r);
   }
-  p = out.Room(1);
-  *p++ = ']';
-  out.Commit(p);
+  JsonRecord end = json.Record(1);
+  end.EndArray();
+  json.Commit(end);
 }
 
 // The most a function's object takes besides its name and arcs.
 constexpr std::size_t kJsonFunctionMost = 256 + 4 * kNumberMost + 3 * kJsonNumberMost;
 
-void PutJsonFunction(OutputBlock& out, const FunctionElement& element, bool first,
-                     JsonNames& names) {
-  char* p = out.Room(kJsonFunctionMost + JsonStringMost(element.name.size()));
-  if (!first) *p++ = ',';
-  p = PutNumberField(p, "{\"index\":", element.index);
-  p = Put(p, ",\"name\":");
-  p = PutJsonString(p, element.name);
-  p = PutNumberField(p, ",\"total_calls\":", names.TotalCalls(element.index));
-  p = PutDecimalField(p, ",\"percent\":", element.percent);
-  p = PutDecimalField(p, ",\"self_seconds\":", element.self_seconds);
-  p = PutDecimalField(p, ",\"children_seconds\":", element.children_seconds);
-  p = PutCountField(p, ",\"recursive_calls\":", element.recursive_calls);
-  p = PutCountField(p, ",\"cycle\":", element.cycle == 0 ? kNoCount : element.cycle);
-  p = element.cycle_whole ? Put(p, ",\"cycle_whole\":true") : Put(p, ",\"cycle_whole\":false");
-  p = element.spontaneous ? Put(p, ",\"spontaneous\":true") : Put(p, ",\"spontaneous\":false");
-  p = Put(p, ",\"parents\":");
-  out.Commit(p);
-  PutJsonArcs(out, element, true, names);
-  p = out.Room(16);
-  p = Put(p, ",\"children\":");
-  out.Commit(p);
-  PutJsonArcs(out, element, false, names);
-  p = out.Room(1);
-  *p++ = '}';
-  out.Commit(p);
+void PutJsonFunction(JsonWriter& json, const FunctionElement& element, JsonNames& names) {
+  JsonRecord r = json.Record(kJsonFunctionMost + JsonStringMost(element.name.size()));
+  r.BeginObject()
+      .Key("index")
+      .Integer(element.index)
+      .Key("name")
+      .String(element.name)
+      .Key("total_calls")
+      .Integer(names.TotalCalls(element.index))
+      .Key("percent")
+      .Number(element.percent)
+      .Key("self_seconds")
+      .Number(element.self_seconds)
+      .Key("children_seconds")
+      .Number(element.children_seconds)
+      .Key("recursive_calls")
+      .IntegerOrNull(element.recursive_calls, kNoCount)
+      .Key("cycle")
+      .IntegerOrNull(element.cycle, 0)
+      .Key("cycle_whole")
+      .Bool(element.cycle_whole)
+      .Key("spontaneous")
+      .Bool(element.spontaneous)
+      .Key("parents");
+  json.Commit(r);
+  PutJsonArcs(json, element, true, names);
+  JsonRecord children = json.Record(16);
+  children.Key("children");
+  json.Commit(children);
+  PutJsonArcs(json, element, false, names);
+  JsonRecord end = json.Record(1);
+  end.EndObject();
+  json.Commit(end);
 }
 
 // The most a flat-profile row takes besides its name.
 constexpr std::size_t kJsonFlatRowMost = 160 + kNumberMost + 5 * kJsonNumberMost;
 
-void PutJsonFlatRow(OutputBlock& out, const FlatProfileRow& row, bool first) {
-  char* p = out.Room(kJsonFlatRowMost + JsonStringMost(row.name.size()));
-  if (!first) *p++ = ',';
-  p = Put(p, "{\"name\":");
-  p = PutJsonString(p, row.name);
-  p = PutDecimalField(p, ",\"percent\":", row.percent);
-  p = PutDecimalField(p, ",\"cumulative_seconds\":", row.cumulative_seconds);
-  p = PutDecimalField(p, ",\"self_seconds\":", row.self_seconds);
-  p = PutCountField(p, ",\"calls\":", row.calls);
-  p = PutDecimalField(p, ",\"self_ms_per_call\":", row.self_ms_per_call);
-  p = PutDecimalField(p, ",\"total_ms_per_call\":", row.total_ms_per_call);
-  *p++ = '}';
-  out.Commit(p);
+void PutJsonFlatRow(JsonWriter& json, const FlatProfileRow& row) {
+  JsonRecord r = json.Record(kJsonFlatRowMost + JsonStringMost(row.name.size()));
+  r.BeginObject()
+      .Key("name")
+      .String(row.name)
+      .Key("percent")
+      .Number(row.percent)
+      .Key("cumulative_seconds")
+      .Number(row.cumulative_seconds)
+      .Key("self_seconds")
+      .Number(row.self_seconds)
+      .Key("calls")
+      .IntegerOrNull(row.calls, kNoCount)
+      .Key("self_ms_per_call")
+      .Number(row.self_ms_per_call)
+      .Key("total_ms_per_call")
+      .Number(row.total_ms_per_call)
+      .EndObject();
+  json.Commit(r);
 }
 
 }  // namespace
 
 void WriteCallTreeJson(const CallGraph& graph, const OutputSink& sink) {
-  OutputBlock out(sink);
-  out.Commit(Put(out.Room(16), "{\"functions\":["));
+  JsonWriter json(sink);
+  JsonRecord start = json.Record(16);
+  start.BeginObject().Key("functions").BeginArray();
+  json.Commit(start);
   JsonNames names(graph.names);
   for (const FunctionElement* element = graph.first; element; element = element->next) {
-    if (IsFirstEntry(graph, *element)) {
-      PutJsonFunction(out, *element, element == graph.first, names);
-    }
+    if (IsFirstEntry(graph, *element)) PutJsonFunction(json, *element, names);
   }
-  out.Commit(Put(out.Room(16), "],\"names\":["));
-  const NameElement* const first_name = FirstName(graph.names);
-  for (const NameElement* entry = first_name; entry; entry = entry->next) {
+  JsonRecord between = json.Record(16);
+  between.EndArray().Key("names").BeginArray();
+  json.Commit(between);
+  for (const NameElement* entry = FirstName(graph.names); entry; entry = entry->next) {
     const std::string_view name = names.Escaped(entry->index);  // the entry's own
-    char* p = out.Room(64 + 2 * kNumberMost + name.size());
-    if (entry != first_name) *p++ = ',';
-    p = PutNumberField(p, "{\"index\":", entry->index);
-    p = Put(p, ",\"name\":");
-    p = Put(p, name);
-    p = PutNumberField(p, ",\"total_calls\":", names.TotalCalls(entry->index));
-    *p++ = '}';
-    out.Commit(p);
+    JsonRecord r = json.Record(64 + 2 * kNumberMost + name.size());
+    r.BeginObject()
+        .Key("index")
+        .Integer(entry->index)
+        .Key("name")
+        .Escaped(name)
+        .Key("total_calls")
+        .Integer(names.TotalCalls(entry->index))
+        .EndObject();
+    json.Commit(r);
   }
-  char* p = out.Room(64 + kJsonNumberMost);
-  p = Put(p, "],\"sample_seconds\":");
-  p = PutJsonNumber(p, graph.figures.sample_seconds);
-  p = Put(p, ",\"flat_profile\":[");
-  out.Commit(p);
-  for (const FlatProfileRow& row : graph.figures.flat_profile) {
-    PutJsonFlatRow(out, row, &row == &graph.figures.flat_profile.front());
-  }
-  out.Commit(Put(out.Room(8), "]}\n"));
-  out.Finish();
+  JsonRecord figures = json.Record(64 + kJsonNumberMost);
+  figures.EndArray()
+      .Key("sample_seconds")
+      .Number(graph.figures.sample_seconds)
+      .Key("flat_profile")
+      .BeginArray();
+  json.Commit(figures);
+  for (const FlatProfileRow& row : graph.figures.flat_profile) PutJsonFlatRow(json, row);
+  JsonRecord end = json.Record(2);
+  end.EndArray().EndObject();
+  json.Commit(end);
+  json.Finish();
 }
 
 std::string FormatCallTreeJson(const CallGraph& graph) {
