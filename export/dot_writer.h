@@ -33,7 +33,8 @@ enum class DotResult : std::uint8_t {
 // and an edge per arc (calls, percent of the time along it); the members of
 // each cycle drawn inside a box labelled as gprof's "<cycle N as a whole>"
 // entry, with the cycle's total and self percent and its calls, since a
-// member's own total is not what flows into the cycle. Which are shown:
+// member's own total is not what flows into the cycle. Which are shown
+// (dot_selection.h, a function per step):
 //  1. a function whose total % time (none without an entry) is at least
 //     node_threshold, and the root and leaf functions themselves;
 //  2. an arc between two shown functions whose share of the time is at least
