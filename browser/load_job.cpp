@@ -14,7 +14,24 @@ void RunLoadJob(LoadJob& job) {
   // a worker nothing may escape: the thread would end the program.
   try {
     job.result = LoadCallGraph(job.path.c_str(), &job.progress);
+    if (job.result.status == ReadStatus::kRead &&
+        (job.compare_base != nullptr || job.compare_new != nullptr)) {
+      CompareOptions options;
+      options.cancel = &job.progress.cancel;
+      job.comparison = job.compare_base != nullptr
+                           ? CompareGraphs(*job.compare_base, job.result.graph, options)
+                           : CompareGraphs(job.result.graph, *job.compare_new, options);
+      job.compared = !job.comparison.cancelled;
+    }
+    if (job.progress.cancel && job.result.status == ReadStatus::kRead) {
+      job.comparison = Comparison{};
+      job.compared = false;
+      job.result = ReadResult{};
+      job.result.status = ReadStatus::kCancelled;
+    }
   } catch (const std::bad_alloc&) {
+    job.comparison = Comparison{};
+    job.compared = false;
     job.result = ReadResult{};
     job.result.status = ReadStatus::kOutOfMemory;
     job.result.message = kReadOutOfMemoryMessage;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "call_graph_reader.h"
+#include "comparison.h"
 #include "read_progress.h"
 
 struct LoadJob {
@@ -15,6 +16,18 @@ struct LoadJob {
   // The read's end: written by the worker, read by the dialog's thread only
   // after wait_for_load.
   ReadResult result;
+  // The comparison the worker makes once the report is read whole, so the
+  // dialog's thread never waits for one: the report read against
+  // `compare_base` (the base report held while another is opened), or
+  // `compare_new` (the report on show) against the one read as its base.
+  // They stay as they are while the job runs: the commands that would
+  // change them wait for the read. The comparison is stopped by
+  // progress.cancel as the read is; `compared` says it was made whole. Its
+  // graph pointers name the job's graph until it moves (AdoptComparison).
+  const CallGraph* compare_base = nullptr;
+  const CallGraph* compare_new = nullptr;
+  Comparison comparison;
+  bool compared = false;
   // The thread reading it, where the dialog runs one (the in-memory dialog
   // of the tests reads on its own thread).
   std::thread worker;
@@ -27,7 +40,9 @@ struct LoadJob {
 };
 
 // The worker's whole work: reads `job.path` into `job.result`, updating and
-// obeying `job.progress`.
+// obeying `job.progress`, then makes the comparison the job asks for. A read
+// or comparison cancelled leaves kCancelled and frees the report here, on
+// the worker.
 void RunLoadJob(LoadJob& job);
 
 // The read in progress, between its start and its end.

@@ -1,11 +1,13 @@
 #include "comparison.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <queue>
 #include <string_view>
 #include <utility>
 
@@ -286,12 +288,72 @@ std::vector<std::int32_t> EntryPositions(const CallGraph& graph,
   return at;
 }
 
+// Who looks at each function of one side when telling functions apart:
+// for each position in `entries`, the ambiguous entries that name it among
+// their callers or callees, whose keys change once it is matched.
+struct Watchers {
+  std::vector<std::int32_t> start;  // by position, into `watcher`; one more than the entries
+  std::vector<std::int32_t> watcher;
+};
+
+// The position in `entries` of the function of `index`, or -1.
+std::int32_t EntryOf(const Side& side, std::int32_t index) {
+  const std::int32_t position = PositionOf(side.names.graph.names, index);
+  if (position == kNoPosition) return -1;
+  return side.entry_at[static_cast<std::size_t>(position)];
+}
+
+Watchers WatchersOf(const Side& side) {
+  Watchers watchers;
+  const std::size_t count = side.entries.size();
+  watchers.start.assign(count + 1, 0);
+  // Each arc of an ambiguous entry, once counted and once placed.
+  const auto each_neighbour = [&side, count](auto&& visit) {
+    for (std::size_t p = 0; p < count; ++p) {
+      if (side.partner[p] != kAmbiguousMark) continue;
+      const FunctionElement& e = *side.entries[p];
+      for (std::int32_t i = 0; i < e.num_parents; ++i) {
+        visit(EntryOf(side, e.parents[static_cast<std::size_t>(i)]), p);
+      }
+      for (std::int32_t i = 0; i < e.num_kids; ++i) {
+        visit(EntryOf(side, e.kids[static_cast<std::size_t>(i)]), p);
+      }
+    }
+  };
+  each_neighbour([&watchers](std::int32_t at, std::size_t) {
+    if (at >= 0) ++watchers.start[static_cast<std::size_t>(at) + 1];
+  });
+  for (std::size_t p = 0; p < count; ++p) watchers.start[p + 1] += watchers.start[p];
+  watchers.watcher.resize(static_cast<std::size_t>(watchers.start[count]));
+  std::vector<std::int32_t> filled(watchers.start.begin(), watchers.start.end() - 1);
+  each_neighbour([&watchers, &filled](std::int32_t at, std::size_t p) {
+    if (at < 0) return;
+    watchers.watcher[static_cast<std::size_t>(filled[static_cast<std::size_t>(at)]++)] =
+        static_cast<std::int32_t>(p);
+  });
+  return watchers;
+}
+
+// Whether `cancel` asks the comparison to stop; looked at every so many
+// steps of the matching and the records.
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
 // The ambiguous functions of each name told apart by the pairs their
 // callers and callees are in, round after round while a round pairs some:
 // each pair made can tell apart the functions its members call or are
-// called by.
-void MatchAmbiguousByPairs(const Side& base, const NameGroups& base_names, const Side& now,
-                           const NameGroups& new_names) {
+// called by. Each round goes through the names in the order of their
+// numbers, each name seeing the pairs the names before it made in the same
+// round; but a name is looked at again only when it made pairs itself last
+// time or a function its ambiguous ones call or are called by was matched
+// since, as nothing else changes what it finds. The result is that of
+// looking at every name every round, at a cost of the changes made: a chain
+// of statics of one name per level, listed deepest first, is matched level
+// by level, a round each, in a time that grows with its length, not its
+// square. Returns false when `cancel` stopped it.
+bool MatchAmbiguousByPairs(const Side& base, const NameGroups& base_names, const Side& now,
+                           const NameGroups& new_names, const std::atomic<bool>* cancel) {
   const auto ambiguous = [](const Side& side, const NameGroups& names, std::int32_t number) {
     std::vector<std::int32_t> members = Members(names, number);
     members.erase(std::remove_if(members.begin(), members.end(),
@@ -302,21 +364,82 @@ void MatchAmbiguousByPairs(const Side& base, const NameGroups& base_names, const
                   members.end());
     return members;
   };
-  std::vector<std::int32_t> numbers;  // the names with ambiguous functions, once each
+  // The names with ambiguous functions, all looked at in the first round.
+  const std::size_t number_count = base_names.count.size();
+  std::vector<char> in_round(number_count, 0);
+  std::vector<char> in_next(number_count, 0);
+  std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> round;
   for (std::size_t i = 0; i < base.entries.size(); ++i) {
-    if (base.partner[i] == kAmbiguousMark) numbers.push_back(base_names.number[i]);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  for (std::size_t made = numbers.empty() ? 0 : 1; made > 0;) {
-    made = 0;
-    for (const std::int32_t number : numbers) {
-      std::vector<std::int32_t> base_members = ambiguous(base, base_names, number);
-      std::vector<std::int32_t> new_members = ambiguous(now, new_names, number);
-      if (base_members.empty() || new_members.empty()) continue;
-      made += MatchGroup(base, std::move(base_members), now, std::move(new_members), true);
+    const auto n = static_cast<std::size_t>(base_names.number[i]);
+    if (base.partner[i] == kAmbiguousMark && in_round[n] == 0) {
+      in_round[n] = 1;
+      round.push(base_names.number[i]);
     }
   }
+  if (round.empty()) return true;
+  const Watchers base_watchers = WatchersOf(base);
+  const Watchers new_watchers = WatchersOf(now);
+  std::vector<std::int32_t> next;
+  std::int32_t current = -1;
+  // A name to look at: later in this round when it comes after the one at
+  // hand, else in the next.
+  const auto look_again = [&](std::int32_t number) {
+    const auto n = static_cast<std::size_t>(number);
+    if (number > current) {
+      if (in_round[n] == 0) {
+        in_round[n] = 1;
+        round.push(number);
+      }
+    } else if (in_next[n] == 0) {
+      in_next[n] = 1;
+      next.push_back(number);
+    }
+  };
+  const auto matched = [&](const Side& side, const NameGroups& names, const Watchers& watchers,
+                           std::int32_t p) {
+    const auto at = static_cast<std::size_t>(p);
+    for (auto w = static_cast<std::size_t>(watchers.start[at]);
+         w < static_cast<std::size_t>(watchers.start[at + 1]); ++w) {
+      const auto watcher = static_cast<std::size_t>(watchers.watcher[w]);
+      if (side.partner[watcher] == kAmbiguousMark) look_again(names.number[watcher]);
+    }
+  };
+  std::size_t steps = 0;
+  while (!round.empty()) {
+    while (!round.empty()) {
+      if (++steps % 1024 == 0 && Cancelled(cancel)) return false;
+      current = round.top();
+      round.pop();
+      in_round[static_cast<std::size_t>(current)] = 0;
+      std::vector<std::int32_t> base_members = ambiguous(base, base_names, current);
+      std::vector<std::int32_t> new_members = ambiguous(now, new_names, current);
+      if (base_members.empty() || new_members.empty()) continue;
+      const std::vector<std::int32_t> base_were = base_members;
+      const std::vector<std::int32_t> new_were = new_members;
+      if (MatchGroup(base, std::move(base_members), now, std::move(new_members), true) == 0) {
+        continue;
+      }
+      look_again(current);
+      for (const std::int32_t p : base_were) {
+        if (base.partner[static_cast<std::size_t>(p)] >= 0) {
+          matched(base, base_names, base_watchers, p);
+        }
+      }
+      for (const std::int32_t p : new_were) {
+        if (now.partner[static_cast<std::size_t>(p)] >= 0) {
+          matched(now, new_names, new_watchers, p);
+        }
+      }
+    }
+    for (const std::int32_t number : next) {
+      in_next[static_cast<std::size_t>(number)] = 0;
+      in_round[static_cast<std::size_t>(number)] = 1;
+      round.push(number);
+    }
+    next.clear();
+    current = -1;
+  }
+  return true;
 }
 
 CompareSide SideOf(const FunctionElement& e, double scale) {
@@ -527,7 +650,14 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries);
   const Side base_side{base_report, base_entries, base_at, base_partner, true};
   const Side new_side{new_report, new_entries, new_at, new_partner, false};
+  const std::atomic<bool>* cancel = options.cancel;
+  const auto stop = [&result] {
+    result.functions.clear();
+    result.cancelled = true;
+    return std::move(result);
+  };
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
+    if (i % 4096 == 0 && Cancelled(cancel)) return stop();
     if (base_partner[i] != kUndecided) continue;
     const std::int32_t number = base_numbers[i];
     const auto n = static_cast<std::size_t>(number);
@@ -543,7 +673,7 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
                  false);
     }
   }
-  MatchAmbiguousByPairs(base_side, base_names, new_side, new_names);
+  if (!MatchAmbiguousByPairs(base_side, base_names, new_side, new_names, cancel)) return stop();
 
   result.functions.reserve(base_entries.size() + new_entries.size() / 8);
   const double scale = result.base_scale;
@@ -552,6 +682,7 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   scratch.at.assign(numbers.names.size(), 0);
   Reports reports{base_report, new_report, numbers, scratch};
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
+    if (i % 4096 == 0 && Cancelled(cancel)) return stop();
     const std::int32_t partner = base_partner[i];
     const FunctionElement* other =
         partner >= 0 ? new_entries[static_cast<std::size_t>(partner)] : nullptr;
@@ -559,6 +690,7 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
         Record(reports, base_entries[i], other, partner == kAmbiguousMark, scale));
   }
   for (std::size_t j = 0; j < new_entries.size(); ++j) {
+    if (j % 4096 == 0 && Cancelled(cancel)) return stop();
     const std::int32_t partner = new_partner[j];
     if (partner >= 0) continue;
     result.functions.push_back(

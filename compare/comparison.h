@@ -20,10 +20,12 @@
 // guessed; a name only one report holds is kNew or kGone.
 //
 // The work is one pass over each list with hash maps by name (the rounds
-// only over the functions still alike), so two reports of a million
+// only over the names whose functions are still alike and whose neighbours
+// were matched since they were last looked at), so two reports of a million
 // functions compare in about the time it takes to read them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,10 @@ struct CompareOptions {
   // Scale the base report's times by new total / base total, so runs of
   // different length compare by their shares of the time.
   bool normalize = false;
+  // Set from another thread to stop the comparison early: it is looked at
+  // every few thousand steps, and CompareGraphs then returns at once with
+  // Comparison::cancelled and no functions. nullptr: it runs to its end.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct Comparison {
@@ -113,6 +119,7 @@ struct Comparison {
   double noise_seconds = 0;
   const CallGraph* base_graph = nullptr;  // the graphs compared, which the entries point into
   const CallGraph* new_graph = nullptr;
+  bool cancelled = false;  // CompareOptions::cancel stopped it; `functions` is empty
 };
 
 // `name` without a trailing " <cycle N>"; `name` itself otherwise.

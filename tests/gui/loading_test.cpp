@@ -39,7 +39,7 @@ void AppendUtf16(std::string& out, const std::string& text) {
   if (!small) return ::testing::AssertionFailure() << "cannot read small.txt";
   std::string head;
   char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, small)) > 0;) {
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, small)) > 0;) {
     head.append(buffer, got);
   }
   std::fclose(small);
@@ -207,6 +207,44 @@ TEST_F(Loading, ExitOrAltF4DuringTheReadEndsTheProgram) {
     ASSERT_TRUE(gui::WaitForExit(started.app, status)) << gui::Text(browser);
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(gui::ReadOutput(started.app), "") << "nothing was read whole, nothing dropped";
+  }
+}
+
+// With a base report held, the report opened is read and compared on the
+// worker: Escape during that load leaves the report on show, compared as
+// before; Alt+F4 during it ends the program with status 0.
+TEST_F(Loading, EscapeOrAltF4DuringALoadAgainstABase) {
+  StartedCalltree started;
+  ASSERT_TRUE(
+      StartCalltree({"--base", GuiFixture("small.txt"), GuiFixture("second.txt")}, started));
+  HWND browser = WaitForAnyBrowser(started.app);
+  ASSERT_NE(browser, nullptr);
+  const std::string compared = "Function Call Tree - second.txt against small.txt";
+  ASSERT_TRUE(WaitForCaption(browser, compared, gui::kDefaultTimeoutMs)) << gui::Text(browser);
+  ASSERT_TRUE(gui::WaitUntil(
+      [&] { return gui::ControlText(browser, IDC_FUNCTION_PANEL) == "Function : read_block"; }));
+  const Shown before = ShownIn(browser);
+
+  for (const bool alt_f4 : {false, true}) {
+    SCOPED_TRACE(alt_f4 ? "alt_f4" : "escape");
+    gui::PostClick(browser, IDC_OPEN_FILE);
+    HWND open = gui::WaitForOpenDialog(started.app);
+    ASSERT_NE(open, nullptr) << "no open-file dialog";
+    ASSERT_TRUE(gui::ChooseInOpenDialog(open, slow_));
+    ASSERT_TRUE(WaitForCaption(browser, kLoadingSlow, gui::kDefaultTimeoutMs))
+        << gui::Text(browser);
+    if (!alt_f4) {
+      gui::PressKey(browser, VK_ESCAPE);
+      ASSERT_TRUE(gui::WaitUntil([&] { return gui::Text(browser) == compared; }))
+          << gui::Text(browser);
+      EXPECT_EQ(ShownIn(browser), before);
+      EXPECT_TRUE(gui::Dialogs(started.app).size() == 1) << "a box came up";
+    } else {
+      gui::PressKey(browser, VK_F4, {VK_MENU});
+      DWORD status = 1;
+      ASSERT_TRUE(gui::WaitForExit(started.app, status)) << gui::Text(browser);
+      EXPECT_EQ(status, 0u);
+    }
   }
 }
 

@@ -3,20 +3,25 @@
 //   generate-report [--seed N] [--functions N | --lines N | --bytes N[K|M|G]]
 //                   [--hub-callers N] [--fan-out N] [--brief] [--crlf]
 //                   [--variant N] [--summary] [-o FILE]
+//   generate-report --static-chain N [--variant N] [-o FILE]
 //
 // The report goes to FILE or standard output; --summary writes what a reader
 // should find (entries, arcs, lines, bytes) to standard error. --variant N
 // (N > 0) writes the same program after a change, to compare with the
 // report the other options make without it (see ReportOptions::variant);
 // --bytes and --lines then count the functions as for that report.
+// --static-chain N writes two files' chains of N statics of one name per
+// level instead (static_chain.h); a variant lists file b's first.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "report_generator.h"
+#include "static_chain.h"
 
 namespace {
 
@@ -24,7 +29,8 @@ int Usage() {
   std::fputs(
       "usage: generate-report [--seed N] [--functions N | --lines N | --bytes N[K|M|G]]\n"
       "                       [--hub-callers N] [--fan-out N] [--brief] [--crlf]\n"
-      "                       [--variant N] [--summary] [-o FILE]\n",
+      "                       [--variant N] [--summary] [-o FILE]\n"
+      "       generate-report --static-chain N [--variant N] [-o FILE]\n",
       stderr);
   return 2;
 }
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
   std::int64_t lines = 0;
   bool functions_given = false;
   bool summary = false;
+  std::int32_t chain_levels = -1;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -94,6 +101,8 @@ int main(int argc, char** argv) {
         ok = ParseCount(value, options.hub_callers);
       } else if (arg == "--fan-out") {
         ok = ParseCount(value, options.fan_out);
+      } else if (arg == "--static-chain") {
+        ok = ParseCount(value, chain_levels);
       } else if (arg == "-o") {
         output = value;
       } else {
@@ -111,6 +120,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool failed = false;
+  if (chain_levels >= 0) {
+    const std::string report = StaticChainReport(chain_levels, options.variant != 0);
+    failed = std::fwrite(report.data(), 1, report.size(), out) != report.size();
+    if (std::fflush(out) != 0) failed = true;
+    if (output && std::fclose(out) != 0) failed = true;
+    if (failed) std::fprintf(stderr, "generate-report: write failed\n");
+    return failed ? 1 : 0;
+  }
   const ReportSummary result = WriteReport(options, [&](std::string_view piece) {
     if (!failed && std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) failed = true;
   });

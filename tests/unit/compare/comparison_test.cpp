@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "call_graph_reader.h"
 #include "diff_writers.h"
 #include "small_report.h"
+#include "static_chain.h"
 
 namespace {
 
@@ -306,6 +309,59 @@ TEST(CompareGraphs, MatchesByNameAlone) {
     const CallGraph now = Report(c.now);
     EXPECT_EQ(Described(CompareGraphs(base, now)), c.expected);
   }
+}
+
+// Chains of statics of one name per level, in two files, listed deepest
+// first: each level is told apart only once the level above it is, so the
+// matching goes level by level. Every static must end up with its own
+// file's: file b's take twice the time, so a cross-file pair reads changed.
+TEST(CompareGraphs, ChainsOfSameNameStaticsMatchEachToItsOwn) {
+  struct ChainCase {
+    const char* what;
+    std::int32_t levels;
+    bool b_first;  // the new report lists file b's entries first
+  };
+  const ChainCase cases[] = {
+      {"one level", 1, false},
+      {"against itself", 300, false},
+      {"the new report in the other order", 300, true},
+      {"long enough that a round per level over every name would show", 3000, true},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallGraph chain_base = ReadCallGraphText(StaticChainReport(c.levels));
+    const CallGraph chain_new = ReadCallGraphText(StaticChainReport(c.levels, c.b_first));
+    const Comparison comparison = CompareGraphs(chain_base, chain_new);
+    ASSERT_EQ(comparison.functions.size(), 2 * static_cast<std::size_t>(c.levels) + 2);
+    EXPECT_FALSE(comparison.cancelled);
+    std::size_t same = 0;
+    for (const FunctionComparison& f : comparison.functions) {
+      ASSERT_NE(f.base_entry, nullptr) << Describe(f);
+      ASSERT_NE(f.new_entry, nullptr) << Describe(f);
+      // The same file: equal self times; the same level: the name.
+      EXPECT_EQ(f.base_entry->self_seconds, f.new_entry->self_seconds) << Describe(f);
+      EXPECT_EQ(f.base_entry->name, f.new_entry->name);
+      if (f.status == CompareStatus::kSame) ++same;
+    }
+    EXPECT_EQ(same, comparison.functions.size());
+  }
+}
+
+// A comparison asked to stop returns at once, marked so and with nothing in
+// it; one never asked runs to its end.
+TEST(CompareGraphs, StopsWhenCancelled) {
+  const CallGraph base = ReadCallGraphText(StaticChainReport(200));
+  const CallGraph now = ReadCallGraphText(StaticChainReport(200, true));
+  std::atomic<bool> cancel{true};
+  CompareOptions options;
+  options.cancel = &cancel;
+  const Comparison stopped = CompareGraphs(base, now, options);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.functions.empty());
+  cancel = false;
+  const Comparison whole = CompareGraphs(base, now, options);
+  EXPECT_FALSE(whole.cancelled);
+  EXPECT_EQ(whole.functions.size(), 402U);
 }
 
 TEST(CompareGraphs, AReportAgainstItselfIsAllSameWithZeroDeltas) {

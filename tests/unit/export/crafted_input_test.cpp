@@ -122,9 +122,10 @@ TEST(CraftedInput, DirectionMarksInNamesShowAsMarksAndJsonKeepsThemEscaped) {
   std::string report = MainCalling(names);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string index = "[" + std::to_string(i + 2) + "]";
-    report += "                0.00    0.00       1/1           main [1]\n" + index +
-              "      0.0    0.00    0.00       1         " + names[i] + " " + index + "\n" +
-              "-----------------------------------------------\n";
+    report.append("                0.00    0.00       1/1           main [1]\n").append(index);
+    report.append("      0.0    0.00    0.00       1         ").append(names[i]);
+    report.append(" ").append(index).append("\n");
+    report.append("-----------------------------------------------\n");
   }
   DotOptions everything;
   everything.node_threshold = 0;
