@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "call_tree_format.h"
+#include "text_entries.h"
 #include "comparison.h"
 #include "dot_writer.h"
 

@@ -20,7 +20,10 @@
 
 #include "arguments.h"
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "calltree_version.h"
 #include "comparison.h"
 #include "diagnostics.h"
