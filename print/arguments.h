@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text_entries.h"
 #include "comparison.h"
 #include "dot_writer.h"
+#include "text_entries.h"
 
 enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot };
 
