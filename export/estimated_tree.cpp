@@ -4,9 +4,8 @@
 #include <regex>
 #include <utility>
 
-#include "call_tree_format.h"
-#include "dot_writer.h"
 #include "printable_text.h"
+#include "short_names.h"
 
 const std::string* BadHidePattern(const std::vector<std::string>& patterns, std::string& why) {
   for (const std::string& pattern : patterns) {

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "dialog_controls.h"
 #include "dialog_ops_win32.h"
 #include "unicode_names.h"
 
 namespace win32 {
 
-bool TextFits(DialogHandle dialog, int control_id, const char* text) {
-  HWND control = GetDlgItem(static_cast<HWND>(dialog), control_id);
+bool TextFits(HWND dialog, int control_id, const char* text) {
+  HWND control = GetDlgItem(dialog, control_id);
   if (!control) return true;
   RECT client;
   GetClientRect(control, &client);

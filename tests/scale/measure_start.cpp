@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "control_ids.h"
+#include "dialog_messages_win32.h"
 #include "driver.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool Round(const std::string& program, const std::string& report, int functions,
   figures.start_ms = Milliseconds(before, after);
 
   std::array<double, 3> refills{};
-  for (double& refill : refills) refill = TimedSend(browser, WM_INITDIALOG, 0, 0);
+  for (double& refill : refills) refill = TimedSend(browser, kRefillMessage, 0, 0);
   std::sort(refills.begin(), refills.end());
   figures.refill_ms = refills[1];
   if (gui::ListCount(browser, IDC_FUNCTIONS) != functions) {

@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "dot_writer.h"
 #include "tree_dump.h"
 
