@@ -14,15 +14,17 @@
 
 #include "comparison.h"
 #include "dot_writer.h"
+#include "estimated_tree.h"
 #include "text_entries.h"
 
-enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot };
+enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot, kTree, kFolded, kFlame };
 
 struct Arguments {
   Format format = Format::kText;
   TextOptions text;
   DotOptions dot;
-  std::string output;  // -o FILE; "" for standard output (also -o -)
+  EstimatedTreeOptions tree;  // --format tree, folded and flame
+  std::string output;         // -o FILE; "" for standard output (also -o -)
   // The operands point into the words ParseArguments read, which outlive them.
   const char* report = nullptr;
   bool verbose = false;  // the reader's notes too
@@ -51,6 +53,10 @@ enum class Option : std::uint8_t {
   kVerbose,
   kDiff,
   kNormalize,
+  kCallers,
+  kHide,
+  kMinPercent,
+  kMaxDepth,
   kHelp,
   kVersion,
 };
@@ -84,7 +90,7 @@ bool ParsePercent(const std::string& word, double& percent);
 bool TakeOperand(const char* word, Arguments& args, std::string& why);
 
 // Records `rule` in `given`; false, with `why`, when its option was given
-// already, by this name or the other.
+// already, by this name or the other (but --hide, which may be repeated).
 bool RefuseDuplicate(const OptionRule& rule, GivenOptions& given, std::string& why);
 
 // Reads the value of `rule`'s option into `args`: "" when it is good, else why not.
