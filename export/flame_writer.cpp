@@ -33,7 +33,7 @@ function fit(i) {
   text.textContent = label;
 }
 function zoom(i) {
-  var o = boxes[i], scale = (W - 2 * P) / o.w, eps = 1e-6;
+  var o = boxes[i], scale = (W - 2 * P) / o.w, eps = 0.02;  // positions are written to 0.01
   for (var j = 0; j < boxes.length; ++j) {
     var b = boxes[j], rect = b.g.querySelector('rect');
     var inside = b.y <= o.y && b.x >= o.x - eps && b.x + b.w <= o.x + o.w + eps;
@@ -109,9 +109,10 @@ function init() {
   resetText.addEventListener('click', unzoom);
   document.addEventListener('keydown', function (e) { if (e.key === 'Escape') unzoom(); });
   searchBox.addEventListener('input', function () { search(searchBox.value); });
-  var hash = decodeURIComponent(window.location.hash.substring(1)).split('&');
+  var hash = window.location.hash.substring(1).split('&');
   for (var h = 0; h < hash.length; ++h) {
-    var eq = hash[h].indexOf('='), key = hash[h].substring(0, eq), value = hash[h].substring(eq + 1);
+    var eq = hash[h].indexOf('='), key = hash[h].substring(0, eq);
+    var value = decodeURIComponent(hash[h].substring(eq + 1));
     if (key === 'zoom' && frames[+value]) {
       frames[+value].querySelector('rect').dispatchEvent(new MouseEvent('click', {bubbles: true}));
     } else if (key === 'search') {
