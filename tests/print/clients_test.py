@@ -82,15 +82,16 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def chromium(work, url, *extra):
-    """Chromium's standard output for `url`, with its own profile in `work`."""
+def chromium(work, url, *extra, budget_ms=20000):
+    """Chromium's standard output for `url`, with its own profile in `work`,
+    once the page has had `budget_ms` of virtual time."""
     command = [
         CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
         "--disable-extensions", "--disable-background-networking", "--disable-sync",
         "--disable-component-update", "--disable-default-apps", "--hide-scrollbars",
         "--user-data-dir=" + os.path.join(work, "chromium-profile"),
         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-        "--virtual-time-budget=20000", *extra, url]
+        f"--virtual-time-budget={budget_ms}", *extra, url]
     done = subprocess.run(command, capture_output=True, timeout=300, cwd=work)
     check(f"chromium {url}", done.returncode == 0, done.stderr[-500:])
     return done.stdout.decode("utf-8", "replace")
@@ -117,7 +118,11 @@ def check_speedscope(work):
         sys.exit(SKIP)
     site = os.path.join(work, "site")
     shutil.copytree(SPEEDSCOPE, os.path.join(site, "speedscope"))
-    folded = export(["--format", "folded"])
+    # At 0.01% rather than the folded default, so that a large C++ report is a
+    # few thousand lines: this checks that speedscope reads the format and
+    # shows the functions, which the figures' own test does not; its load
+    # of hundreds of megabytes would only outlast the page's time budget.
+    folded = export(["--format", "folded", "--min-percent", "0.01"])
     with open(os.path.join(site, "profile.txt"), "wb") as out:
         out.write(folded)
     # The sandwich view lists the functions by their self time, most first.
@@ -125,12 +130,19 @@ def check_speedscope(work):
     for frames, weight in folded_lines(folded):
         selves[frames[-1]] = selves.get(frames[-1], 0) + weight
     heaviest = sorted(selves, key=lambda name: -selves[name])[:8]
+    # speedscope fetches the file and draws the view after the page has
+    # loaded; on a busy machine the page's virtual time can run out before
+    # the fetch is answered, so a page without the names is asked again with
+    # more time, up to three times.
     with Server(site) as server:
         profile = urllib.parse.quote(server.url("profile.txt"), safe="")
-        page = chromium(work, server.url(f"speedscope/index.html#profileURL={profile}"
-                                         "&view=sandwich"),
-                        "--window-size=1600,2400", "--dump-dom")
-    shown = html.unescape(page)
+        for budget_ms in (20000, 60000, 120000):
+            page = chromium(work, server.url(f"speedscope/index.html#profileURL={profile}"
+                                             "&view=sandwich"),
+                            "--window-size=1600,2400", "--dump-dom", budget_ms=budget_ms)
+            shown = html.unescape(page)
+            if all(name in shown for name in heaviest):
+                break
     check("speedscope loaded the file", "profile.txt" in shown, page[-800:])
     for marker in ("Something went wrong", "Unrecognized format", "Failed to load"):
         check(f"speedscope: {marker}", marker not in shown)
