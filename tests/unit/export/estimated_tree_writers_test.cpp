@@ -62,9 +62,9 @@ std::string Folded(const CallGraph& graph, const EstimatedTreeOptions& options) 
 TEST(FoldedWriter, WritesEachPathWithOwnTimeInMicroseconds) {
   const CallGraph graph = Report(kReport);
   struct Case {
-    const char* what;
+    const char* what = "";
     EstimatedTreeOptions options;
-    const char* lines;
+    const char* lines = "";
   };
   EstimatedTreeOptions from_work;
   from_work.root = "work";
@@ -217,10 +217,11 @@ TEST(EstimatedTrees, ATreeTooLargeIsCutAtTheLimit) {
   std::string text;
   for (int i = 1; i <= kLength; ++i) {
     const std::string n = std::to_string(i);
-    text += "-----\n[" + n + "] 1.0 0.01 0.00 " + (i == 1 ? "" : "1 ") + "f" + n + " [" + n + "]\n";
+    text.append("-----\n[").append(n).append("] 1.0 0.01 0.00 ");
+    text.append(i == 1 ? "" : "1 ").append("f").append(n).append(" [").append(n).append("]\n");
     if (i < kLength) {
       const std::string m = std::to_string(i + 1);
-      text += " 0.01 0.00 1/1 f" + m + " [" + m + "]\n";
+      text.append(" 0.01 0.00 1/1 f").append(m).append(" [").append(m).append("]\n");
     }
   }
   const CallGraph graph = Report(text + "-----\n");
