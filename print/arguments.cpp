@@ -66,6 +66,7 @@ constexpr OptionRule kOptions[] = {
     {"--verbose", Option::kVerbose, false, kEveryFormat, "", kDiffForms, ""},
     {"--diff", Option::kDiff, false, 0, "", kDiffForms, ""},
     {"--normalize", Option::kNormalize, false, 0, "--diff", kDiffForms, ""},
+    {"--cycles", Option::kCycles, false, kTextForms, "--format text or table", 0, ""},
     {"--help", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"-h", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"--version", Option::kVersion, false, kEveryFormat, "", kDiffForms, ""},
@@ -85,6 +86,7 @@ void SetFlag(const OptionRule& rule, Arguments& args) {
   if (rule.option == Option::kVerbose) args.verbose = true;
   if (rule.option == Option::kDiff) args.diff = true;
   if (rule.option == Option::kNormalize) args.compare.normalize = true;
+  if (rule.option == Option::kCycles) args.text.cycles = true;
 }
 
 std::string FormatName(Format format) {
@@ -202,6 +204,7 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
     case Option::kVerbose:
     case Option::kDiff:
     case Option::kNormalize:
+    case Option::kCycles:
     case Option::kHelp:
     case Option::kVersion: break;
   }

@@ -51,6 +51,7 @@ enum class Option : std::uint8_t {
   kVerbose,
   kDiff,
   kNormalize,
+  kCycles,
   kHelp,
   kVersion,
 };

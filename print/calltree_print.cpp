@@ -69,6 +69,8 @@ constexpr const char* kHelp =
     "  --top N         only the first N (N from 1) of that order; without\n"
     "                  --sort, the N with the most total time, most first\n"
     "  --short-names   names without template arguments and parameter lists\n"
+    "  --cycles        rank the <cycle N as a whole> entries with the functions\n"
+    "                  (left out of the table and of --top without it)\n"
     "\n"
     "Text:\n"
     "  --max-arcs N    at most N callers and N callees per function, those\n"

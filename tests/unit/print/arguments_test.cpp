@@ -113,6 +113,8 @@ TEST(ParseArguments, EachValueLandsInItsField) {
       {Words({"--json", "r"}), [](const Arguments& a) { EXPECT_EQ(a.format, Format::kJson); }},
       {Words({"--diff", "--normalize", "b", "n"}),
        [](const Arguments& a) { EXPECT_TRUE(a.compare.normalize); }},
+      {Words({"--cycles", "--format", "table", "r"}),
+       [](const Arguments& a) { EXPECT_TRUE(a.text.cycles); }},
       // -o - is standard output; after --, "-o" and "-" are operands.
       {Words({"-o", "-", "r"}), [](const Arguments& a) { EXPECT_EQ(a.output, ""); }},
       {Words({"-o", "out.txt", "--", "-"}),
