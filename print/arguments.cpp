@@ -29,7 +29,8 @@ constexpr std::pair<std::string_view, CompareSort> kDiffSortKeys[] = {
     {"time", CompareSort::kTime},
     {"self", CompareSort::kSelf},
     {"calls", CompareSort::kCalls},
-    {"name", CompareSort::kName}};
+    {"name", CompareSort::kName},
+    {"faster", CompareSort::kFaster}};
 constexpr std::pair<std::string_view, Format> kFormats[] = {{"text", Format::kText},
                                                             {"table", Format::kTable},
                                                             {"json", Format::kJson},
@@ -67,6 +68,7 @@ constexpr OptionRule kOptions[] = {
     {"--diff", Option::kDiff, false, 0, "", kDiffForms, ""},
     {"--normalize", Option::kNormalize, false, 0, "--diff", kDiffForms, ""},
     {"--cycles", Option::kCycles, false, kTextForms, "--format text or table", 0, ""},
+    {"--fail-if-slower", Option::kFailIfSlower, true, 0, "--diff", kDiffForms, ""},
     {"--help", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"-h", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"--version", Option::kVersion, false, kEveryFormat, "", kDiffForms, ""},
@@ -125,6 +127,20 @@ bool ParsePercent(const std::string& word, double& percent) {
   return true;
 }
 
+bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit) {
+  const bool percent = !word.empty() && word.back() == '%';
+  const std::string amount = percent ? word.substr(0, word.size() - 1) : word;
+  const auto digits = std::count_if(amount.begin(), amount.end(), IsDigit);
+  const auto points = std::count(amount.begin(), amount.end(), '.');
+  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != amount.size()) {
+    return false;
+  }
+  limit.given = true;
+  limit.amount = std::strtod(amount.c_str(), nullptr);
+  limit.percent = percent;
+  return true;
+}
+
 bool TakeOperand(const char* word, Arguments& args, std::string& why) {
   if (*word == '\0') {
     why = "REPORT is an empty name";
@@ -165,12 +181,18 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
       if (Lookup(value, kFormats, args.format)) return "";
       return name + ": no format " + Quoted(value) + " (text, table, json, callgrind or dot)";
     case Option::kSort:
-      // One word for both orders: --diff may come after --sort.
-      if (Lookup(value, kSortKeys, args.text.sort) &&
-          Lookup(value, kDiffSortKeys, args.diff_sort)) {
+      // One word for both orders: --diff may come after --sort. "faster" is
+      // --diff's alone (CheckFormatRules).
+      if (Lookup(value, kDiffSortKeys, args.diff_sort) &&
+          (Lookup(value, kSortKeys, args.text.sort) || args.diff_sort == CompareSort::kFaster)) {
         return "";
       }
-      return name + ": no key " + Quoted(value) + " (time, self, calls or name)";
+      return name + ": no key " + Quoted(value) +
+             " (time, self, calls or name; faster with --diff)";
+    case Option::kFailIfSlower:
+      if (ParseSlowerLimit(value, args.fail_if_slower)) return "";
+      return name + ": " + Quoted(value) +
+             " is not a time in seconds (0.05) or a share of BASE's total self time (5%)";
     case Option::kTop:
       if (ParseCount(value, 1, args.text.top)) return "";
       return name + ": " + Quoted(value) + " is not a whole number from 1 to 2147483647";
@@ -274,6 +296,10 @@ bool CheckFormatRules(const GivenOptions& given, const Arguments& args, std::str
     }
     if (!args.diff && !rule->formats) {
       why = name + " goes with " + std::string(rule->with) + " only";
+      return false;
+    }
+    if (!args.diff && rule->option == Option::kSort && args.diff_sort == CompareSort::kFaster) {
+      why = name + " faster goes with --diff only";
       return false;
     }
     if (!((args.diff ? rule->diff_formats : rule->formats) & FormatBit(args.format))) {

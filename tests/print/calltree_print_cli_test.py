@@ -72,9 +72,9 @@ OPTION_LINES = [
      P + "--json and --format given together: they are the same option"),
     (["--format", "json", "--json", SAMPLE], 2,
      P + "--format and --json given together: they are the same option"),
-    (["--sort", SAMPLE], 2, P + f"--sort: no key '{SAMPLE}' (time, self, calls or name)"),
-    (["--sort", "size", SAMPLE], 2, P + "--sort: no key 'size' (time, self, calls or name)"),
-    (["--sort=", SAMPLE], 2, P + "--sort: no key '' (time, self, calls or name)"),
+    (["--sort", SAMPLE], 2, P + f"--sort: no key '{SAMPLE}' (time, self, calls or name; faster with --diff)"),
+    (["--sort", "size", SAMPLE], 2, P + "--sort: no key 'size' (time, self, calls or name; faster with --diff)"),
+    (["--sort=", SAMPLE], 2, P + "--sort: no key '' (time, self, calls or name; faster with --diff)"),
     (["--top"], 2, P + "--top needs a value"),
     (["--top", "-1", SAMPLE], 2, P + "--top: '-1' is not a whole number from 1 to 2147483647"),
     (["--top", "0", SAMPLE], 2, P + "--top: '0' is not a whole number from 1 to 2147483647"),
@@ -149,17 +149,26 @@ OPTION_LINES = [
     (["--diff", "--json", "--short-names", SAMPLE, SAMPLE], 2,
      P + "--short-names goes with --format text or dot only, not with --format json"),
     (["--diff", "--sort", "size", SAMPLE, SAMPLE], 2,
-     P + "--sort: no key 'size' (time, self, calls or name)"),
+     P + "--sort: no key 'size' (time, self, calls or name; faster with --diff)"),
     (["--diff", "--top", "0", SAMPLE, SAMPLE], 2,
      P + "--top: '0' is not a whole number from 1 to 2147483647"),
     (["--normalize", SAMPLE], 2, P + "--normalize goes with --diff only"),
+    (["--sort", "faster", SAMPLE], 2, P + "--sort faster goes with --diff only"),
+    (["--format", "table", "--sort=faster", SAMPLE], 2, P + "--sort faster goes with --diff only"),
     (["--cycles", "--json", SAMPLE], 2,
      P + "--cycles goes with --format text or table only, not with --format json"),
     (["--diff", "--cycles", SAMPLE, SAMPLE], 2, P + "--cycles does not go with --diff"),
     (["--cycles=1", SAMPLE], 2, P + "--cycles takes no value"),
+    (["--fail-if-slower", "1", SAMPLE], 2, P + "--fail-if-slower goes with --diff only"),
+    (["--diff", SAMPLE, SAMPLE, "--fail-if-slower"], 2, P + "--fail-if-slower needs a value"),
+    *[(["--diff", "--fail-if-slower", limit, SAMPLE, SAMPLE], 2, P + f"--fail-if-slower: '{limit}'"
+       " is not a time in seconds (0.05) or a share of BASE's total self time (5%)")
+      for limit in ("", "-1", "abc", "1e3", "0x10", "%", ".", "1.2.3", "5%%", "5 %", "+1")],
     (["--normalize=1", "--diff", SAMPLE, SAMPLE], 2, P + "--normalize takes no value"),
     # Accepted as command-line tools accept them.
     (["--diff", "--json", "--sort=time", "--top=2", "--normalize", SAMPLE, SAMPLE], 0, ""),
+    (["--diff", "--sort", "faster", "--fail-if-slower=.5", SAMPLE, SAMPLE], 0, ""),
+    (["--diff", "--format=dot", "--fail-if-slower", "10%", SAMPLE, SAMPLE], 0, ""),
     ([SAMPLE, SAMPLE, "--diff", "--format=dot", "--short-names"], 0, ""),
     (["--diff", "--", SAMPLE, SAMPLE], 0, ""),
     (["--format=json", SAMPLE], 0, ""),
@@ -465,7 +474,10 @@ with tempfile.TemporaryDirectory() as work:
     except OSError as error:
         print(f"skipped: full disk: no device in {work}: {error}")
     else:
-        for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"]):
+        # The gate's status 4 does not hide the failed write.
+        gate = ["--diff", "--fail-if-slower", "0", SOURCE_DIR + "/tests/fixtures/diff/loop-1x.txt",
+                SOURCE_DIR + "/tests/fixtures/diff/loop-3x.txt"]
+        for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"], gate):
             with open(full_path, "wb") as full:
                 done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE,
                                       timeout=120)
