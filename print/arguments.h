@@ -15,15 +15,17 @@
 #include "comparison.h"
 #include "diff_writers.h"
 #include "dot_writer.h"
+#include "estimated_tree.h"
 #include "text_entries.h"
 
-enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot };
+enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot, kTree, kFolded, kFlame };
 
 struct Arguments {
   Format format = Format::kText;
   TextOptions text;
   DotOptions dot;
-  std::string output;  // -o FILE; "" for standard output (also -o -)
+  EstimatedTreeOptions tree;  // --format tree, folded and flame
+  std::string output;         // -o FILE; "" for standard output (also -o -)
   // The operands point into the words ParseArguments read, which outlive them.
   const char* report = nullptr;
   bool verbose = false;  // the reader's notes too
@@ -53,6 +55,10 @@ enum class Option : std::uint8_t {
   kVerbose,
   kDiff,
   kNormalize,
+  kCallers,
+  kHide,
+  kMinPercent,
+  kMaxDepth,
   kCycles,
   kFailIfSlower,
   kHelp,
@@ -92,7 +98,7 @@ bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit);
 bool TakeOperand(const char* word, Arguments& args, std::string& why);
 
 // Records `rule` in `given`; false, with `why`, when its option was given
-// already, by this name or the other.
+// already, by this name or the other (but --hide, which may be repeated).
 bool RefuseDuplicate(const OptionRule& rule, GivenOptions& given, std::string& why);
 
 // Reads the value of `rule`'s option into `args`: "" when it is good, else why not.

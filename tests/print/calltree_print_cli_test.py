@@ -98,13 +98,14 @@ OPTION_LINES = [
     (["--max-arcs", "-1", SAMPLE], 2,
      P + "--max-arcs: '-1' is not a whole number from 0 to 2147483647"),
     (["--format", SAMPLE], 2,
-     P + f"--format: no format '{SAMPLE}' (text, table, json, callgrind or dot)"),
+     P + f"--format: no format '{SAMPLE}' (text, table, json, callgrind, dot, tree, folded or flame)"),
     (["--format", "xml", SAMPLE], 2,
-     P + "--format: no format 'xml' (text, table, json, callgrind or dot)"),
+     P + "--format: no format 'xml' (text, table, json, callgrind, dot, tree, folded or flame)"),
     (["--root", "main", SAMPLE], 2,
-     P + "--root goes with --format dot only, not with --format text"),
+     P + "--root goes with --format dot, tree, folded or flame only, not with --format text"),
     (["--format", "json", "--short-names", SAMPLE], 2,
-     P + "--short-names goes with --format text, table or dot only, not with --format json"),
+     P + "--short-names goes with --format text, table, dot, tree, folded or flame only, not "
+     "with --format json"),
     (["--short-names=yes", SAMPLE], 2, P + "--short-names takes no value"),
     (["--json=1", SAMPLE], 2, P + "--json takes no value"),
     (["--help=1"], 2, P + "--help takes no value"),
@@ -184,6 +185,17 @@ OPTION_LINES = [
     (["-h", "--top", "-1"], 0, ""),
     (["--version", SAMPLE], 0, ""),
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
+    # The estimated trees: an unknown function after the read, a bad pattern
+    # before it, each named.
+    (["--format", "folded", "--root", "nowhere", SAMPLE], 2, P + "no function named nowhere"),
+    (["--format", "tree", "--callers", "nowhere", SAMPLE], 2, P + "no function named nowhere"),
+    (["--format", "flame", "--hide", "main", "--hide", "(", SAMPLE], 2,
+     P + "--hide: '(' is not a regular expression: "),
+    (["--format", "tree", "--root", "main", "--callers", "main", SAMPLE], 2,
+     P + "--root and --callers given together: one tree at a time"),
+    (["--format", "folded", "--callers", "next_token", "--hide", "^eval", "--min-percent", "1",
+      "--short-names", SAMPLE], 0, ""),
+    (["--format", "tree", "--max-depth", "2", SAMPLE], 0, ""),
     (["--verbose", SAMPLE], 0, ""),
 ]
 # The rows are apart: run them side by side (under Wine each start is slow).
@@ -192,7 +204,10 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
 for (args, status, first_line), (got_status, got_out, got_err) in zip(OPTION_LINES, results):
     label = f"options {args}"
     check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
-    check(label + " stderr", got_err.decode().split("\n")[0] == first_line, got_err[:300])
+    # A line ending in ": " is followed by the C++ library's own words.
+    line = got_err.decode().split("\n")[0]
+    check(label + " stderr", line == first_line or
+          (first_line.endswith(": ") and line.startswith(first_line)), got_err[:300])
     if status == 2 and first_line.startswith(P + "no function"):
         continue
     if status == 2:

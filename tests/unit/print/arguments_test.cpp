@@ -162,6 +162,22 @@ TEST(ParseArguments, EachValueLandsInItsField) {
          EXPECT_EQ(a.output, "out.txt");
          EXPECT_STREQ(a.report, "-");
        }},
+      {Words({"--format", "folded", "--root", "f", "--hide", "^std::", "--hide=a|b",
+              "--min-percent", "0.5", "--max-depth", "3", "--short-names", "r"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.format, Format::kFolded);
+         EXPECT_EQ(a.tree.root, "f");
+         EXPECT_EQ(a.tree.hide, (std::vector<std::string>{"^std::", "a|b"}));
+         EXPECT_EQ(a.tree.min_percent, 0.5);
+         EXPECT_EQ(a.tree.max_depth, 3);
+         EXPECT_TRUE(a.tree.short_names);
+       }},
+      {Words({"--format=flame", "--callers", "g", "r"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.format, Format::kFlame);
+         EXPECT_EQ(a.tree.callers, "g");
+         EXPECT_EQ(a.tree.min_percent, -1);  // the writer's default
+       }},
       {Words({"--diff", "--", "-o", "-x"}),
        [](const Arguments& a) {
          EXPECT_STREQ(a.report, "-o");
@@ -201,6 +217,9 @@ TEST(ScanWords, RefusesTheFirstWrongWord) {
       {Words({"--bogus", "--version"}), Request::kUsageError, "no option '--bogus' (see --help)"},
       {Words({"--json=1", "-h"}), Request::kUsageError, "--json takes no value"},
       {Words({"--sort"}), Request::kUsageError, "--sort needs a value"},
+      {Words({"--min-percent", "101", "r"}), Request::kUsageError,
+       "--min-percent: '101' is not a decimal number from 0 to 100"},
+      {Words({"--callers", "", "r"}), Request::kUsageError, "--callers: the name is empty"},
       {Words({"a", "b", "c", "--bogus"}), Request::kUsageError,
        "one REPORT only, but 'a' and 'b' were given"},
       {Words({"a", "b", "--bogus", "c"}), Request::kUsageError, "no option '--bogus' (see --help)"},
@@ -219,6 +238,19 @@ TEST(ScanWords, RefusesTheFirstWrongWord) {
     EXPECT_EQ(ScanWords(c.argv, args, given, why), c.request);
     EXPECT_EQ(why, c.why);
   }
+}
+
+// --hide may be repeated; the first pattern std::regex refuses is named,
+// with the library's reason after it.
+TEST(ScanWords, RefusesTheFirstBadPattern) {
+  Arguments args;
+  GivenOptions given{};
+  std::string why;
+  EXPECT_EQ(
+      ScanWords(Words({"--hide", "ok", "--hide", "a(b", "--hide", "[", "r"}), args, given, why),
+      Request::kUsageError);
+  EXPECT_EQ(why.rfind("--hide: 'a(b' is not a regular expression: ", 0), 0u) << why;
+  EXPECT_EQ(args.tree.hide, std::vector<std::string>{"ok"});
 }
 
 TEST(RefuseDuplicate, OneOptionByEitherName) {
@@ -286,6 +318,23 @@ TEST(CheckFormatRules, EachOptionWithItsFormats) {
        Format::kCallgrind,
        false,
        "--depth goes with --format dot only, not with --format callgrind"},
+      {{"--root", "--hide", "--min-percent", "--max-depth", "--short-names"},
+       Format::kTree,
+       false,
+       ""},
+      {{"--callers", "--hide"}, Format::kFlame, false, ""},
+      {{"--callers"},
+       Format::kDot,
+       false,
+       "--callers goes with --format tree, folded or flame only, not with --format dot"},
+      {{"--max-depth"},
+       Format::kText,
+       false,
+       "--max-depth goes with --format tree, folded or flame only, not with --format text"},
+      {{"--root", "--callers"},
+       Format::kFolded,
+       false,
+       "--root and --callers given together: one tree at a time"},
       {{"--normalize"}, Format::kText, false, "--normalize goes with --diff only"},
       {{"--format", "--top", "--sort", "--normalize"}, Format::kJson, true, ""},
       {{"--format"}, Format::kTable, true, "--diff writes --format text, json or dot, not table"},
