@@ -29,7 +29,8 @@ constexpr std::pair<std::string_view, CompareSort> kDiffSortKeys[] = {
     {"time", CompareSort::kTime},
     {"self", CompareSort::kSelf},
     {"calls", CompareSort::kCalls},
-    {"name", CompareSort::kName}};
+    {"name", CompareSort::kName},
+    {"faster", CompareSort::kFaster}};
 constexpr std::pair<std::string_view, Format> kFormats[] = {
     {"text", Format::kText},           {"table", Format::kTable}, {"json", Format::kJson},
     {"callgrind", Format::kCallgrind}, {"dot", Format::kDot},     {"tree", Format::kTree},
@@ -69,6 +70,8 @@ constexpr OptionRule kOptions[] = {
     {"--verbose", Option::kVerbose, false, kEveryFormat, "", kDiffForms, ""},
     {"--diff", Option::kDiff, false, 0, "", kDiffForms, ""},
     {"--normalize", Option::kNormalize, false, 0, "--diff", kDiffForms, ""},
+    {"--cycles", Option::kCycles, false, kTextForms, "--format text or table", 0, ""},
+    {"--fail-if-slower", Option::kFailIfSlower, true, 0, "--diff", kDiffForms, ""},
     {"--callers", Option::kCallers, true, kTreeForms, "--format tree, folded or flame", 0, ""},
     {"--hide", Option::kHide, true, kTreeForms, "--format tree, folded or flame", 0, ""},
     {"--min-percent", Option::kMinPercent, true, kTreeForms, "--format tree, folded or flame", 0,
@@ -94,6 +97,7 @@ void SetFlag(const OptionRule& rule, Arguments& args) {
   if (rule.option == Option::kVerbose) args.verbose = true;
   if (rule.option == Option::kDiff) args.diff = true;
   if (rule.option == Option::kNormalize) args.compare.normalize = true;
+  if (rule.option == Option::kCycles) args.text.cycles = true;
 }
 
 std::string FormatName(Format format) {
@@ -129,6 +133,20 @@ bool ParsePercent(const std::string& word, double& percent) {
   const double value = std::strtod(word.c_str(), nullptr);
   if (!(value >= 0 && value <= 100)) return false;
   percent = value;
+  return true;
+}
+
+bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit) {
+  const bool percent = !word.empty() && word.back() == '%';
+  const std::string amount = percent ? word.substr(0, word.size() - 1) : word;
+  const auto digits = std::count_if(amount.begin(), amount.end(), IsDigit);
+  const auto points = std::count(amount.begin(), amount.end(), '.');
+  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != amount.size()) {
+    return false;
+  }
+  limit.given = true;
+  limit.amount = std::strtod(amount.c_str(), nullptr);
+  limit.percent = percent;
   return true;
 }
 
@@ -173,12 +191,18 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
       return name + ": no format " + Quoted(value) +
              " (text, table, json, callgrind, dot, tree, folded or flame)";
     case Option::kSort:
-      // One word for both orders: --diff may come after --sort.
-      if (Lookup(value, kSortKeys, args.text.sort) &&
-          Lookup(value, kDiffSortKeys, args.diff_sort)) {
+      // One word for both orders: --diff may come after --sort. "faster" is
+      // --diff's alone (CheckFormatRules).
+      if (Lookup(value, kDiffSortKeys, args.diff_sort) &&
+          (Lookup(value, kSortKeys, args.text.sort) || args.diff_sort == CompareSort::kFaster)) {
         return "";
       }
-      return name + ": no key " + Quoted(value) + " (time, self, calls or name)";
+      return name + ": no key " + Quoted(value) +
+             " (time, self, calls or name; faster with --diff)";
+    case Option::kFailIfSlower:
+      if (ParseSlowerLimit(value, args.fail_if_slower)) return "";
+      return name + ": " + Quoted(value) +
+             " is not a time in seconds (0.05) or a share of BASE's total self time (5%)";
     case Option::kTop:
       if (ParseCount(value, 1, args.text.top)) return "";
       return name + ": " + Quoted(value) + " is not a whole number from 1 to 2147483647";
@@ -231,6 +255,7 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
     case Option::kVerbose:
     case Option::kDiff:
     case Option::kNormalize:
+    case Option::kCycles:
     case Option::kHelp:
     case Option::kVersion: break;
   }
@@ -300,6 +325,10 @@ bool CheckFormatRules(const GivenOptions& given, const Arguments& args, std::str
     }
     if (!args.diff && !rule->formats) {
       why = name + " goes with " + std::string(rule->with) + " only";
+      return false;
+    }
+    if (!args.diff && rule->option == Option::kSort && args.diff_sort == CompareSort::kFaster) {
+      why = name + " faster goes with --diff only";
       return false;
     }
     if (!((args.diff ? rule->diff_formats : rule->formats) & FormatBit(args.format))) {

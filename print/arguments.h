@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "diff_writers.h"
 #include "dot_writer.h"
 #include "estimated_tree.h"
 #include "text_entries.h"
@@ -33,6 +34,7 @@ struct Arguments {
   const char* new_report = nullptr;
   CompareSort diff_sort = CompareSort::kSelf;
   CompareOptions compare;
+  SlowerLimit fail_if_slower;  // --fail-if-slower T
 };
 
 // What the command line asks for.
@@ -57,6 +59,8 @@ enum class Option : std::uint8_t {
   kHide,
   kMinPercent,
   kMaxDepth,
+  kCycles,
+  kFailIfSlower,
   kHelp,
   kVersion,
 };
@@ -84,6 +88,10 @@ bool ParseCount(const std::string& word, std::int32_t least, std::int32_t& count
 
 // A percentage: decimal digits with at most one ".", from 0 to 100.
 bool ParsePercent(const std::string& word, double& percent);
+
+// --fail-if-slower's T: seconds ("0.05") or a share of BASE's total ("5%"),
+// decimal digits with at most one ".", not negative.
+bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit);
 
 // Takes `word` as the next operand: REPORT (BASE), then NEW. false, with
 // `why`, for an empty name or one operand too many.

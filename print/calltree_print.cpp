@@ -81,6 +81,8 @@ constexpr const char* kHelp =
     "  --top N         only the first N (N from 1) of that order; without\n"
     "                  --sort, the N with the most total time, most first\n"
     "  --short-names   names without template arguments and parameter lists\n"
+    "  --cycles        rank the <cycle N as a whole> entries with the functions\n"
+    "                  (left out of the table and of --top without it)\n"
     "\n"
     "Text:\n"
     "  --max-arcs N    at most N callers and N callees per function, those\n"
@@ -115,12 +117,17 @@ constexpr const char* kHelp =
     "\n"
     "Diff (text, json and dot):\n"
     "  --sort KEY      order: self (the default: by the size of the change of\n"
-    "                  self time), time (self + children), calls or name\n"
+    "                  self time), time (self + children), calls, name, or\n"
+    "                  faster (the most fallen self time first)\n"
     "  --top N         only the first N of that order (dot: 40 without it)\n"
     "  --short-names   names without template arguments and parameter lists\n"
     "                  (text and dot)\n"
     "  --normalize     scale BASE's times so both totals are equal, for runs\n"
     "                  of different length\n"
+    "  --fail-if-slower T  end with status 4 when the total self time or a\n"
+    "                  function's self time (a new one's from 0) grew by more\n"
+    "                  than T and than the noise, naming each on standard error;\n"
+    "                  T in seconds (0.05) or in % of BASE's total (5%)\n"
     "  A change within two sample periods is marked as within the noise.\n"
     "\n"
     "  -h, --help      this text\n"
@@ -132,7 +139,9 @@ constexpr const char* kHelp =
     "N is decimal digits, PCT a decimal number from 0 to 100.\n"
     "\n"
     "Exit status: 0 on success, 1 when the report cannot be read or the result\n"
-    "cannot be written, 2 for a usage error, 3 when the file holds no call graph.\n";
+    "cannot be written, 2 for a usage error, 3 when the file holds no call graph,\n"
+    "4 when --fail-if-slower found a time grown past T (only when nothing else\n"
+    "failed).\n";
 
 // A usage error: why, in one line, then the usage line; status 2.
 int Usage(const std::string& why) {
@@ -304,9 +313,10 @@ OutputSink SinkInto(Destination& out) {
 }
 
 // --diff BASE NEW: 0, or 1 with the message when --normalize cannot scale
-// BASE, and then nothing is written.
+// BASE, and then nothing is written. With --fail-if-slower, `slower` gets a
+// line for each time that grew past T.
 int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
-              const OutputSink& sink) {
+              const OutputSink& sink, std::vector<std::string>& slower) {
   const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
   const char* const not_finite = NotFiniteTotal(comparison, args);
   if (not_finite != nullptr) {
@@ -328,6 +338,10 @@ int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& ne
     case Format::kJson: WriteDiffJson(comparison, sink, options); break;
     case Format::kDot: WriteDiffDot(comparison, sink, options); break;
     default: WriteDiffText(comparison, sink, options); break;
+  }
+  if (args.fail_if_slower.given) {
+    const double limit = LimitSeconds(comparison, args.fail_if_slower);
+    slower = SlowerLines(comparison, SlowerTimes(comparison, limit), options);
   }
   return 0;
 }
@@ -392,12 +406,14 @@ int WriteReport(const Arguments& args, const CallGraph& graph, const OutputSink&
   return 0;
 }
 
-// The result into `out`: 0, or the status with its message.
+// The result into `out`: 0, or the status with its message; `slower` as
+// WriteDiff gives it.
 int WriteOutput(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
-                Destination& out) {
+                Destination& out, std::vector<std::string>& slower) {
   const OutputSink sink = SinkInto(out);
   try {
-    return args.diff ? WriteDiff(args, graph, new_graph, sink) : WriteReport(args, graph, sink);
+    return args.diff ? WriteDiff(args, graph, new_graph, sink, slower)
+                     : WriteReport(args, graph, sink);
   } catch (const std::bad_alloc&) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);
     return 1;
@@ -417,6 +433,18 @@ int FinishDestination(const Arguments& args, Destination& out, int status) {
   }
   if (status == 0 && out.error) return CannotWrite(what, out.error);
   return status;
+}
+
+// --fail-if-slower's verdict once the result is out: each time that grew
+// past T named on standard error, then the run's status: `status` when
+// something else failed (a failure is never hidden behind 4), 4 when a time
+// grew past T, else 0.
+int GateStatus(const std::vector<std::string>& slower, int status) {
+  for (const std::string& line : slower) {
+    std::fprintf(stderr, "calltree-print: slower: %s\n", line.c_str());
+  }
+  if (status != 0) return status;
+  return slower.empty() ? 0 : 4;
 }
 
 }  // namespace
@@ -444,9 +472,10 @@ int main(int argc, char** argv) {
   CallGraph new_graph;  // --diff's NEW
   if (const int status = ReadReports(args, out, graph, new_graph)) return status;
   if (const int refused = OpenDestination(args, out)) return refused;
-  const int status = WriteOutput(args, graph, new_graph, out);
+  std::vector<std::string> slower;  // --fail-if-slower's findings
+  const int status = WriteOutput(args, graph, new_graph, out, slower);
   // The reports are not needed once written.
   graph = CallGraph{};
   new_graph = CallGraph{};
-  return FinishDestination(args, out, status);
+  return GateStatus(slower, FinishDestination(args, out, status));
 }

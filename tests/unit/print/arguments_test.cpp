@@ -67,6 +67,34 @@ TEST(ParsePercent, DecimalFrom0To100) {
   }
 }
 
+// --fail-if-slower's T: seconds, or "N%" of BASE's total, any size (a gate
+// of 200% is one); the same decimal digits as a percentage, nothing else.
+TEST(ParseSlowerLimit, SecondsOrAShareOfTheBase) {
+  struct Case {
+    const char* word;
+    bool good;
+    double amount;
+    bool percent;
+  };
+  const Case cases[] = {
+      {"0", true, 0, false},     {"0.05", true, 0.05, false}, {".5", true, 0.5, false},
+      {"12", true, 12, false},   {"5%", true, 5, true},       {"250%", true, 250, true},
+      {"0.5%", true, 0.5, true}, {"", false, 0, false},       {"%", false, 0, false},
+      {"5%%", false, 0, false},  {"%5", false, 0, false},     {"-1", false, 0, false},
+      {"+1", false, 0, false},   {"1e2", false, 0, false},    {"1.2.3", false, 0, false},
+      {".", false, 0, false},    {"5 %", false, 0, false},    {"inf", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SlowerLimit limit;
+    EXPECT_EQ(ParseSlowerLimit(c.word, limit), c.good) << c.word;
+    EXPECT_EQ(limit.given, c.good) << c.word;
+    if (c.good) {
+      EXPECT_EQ(limit.amount, c.amount) << c.word;
+      EXPECT_EQ(limit.percent, c.percent) << c.word;
+    }
+  }
+}
+
 // What a whole command line read into Arguments holds: each value lands in
 // its own field, and no field takes another's.
 TEST(ParseArguments, EachValueLandsInItsField) {
@@ -113,6 +141,20 @@ TEST(ParseArguments, EachValueLandsInItsField) {
       {Words({"--json", "r"}), [](const Arguments& a) { EXPECT_EQ(a.format, Format::kJson); }},
       {Words({"--diff", "--normalize", "b", "n"}),
        [](const Arguments& a) { EXPECT_TRUE(a.compare.normalize); }},
+      // "faster" is --diff's alone; the text order stays the report's.
+      {Words({"--sort", "faster", "--diff", "--fail-if-slower=3%", "b", "n"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.diff_sort, CompareSort::kFaster);
+         EXPECT_EQ(a.text.sort, TextSort::kReport);
+         EXPECT_TRUE(a.fail_if_slower.given);
+         EXPECT_EQ(a.fail_if_slower.amount, 3);
+         EXPECT_TRUE(a.fail_if_slower.percent);
+       }},
+      {Words({"--cycles", "--format", "table", "r"}),
+       [](const Arguments& a) {
+         EXPECT_TRUE(a.text.cycles);
+         EXPECT_FALSE(a.fail_if_slower.given);
+       }},
       // -o - is standard output; after --, "-o" and "-" are operands.
       {Words({"-o", "-", "r"}), [](const Arguments& a) { EXPECT_EQ(a.output, ""); }},
       {Words({"-o", "out.txt", "--", "-"}),
