@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "call_chain.h"
 #include "call_graph_reader.h"
 #include "diagnostics.h"
 #include "flame_writer.h"
@@ -214,17 +215,7 @@ TEST(EstimatedTrees, RefuseAnUnknownFunctionAndABadPatternWritingNothing) {
 // hold 50 million frames. The writer stops at kMostTreeFrames.
 TEST(EstimatedTrees, ATreeTooLargeIsCutAtTheLimit) {
   constexpr int kLength = 10000;
-  std::string text;
-  for (int i = 1; i <= kLength; ++i) {
-    const std::string n = std::to_string(i);
-    text.append("-----\n[").append(n).append("] 1.0 0.01 0.00 ");
-    text.append(i == 1 ? "" : "1 ").append("f").append(n).append(" [").append(n).append("]\n");
-    if (i < kLength) {
-      const std::string m = std::to_string(i + 1);
-      text.append(" 0.01 0.00 1/1 f").append(m).append(" [").append(m).append("]\n");
-    }
-  }
-  const CallGraph graph = Report(text + "-----\n");
+  const CallGraph graph = Report(CallChainEntries(kLength));
   EstimatedTreeOptions options;
   options.min_percent = 0;
   const std::string folded = Written(WriteFolded, graph, options, TreeResult::kTooLarge);
