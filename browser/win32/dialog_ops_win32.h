@@ -83,4 +83,5 @@ bool AskYesNo(HWND owner, const char* caption, const char* text);
 bool TextFits(HWND dialog, int control_id, const char* text);  // text_fits_win32.cpp
 void ShowTimesView(BrowserWindow& owner);                      // times_view_win32.cpp
 void RefillTimesView(HWND dialog);
+void RedrawTimesView(HWND dialog);  // its cells drawn again (short names on or off)
 }  // namespace win32
