@@ -179,6 +179,7 @@ void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
+  win32::RedrawTimesView(window_);
 }
 
 void Win32DialogPort::SelectListItem(int list_id, int position) {

@@ -12,5 +12,7 @@ namespace win32 {
 void ShowTimesView(BrowserWindow& owner);
 // Refills an open view of `dialog` from Functions; nothing without one.
 void RefillTimesView(HWND dialog);
+// Its cells drawn again (short names on or off); without a view, nothing.
+void RedrawTimesView(HWND dialog);
 
 }  // namespace win32
