@@ -6,6 +6,7 @@
 
 #include "browser_state.h"
 #include "call_graph.h"
+#include "call_tree_view.h"
 #include "control_ids.h"
 #include "file_commands.h"
 #include "list_events.h"
@@ -125,6 +126,8 @@ bool OnListKey(Browser& browser, int list_id, ListKey key) {
     case ListKey::kFind: FindFunction(browser); return true;
     case ListKey::kTimes: browser.port.ShowTimesView(); return true;
     case ListKey::kBase: return ToggleBaseReport(browser);
+    case ListKey::kTree: OpenCallTree(browser, TreeDirection::kCallees); return true;
+    case ListKey::kCallers: OpenCallTree(browser, TreeDirection::kCallers); return true;
   }
   return false;
 }

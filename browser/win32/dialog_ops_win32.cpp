@@ -216,3 +216,11 @@ void Win32DialogPort::ShowTimesView() {
 }
 
 void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }
+
+void Win32DialogPort::ShowCallTreeView(CallTreeView&& view) {
+  if (owner_) win32::ShowCallTreeView(*owner_, std::move(view));
+}
+
+void Win32DialogPort::CloseCallTreeView() {
+  if (window_) win32::CloseCallTreeView(window_);
+}

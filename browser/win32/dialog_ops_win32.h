@@ -57,6 +57,8 @@ class Win32DialogPort final : public DialogPort {
   void WaitForLoad(LoadJob& job) override;
   void ShowTimesView() override;
   void RefillTimesView() override;
+  void ShowCallTreeView(CallTreeView&& view) override;
+  void CloseCallTreeView() override;
   void RedrawListFigures() override;
 
  private:
@@ -83,4 +85,6 @@ bool AskYesNo(HWND owner, const char* caption, const char* text);
 bool TextFits(HWND dialog, int control_id, const char* text);  // text_fits_win32.cpp
 void ShowTimesView(BrowserWindow& owner);                      // times_view_win32.cpp
 void RefillTimesView(HWND dialog);
+void ShowCallTreeView(BrowserWindow& owner, CallTreeView&& view);  // call_tree_view_win32.cpp
+void CloseCallTreeView(HWND dialog);
 }  // namespace win32
