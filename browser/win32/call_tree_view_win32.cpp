@@ -3,6 +3,8 @@
 // asks for each cell as it draws it. The rows, what the keys do and the
 // texts come from call_tree_view.h; this file only passes keys and clicks
 // on and shows the result.
+#include "call_tree_view_win32.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -15,6 +17,7 @@
 #include "browser_window_win32.h"
 #include "call_tree_view.h"
 #include "dialog_ops_win32.h"
+#include "navigation_ops_win32.h"
 #include "unicode_names.h"
 
 namespace {

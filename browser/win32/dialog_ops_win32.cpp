@@ -7,9 +7,16 @@
 #include <string>
 #include <utility>
 
+#include "call_tree_view_win32.h"
+#include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
+#include "find_dialog_win32.h"
 #include "load_worker_win32.h"
+#include "navigation_ops_win32.h"
+#include "show_message_win32.h"
+#include "text_fits_win32.h"
+#include "times_view_win32.h"
 #include "unicode_names.h"
 
 namespace {

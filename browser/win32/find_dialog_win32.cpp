@@ -1,5 +1,7 @@
 // The find box under Win32: the modal dialog from the FINDDLG template, whose
 // procedure hands the typed text and the user's choice to the browser logic.
+#include "find_dialog_win32.h"
+
 #include <windows.h>
 
 #include <new>

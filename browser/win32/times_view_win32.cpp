@@ -2,6 +2,8 @@
 // browser, filled by a virtual list view (LVS_OWNERDATA) that asks for each
 // cell as it draws it, so a million functions cost no item each. The rows,
 // their order and the texts come from times_view.h.
+#include "times_view_win32.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -14,6 +16,7 @@
 
 #include "browser_window_win32.h"
 #include "dialog_ops_win32.h"
+#include "navigation_ops_win32.h"
 #include "times_view.h"
 #include "unicode_names.h"
 
