@@ -32,10 +32,22 @@ constexpr KeyHelp kTimesKeys[] = {
     {"Escape", "close the view"},
 };
 
+constexpr KeyHelp kTreeKeys[] = {
+    {"Right, +", "open the row"},
+    {"Left, -", "close the row, or go to its parent"},
+    {"*", "open the hottest path to its end"},
+    {"Enter, double-click", "choose the function in the browser"},
+    {"H", "hide the function (its time stays with its callers)"},
+    {"Shift+H", "show the hidden functions again"},
+    {"Click on a header", "sort every level by that column; again, the other way"},
+    {"Escape", "close the tree"},
+};
+
 constexpr KeyGroup kGroups[] = {
     {"In the lists", kListKeys, static_cast<int>(sizeof kListKeys / sizeof kListKeys[0])},
     {"In Functions by time", kTimesKeys,
      static_cast<int>(sizeof kTimesKeys / sizeof kTimesKeys[0])},
+    {"In a call tree", kTreeKeys, static_cast<int>(sizeof kTreeKeys / sizeof kTreeKeys[0])},
 };
 
 }  // namespace

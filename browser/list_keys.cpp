@@ -6,6 +6,7 @@
 
 #include "browser_state.h"
 #include "call_graph.h"
+#include "call_tree_view.h"
 #include "control_ids.h"
 #include "file_commands.h"
 #include "keys_help.h"
@@ -131,6 +132,8 @@ bool OnListKey(Browser& browser, int list_id, ListKey key) {
       browser.port.ShowMessage(kKeysCaption, KeysHelpText().c_str());
       return true;
     case ListKey::kShortNames: ToggleShortNames(browser); return true;
+    case ListKey::kTree: OpenCallTree(browser, TreeDirection::kCallees); return true;
+    case ListKey::kCallers: OpenCallTree(browser, TreeDirection::kCallers); return true;
   }
   return false;
 }

@@ -17,6 +17,8 @@ enum class ListKey {
   kFind,        // Ctrl+F: the find box
   kTimes,       // Ctrl+T: the "Functions by time" view
   kBase,        // Ctrl+B: compare against a base report, or end the comparison
+  kTree,        // Ctrl+D: the call tree from the chosen function (call_tree_view.h)
+  kCallers,     // Ctrl+U: the tree of its callers
   kKeys,        // F1: the box that lists every key
   kShortNames,  // Ctrl+N: short names in the lists, panels and views, or whole again
 };

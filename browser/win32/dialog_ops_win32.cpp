@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "call_tree_view_win32.h"
 #include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
@@ -223,3 +224,11 @@ void Win32DialogPort::ShowTimesView() {
 }
 
 void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }
+
+void Win32DialogPort::ShowCallTreeView(CallTreeView&& view) {
+  if (owner_) win32::ShowCallTreeView(*owner_, std::move(view));
+}
+
+void Win32DialogPort::CloseCallTreeView() {
+  if (window_) win32::CloseCallTreeView(window_);
+}

@@ -57,6 +57,8 @@ class Win32DialogPort final : public DialogPort {
   void WaitForLoad(LoadJob& job) override;
   void ShowTimesView() override;
   void RefillTimesView() override;
+  void ShowCallTreeView(CallTreeView&& view) override;
+  void CloseCallTreeView() override;
   void RedrawListFigures() override;
 
  private:

@@ -37,6 +37,10 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
       found = ListKey::kTimes;
     else if (key == 'B' && ControlDown())
       found = ListKey::kBase;
+    else if (key == 'D' && ControlDown())
+      found = ListKey::kTree;
+    else if (key == 'U' && ControlDown())
+      found = ListKey::kCallers;
     else if (key == 'N' && ControlDown())
       found = ListKey::kShortNames;
     else if (key == VK_F1)

@@ -636,6 +636,7 @@ void ClickWindow(HWND control) {
 
 void PressKeyInFront(WORD key, const std::vector<WORD>& modifiers) {
   std::vector<INPUT> inputs;
+  inputs.reserve(2 * modifiers.size() + 2);
   for (const WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, 0));
   inputs.push_back(KeyInput(key, 0));
   inputs.push_back(KeyInput(key, KEYEVENTF_KEYUP));

@@ -101,10 +101,16 @@ TEST_F(WindowSaysTest, TheRightClickMenuActsOnTheItemClicked) {
 
   EXPECT_TRUE(OnListMenuCommand(browser, IDC_CHILDREN, IDM_COPY_NAME));
   EXPECT_EQ(dialog.clipboard, "ns::Stack<int>::push(int const&)");
-  // The call trees' window is not there yet: the commands ring the bell.
+  // The call trees of the item clicked: in Children, of the callee.
   EXPECT_TRUE(OnListMenuCommand(browser, IDC_CHILDREN, IDM_CALL_TREE_FROM));
+  EXPECT_EQ(dialog.call_tree.shown, 1);
+  EXPECT_EQ(dialog.call_tree.view.direction, TreeDirection::kCallees);
+  EXPECT_EQ(dialog.call_tree.view.root_name, "ns::Stack<int>::push(int const&)");
   EXPECT_TRUE(OnListMenuCommand(browser, IDC_CHILDREN, IDM_CALLERS_OF));
-  EXPECT_EQ(dialog.bells, 2);
+  EXPECT_EQ(dialog.call_tree.shown, 2);
+  EXPECT_EQ(dialog.call_tree.view.direction, TreeDirection::kCallers);
+  EXPECT_EQ(dialog.call_tree.view.root_name, "ns::Stack<int>::push(int const&)");
+  EXPECT_EQ(dialog.bells, 0);
   EXPECT_TRUE(OnListMenuCommand(browser, IDC_CHILDREN, IDM_FOLLOW));
   EXPECT_EQ(browser.current_function->name, "ns::Stack<int>::push(int const&)");
 
