@@ -456,7 +456,7 @@ TEST(CallTreeWriters, TextShortNamesAndCappedArcs) {
 // The JSON goes out in pieces through one block: a name larger than the
 // block, and enough functions for many pieces, come out whole and in order.
 TEST(CallTreeWriters, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
-  const std::string huge(200000, 'n');
+  const std::string huge(kOutputPiece, 'n');
   std::string report = "[1]    100.0    0.00    0.01                 ";
   report.append(huge).append(" [1]\n-----------------------------------------------\n");
   for (int i = 2; i <= 3000; ++i) {
