@@ -43,6 +43,10 @@ bool HandleCommand(Browser& browser, int control_id, CommandKind kind) {
     case IDC_EXIT:
       if (kind == CommandKind::kEscapeKey && LoadIsInProgress(browser)) return CancelLoad(browser);
       return ExitOrOfferToStop(browser);
+    // The call trees from the selected function and of its callers: their
+    // window is not there yet, so the commands say they cannot be obeyed.
+    case IDM_CALL_TREE_FROM:
+    case IDM_CALLERS_OF: browser.port.RingBell(); return true;
     default: return false;
   }
 }

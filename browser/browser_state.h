@@ -73,6 +73,7 @@ struct Browser {
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  bool short_names = false;                           // Ctrl+N: names shown short (shown_names.h)
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
   // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);

@@ -8,9 +8,11 @@
 #include "call_graph.h"
 #include "control_ids.h"
 #include "file_commands.h"
+#include "keys_help.h"
 #include "list_events.h"
 #include "load_events.h"
 #include "navigation.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -125,6 +127,10 @@ bool OnListKey(Browser& browser, int list_id, ListKey key) {
     case ListKey::kFind: FindFunction(browser); return true;
     case ListKey::kTimes: browser.port.ShowTimesView(); return true;
     case ListKey::kBase: return ToggleBaseReport(browser);
+    case ListKey::kKeys:
+      browser.port.ShowMessage(kKeysCaption, KeysHelpText().c_str());
+      return true;
+    case ListKey::kShortNames: ToggleShortNames(browser); return true;
   }
   return false;
 }

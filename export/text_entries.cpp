@@ -74,6 +74,13 @@ void OrderFirst(std::vector<const FunctionElement*>& entries, std::size_t top, K
 
 const auto kMoreFirst = [](auto a, auto b) { return a > b; };
 
+// Drops the "<cycle N as a whole>" entries, keeping the others' order.
+void LeaveOutWholeCycles(std::vector<const FunctionElement*>& entries) {
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const FunctionElement* e) { return e->cycle_whole; }),
+                entries.end());
+}
+
 }  // namespace
 
 void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
@@ -124,12 +131,18 @@ void AppendEntryCalls(std::string& out, const FunctionElement& entry) {
   }
 }
 
-std::vector<const FunctionElement*> TextEntries(const CallGraph& graph,
-                                                const TextOptions& options) {
+bool LeavesOutWholeCycles(const TextOptions& options, TextForm form) {
+  if (options.cycles) return false;
+  return form == TextForm::kTable || options.top >= 0;
+}
+
+std::vector<const FunctionElement*> TextEntries(const CallGraph& graph, const TextOptions& options,
+                                                TextForm form) {
   std::vector<const FunctionElement*> entries;
   for (const FunctionElement* e = graph.first; e; e = e->next) {
     if (IsFirstEntry(graph, *e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
   }
+  if (LeavesOutWholeCycles(options, form)) LeaveOutWholeCycles(entries);
   // --top without --sort keeps the functions with the most total time.
   const TextSort sort =
       options.top >= 0 && options.sort == TextSort::kReport ? TextSort::kTime : options.sort;

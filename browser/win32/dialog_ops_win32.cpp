@@ -7,9 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
+#include "find_dialog_win32.h"
 #include "load_worker_win32.h"
+#include "navigation_ops_win32.h"
+#include "show_message_win32.h"
+#include "text_fits_win32.h"
+#include "times_view_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -173,6 +179,7 @@ void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
+  win32::RedrawTimesView(window_);
 }
 
 void Win32DialogPort::SelectListItem(int list_id, int position) {

@@ -371,6 +371,12 @@ void CloseTimesView(MemoryDialog& dialog) {
   dialog.times.selected = -1;
 }
 
+void FilterTimesView(MemoryDialog& dialog, const std::string& filter, bool whole_cycles) {
+  MemoryTimesView& times = dialog.times;
+  times.selected =
+      SetTimesFilter(BrowserOf(dialog), times.view, filter, whole_cycles, times.selected);
+}
+
 std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column) {
   std::vector<std::string> texts;
   const Browser& browser = BrowserOf(dialog);

@@ -222,6 +222,9 @@ void TickLoadProgress(MemoryDialog& dialog);
 void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column);
 void ChooseTimesViewRow(MemoryDialog& dialog, int row);
 void CloseTimesView(MemoryDialog& dialog);
+// Typing `filter` in the view's filter box, with its "Whole cycles" check
+// box set to `whole_cycles` (the selected row follows its function).
+void FilterTimesView(MemoryDialog& dialog, const std::string& filter, bool whole_cycles);
 std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column);
 
 // Scripts the next find box.

@@ -290,7 +290,7 @@ TEST(CallTreeWriters, TopIsThePrefixOfTheWholeOrder) {
       // Without --sort, --top ranks by total time.
       const TextSort whole_sort = sort == TextSort::kReport ? TextSort::kTime : sort;
       const std::vector<const FunctionElement*> whole =
-          TextEntries(graph, {whole_sort, -1, -1, short_names});
+          TextEntries(graph, {whole_sort, -1, -1, short_names}, TextForm::kTable);
       ASSERT_EQ(whole.size(), static_cast<std::size_t>(kFunctions));
       for (std::size_t i = 1; i < whole.size(); ++i) {
         const FunctionElement& a = *whole[i - 1];
@@ -310,7 +310,7 @@ TEST(CallTreeWriters, TopIsThePrefixOfTheWholeOrder) {
       }
       for (int top = 0; top <= kFunctions + 1; ++top) {
         const std::vector<const FunctionElement*> first =
-            TextEntries(graph, {sort, top, -1, short_names});
+            TextEntries(graph, {sort, top, -1, short_names}, TextForm::kTable);
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(top), whole.size());
         EXPECT_EQ(first, std::vector<const FunctionElement*>(whole.begin(), whole.begin() + n))
             << "sort " << static_cast<int>(sort) << " top " << top;
@@ -360,20 +360,25 @@ f [2]  total calls 1500000000
 }
 
 // The table: one line per function under a heading, each column as wide as
-// its widest figure and two blanks apart, in the call tree's order.
+// its widest figure and two blanks apart, in the call tree's order; a whole
+// cycle only with --cycles (its figures then set the widths too).
 TEST(CallTreeWriters, TableListsOneLinePerFunction) {
   DiagnosticCapture capture;
   CallGraph wide = ReadCallGraphText(kWideFigures);
-  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children          called  name
+  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children      called  name
+ 100.0        0.00  1000000.00           -  main [1]
+ 100.0  1000000.00        0.00  1500000000  f [2]
+)");
+  TextOptions cycles;
+  cycles.cycles = true;
+  EXPECT_EQ(FormatCallTable(wide, cycles), R"(% time        self    children          called  name
  100.0        0.00  1000000.00               -  main [1]
  100.0  1000000.00        0.00      1500000000  f [2]
   25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
 )");
   // A short name that would leave nothing keeps the whole name.
-  TextOptions short_names;
-  short_names.short_names = true;
-  EXPECT_NE(FormatCallTable(wide, short_names).find("  <cycle 1 as a whole> [3]\n"),
-            std::string::npos);
+  cycles.short_names = true;
+  EXPECT_NE(FormatCallTable(wide, cycles).find("  <cycle 1 as a whole> [3]\n"), std::string::npos);
   CallGraph list = ReadCallGraphText(kReport);
   EXPECT_EQ(FormatCallTable(list, {TextSort::kCalls, 2}),
             R"(% time  self  children  called  name
