@@ -13,10 +13,10 @@ namespace {
 // the comparison for every step; the name's first eight bytes as a number
 // settle most ties of the size without reading the name.
 struct OrderKey {
-  double size;            // ChangeSize, 0 for kName
-  std::uint64_t prefix;   // the name's first bytes, big end first, zeros past its end
-  std::string_view name;  // the MatchName
-  const FunctionComparison* function;
+  double size = 0;           // ChangeSize, 0 for kName
+  std::uint64_t prefix = 0;  // the name's first bytes, big end first, zeros past its end
+  std::string_view name;     // the MatchName
+  const FunctionComparison* function = nullptr;
 };
 
 std::uint64_t NamePrefix(std::string_view name) {

@@ -48,7 +48,7 @@ void OrderFirst(std::vector<const FunctionElement*>& entries, std::size_t top, K
   using Key = decltype(key_of(*entries.front()));
   struct Keyed {
     Key key;
-    std::size_t at;  // the place in `entries`
+    std::size_t at = 0;  // the place in `entries`
   };
   if (entries.empty()) return;
   std::vector<Keyed> keyed;
