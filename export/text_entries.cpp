@@ -47,7 +47,7 @@ void OrderFirst(std::vector<const FunctionElement*>& entries, std::size_t top, K
                 Before before) {
   using Key = decltype(key_of(*entries.front()));
   struct Keyed {
-    Key key;
+    Key key{};
     std::size_t at = 0;  // the place in `entries`
   };
   if (entries.empty()) return;
