@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
-#include "browser.h"
+#include "browser_state.h"
 #include "browser_texts.h"
+#include "browser_window_win32.h"
 #include "call_tree_dialog.h"
 #include "command_line.h"
 #include "dialog_ops_win32.h"
-#include "load_events.h"
-#include "out_of_memory.h"
 #include "run_command.h"
-#include "show_message.h"
 
 // Asks the MinGW runtime to expand wildcards in the arguments, as the
 // Microsoft runtime's start-up does when linked with setargv.
@@ -27,10 +26,10 @@ int _dowildcard = -1;
 namespace {
 
 // Whether the report at `path`, named on the command line, is there; if not,
-// says so.
+// says so in a box that no window owns yet.
 bool Exists(const std::string& path) {
   if (FileExists(path.c_str())) return true;
-  ShowMessage(path.c_str(), "Given File is not found!");
+  win32::ShowMessage(nullptr, path.c_str(), "Given File is not found!");
   return false;
 }
 
@@ -39,22 +38,23 @@ bool Exists(const std::string& path) {
 // alone; a REPORT that cannot be read, an empty browser that compares the next report opened
 // against BASE.
 int RunBrowser(HINSTANCE instance) {
-  SetBrowserInstance(instance);
-  SetDialogOps(Win32DialogOps());
-  SetProgramRunner({RunCommand, FindHelperProgram});
   const StartUpRequest request = ReadStartUpArguments(ProgramArguments());
+  StartUpReports named;
   if (request.usage) {
-    ShowMessage(kDialogCaption, StartUpUsageText(request.unexpected).c_str());
+    win32::ShowMessage(nullptr, kDialogCaption, StartUpUsageText(request.unexpected).c_str());
   } else {
     // The window shows the reads' progress; a report that cannot be shown
     // is reported there, and the browser stays empty.
-    if (request.compare && Exists(request.base_path)) LoadBaseWhenShown(request.base_path);
-    if (!request.path.empty() && Exists(request.path)) LoadWhenShown(request.path);
+    if (request.compare && Exists(request.base_path)) named.base = request.base_path;
+    if (!request.path.empty() && Exists(request.path)) named.report = request.path;
   }
-  ShowCallTree(CallGraph{}, "");
-  // Ends at once, the reports not freed one by one (seconds for a large
-  // one) and a read or comparison stopped by Exit not waited for: the
-  // system takes the memory back whole. Standard output is unbuffered.
+  // The dialog's record, made as the dialog is and handed to it.
+  BrowserWindow window(instance, {RunCommand, FindHelperProgram}, std::move(named));
+  ShowCallTree(window);
+  // Ends at once, the window's record and its reports not freed one by one
+  // (seconds for a large one) and a read or comparison stopped by Exit not
+  // waited for: the system takes the memory back whole. Standard output is
+  // unbuffered.
   std::fflush(nullptr);
   TerminateProcess(GetCurrentProcess(), 0);
   return 0;
@@ -71,6 +71,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
     return RunBrowser(instance);
   } catch (const std::bad_alloc&) {
-    QuitShowingOutOfMemory();
+    QuitShowingOutOfMemoryIn(nullptr);
   }
 }

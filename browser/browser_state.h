@@ -1,38 +1,36 @@
-// The browser's side of its process-wide state, for the browser's own files:
-// how the list on show is replaced, retired and released, and what the report
-// on show holds. browser.h has the part that start-up and the dialog see.
+// The browser: everything the "Function Call Tree" dialog keeps between its
+// events (the report on show, the base report it is compared against, the
+// function chosen last, navigation, Run's program and the read in progress)
+// and the dialog's operations (its port). Made when the dialog is made,
+// handed to every event, gone with the dialog.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "browser.h"
 #include "call_graph.h"
 #include "comparison.h"
+#include "dialog_port.h"
 #include "load_job.h"
+#include "navigation.h"
+#include "run_command.h"
 
-// Makes `graph`, read from `path`, the report on show; with a base report it
-// is compared against that base from now on. The report shown before is
-// retired, not released: list items and the current function may still
-// point into it until the next refill has emptied the lists.
-void ReplaceLoadedList(CallGraph graph, const std::string& path);
-// The same with the comparison of the base report held with `graph` made
-// already (on the load worker), rather than made here.
-void ReplaceLoadedList(CallGraph graph, const std::string& path, Comparison&& compared);
+// How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
+// program, a stand-in that a test scripts in tests.
+struct ProgramRunner {
+  RunResult (*run_command)(const RunRequest& request);
+  std::string (*find_helper_program)(const std::string& name);
+};
 
-// SetBaseReport (browser.h) with the comparison of `base` with the report
-// on show made already (on the load worker).
-void SetBaseReport(CallGraph base, const std::string& path, Comparison&& compared);
-
-// Hands the report on show to the caller and forgets it. A base report stays,
-// compared against nothing until the next report goes on show.
-CallGraph TakeLoadedList();
-
-// The path of the report on show, as it was read; "" for none.
-const std::string& LoadedReportPath();
+// The reports named at start-up (UTF-8; "" for none), read once the dialog
+// is up: the base report first (--base), then the report.
+struct StartUpReports {
+  std::string report;
+  std::string base;
+};
 
 // The base report and its comparison with the report on show.
 struct ShownComparison {
@@ -43,37 +41,11 @@ struct ShownComparison {
   std::unordered_map<const FunctionElement*, const FunctionComparison*> by_entry;
 };
 
-// The comparison, or nullptr when the browser holds no base report.
-const ShownComparison* ComparisonOnShow();
-
-// The record of `entry`, an entry of the report on show, in the comparison;
-// nullptr without a base report, and for an entry of another report.
-const FunctionComparison* ComparisonOf(const FunctionElement* entry);
-
-// Forgets the base report: the report on show is compared with nothing.
-void DropBaseReport();
-
-void SetCurrentFunction(const FunctionElement* function);
-
-// For a refill, once the lists are empty: forgets the current function and
-// releases the retired reports.
-void BeginShowingLoadedList();
-
-// The panels as no function is chosen.
-void ShowHints(DialogHandle dialog);
-
-// What LoadReport does with a read's result `read` of `path`: kRead with the
-// report moved into `graph`; otherwise says why in a box (nothing for a
-// cancelled read) and leaves `graph` as it was.
-ReadStatus TakeReadReport(const char* path, ReadResult&& read, CallGraph& graph);
-
 // The program that Run is waiting for, between its start and its end.
 struct RunInProgress {
   std::string name;             // what runs, as the caption names it; "" when nothing runs
   bool stop_requested = false;  // the user chose to stop it
 };
-
-RunInProgress& CurrentRun();
 
 // The characters of the widest calls text among the items of each list, as
 // the lists were last filled: the calls columns are sized for it
@@ -83,19 +55,72 @@ struct CallsColumnRoom {
   std::size_t parents = 0;
   std::size_t children = 0;
 };
-CallsColumnRoom& WidestCallsTexts();
 
-// The report being read on a worker, if any (load_events.h), and the one
-// named at start-up, to be read once the dialog is up ("" for none).
-LoadInProgress& CurrentLoad();
-std::string& ReportToLoadWhenShown();
-// The base report named at start-up (--base), read before that report.
-std::string& BaseToLoadWhenShown();
+// The report, its comparison and the function chosen change only through
+// the functions below, which keep them in step.
+struct Browser {
+  Browser(DialogPort& dialog_port, const ProgramRunner& program_runner, StartUpReports named = {});
+  Browser(const Browser&) = delete;
+  Browser& operator=(const Browser&) = delete;
+  ~Browser() = default;
 
-// Keeps `job`, asked to stop, until ReleaseBrowserLists (or the end of the
-// process) rather than waiting for its worker now: Exit does not wait for a
-// read or a comparison to notice, nor for a large report to be freed.
-void KeepStoppedLoad(std::unique_ptr<LoadJob> job);
+  DialogPort& port;                                   // the dialog's operations, over its window
+  ProgramRunner runner;                               // how Run starts programs
+  CallGraph report;                                   // the report on show
+  std::string report_path;                            // where it was read from; "" for none
+  std::unique_ptr<ShownComparison> comparison;        // the base report, if any
+  const FunctionElement* current_function = nullptr;  // last chosen in Functions
+  std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
+  NavigationState navigation;                         // Functions as listed, history, type-ahead
+  CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  RunInProgress run;                                  // what Run waits for, if anything
+  StartUpReports when_shown;                          // named at start-up and not yet read
+  // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
+  // after the reports they may compare with, so they are joined before
+  // those go.
+  std::vector<std::unique_ptr<LoadJob>> stopped_loads;
+  // The report being read, if any (load_events.h). Last, so that it goes
+  // first: a read still under way is stopped before the reports go.
+  LoadInProgress load;
+};
 
-// The runner, as handed to SetProgramRunner.
-const ProgramRunner& ProgramRunnerInUse();
+// Makes `graph`, read from `path` (UTF-8; "" when it has no file), the report
+// on show; with a base report it is compared against that base from now on.
+// The report shown before is retired, not released: list items and the
+// current function may still point into it until the next refill has
+// emptied the lists (BeginShowingReport).
+void ShowReport(Browser& browser, CallGraph graph, const std::string& path);
+// The same with the comparison of the base report held with `graph` made
+// already (on the load worker), rather than made here.
+void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comparison&& compared);
+
+// Hands the report on show to the caller and forgets it. A base report stays,
+// compared against nothing until the next report goes on show.
+CallGraph TakeReport(Browser& browser);
+
+// Makes `base`, read from `path`, the base report: the report on show, and
+// every report shown after it, is compared against it (compare/'s
+// CompareGraphs) until the comparison ends (Ctrl+B, Close File). Replaces a
+// base held before.
+void SetBaseReport(Browser& browser, CallGraph base, const std::string& path);
+// The same with the comparison of `base` with the report on show made
+// already (on the load worker).
+void SetBaseReport(Browser& browser, CallGraph base, const std::string& path,
+                   Comparison&& compared);
+
+// Forgets the base report: the report on show is compared with nothing.
+void DropBaseReport(Browser& browser);
+
+// The record of `entry`, an entry of the report on show, in the comparison;
+// nullptr without a base report, and for an entry of another report.
+const FunctionComparison* ComparisonOf(const Browser& browser, const FunctionElement* entry);
+
+// For a refill, once the lists are empty: forgets the current function and
+// releases the retired reports.
+void BeginShowingReport(Browser& browser);
+
+// Keeps `job`, asked to stop, until the Browser ends (or the process, which
+// calltree.exe ends at once after the dialog) rather than waiting for its
+// worker now: Exit does not wait for a read or a comparison to notice, nor
+// for a large report to be freed.
+void KeepStoppedLoad(Browser& browser, std::unique_ptr<LoadJob> job);

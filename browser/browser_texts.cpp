@@ -99,7 +99,7 @@ std::string ComparisonCaption(const std::string& report, const std::string& base
 }
 
 std::string StartUpUsageText(const std::string& unexpected) {
-  const std::string usage =
+  std::string usage =
       "Usage: calltree.exe [REPORT]\r\n   or: calltree.exe --base BASE REPORT (REPORT compared "
       "against BASE)";
   if (unexpected.empty()) return usage;

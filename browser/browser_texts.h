@@ -10,7 +10,7 @@ inline constexpr const char* kFunctionPanelTitle = "Function Info";
 inline constexpr const char* kArcPanelTitle = "Parent/Child Info";
 inline constexpr const char* kOpenFileHint = "Open a File and Choose a Function";
 inline constexpr const char* kChooseArcHint = "Choose a Parent or Child Function";
-// What text 302 says right after a refill; its lower-case "child" is the
+// What IDC_ARC_TEXT says right after a refill; its lower-case "child" is the
 // dialog's own wording and differs from kChooseArcHint on purpose.
 inline constexpr const char* kRefillArcHint = "Choose a Parent or child function";
 
@@ -79,20 +79,20 @@ const char* ListName(int list_id);
 // to show (out of room for a report of millions of functions).
 std::string ListedInPartText(int listed, int total);
 
-// Text 301 and the caption of panel 201 for the chosen function.
+// IDC_FUNCTION_TEXT and the caption of IDC_FUNCTION_PANEL for the chosen function.
 std::string FunctionSummaryText(const std::string& name, std::int32_t num_parents,
                                 std::int32_t num_kids);
 std::string FunctionPanelCaption(const std::string& name);
 
-// Text 302 for a chosen child: how often the chosen function called it, and
+// IDC_ARC_TEXT for a chosen child: how often the chosen function called it, and
 // the child's own call total.
 std::string ChildArcText(const std::string& child, const std::string& chosen, std::int64_t calls,
                          std::int64_t child_total);
-// Text 302 for a chosen parent: how often it called the chosen function, and
+// IDC_ARC_TEXT for a chosen parent: how often it called the chosen function, and
 // the chosen function's own call total (gprof's "calls/total").
 std::string ParentArcText(const std::string& parent, const std::string& chosen, std::int64_t calls,
                           std::int64_t chosen_total);
-// Text 302 for a parent or child that has no entry of its own in the report.
+// IDC_ARC_TEXT for a parent or child that has no entry of its own in the report.
 std::string UnavailableText(const std::string& name);
 
 std::string ChildPanelCaption(const std::string& name);

@@ -5,7 +5,6 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "browser.h"
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "comparison.h"
@@ -51,22 +50,23 @@ std::string ChangeText(double seconds) {
   return FormatText("%+.2f", hundredths / 100);
 }
 
-FunctionChangeTexts FunctionChanges(const FunctionElement& entry) {
-  const FunctionComparison* function = ComparisonOf(&entry);
+FunctionChangeTexts FunctionChanges(const Browser& browser, const FunctionElement& entry) {
+  const FunctionComparison* function = ComparisonOf(browser, &entry);
   if (!function) return {};
   if (function->status == CompareStatus::kNew) return {kNewMark, kNewMark};
   if (!IsMatched(*function)) return {kAmbiguousMark, kAmbiguousMark};
   return {ChangeText(function->delta_self_seconds), ChangeText(DeltaTotalSeconds(*function))};
 }
 
-std::string ArcChangeText(const FunctionElement& chosen, bool parent, std::int32_t i) {
-  const FunctionComparison* function = ComparisonOf(&chosen);
+std::string ArcChangeText(const Browser& browser, const FunctionElement& chosen, bool parent,
+                          std::int32_t i) {
+  const FunctionComparison* function = ComparisonOf(browser, &chosen);
   // An ambiguous function's arcs are one side's only: no change to show.
   if (!function || function->status == CompareStatus::kAmbiguous) return "";
   if (i < 0 || i >= (parent ? chosen.num_parents : chosen.num_kids)) return "";
   const auto at = static_cast<std::size_t>(i);
   const std::int32_t index = parent ? chosen.parents[at] : chosen.kids[at];
-  const auto name = MatchName(NameOf(LoadedGraph(), index));
+  const auto name = MatchName(NameOf(browser.report, index));
   for (const CompareArc& arc : parent ? function->parents : function->children) {
     if (arc.name != name) continue;
     if (arc.base_calls == kNoCount) return kNewMark;
@@ -77,9 +77,9 @@ std::string ArcChangeText(const FunctionElement& chosen, bool parent, std::int32
   return "";
 }
 
-std::string ComparisonTipLines(const FunctionElement& entry) {
-  const ShownComparison* shown = ComparisonOnShow();
-  const FunctionComparison* function = ComparisonOf(&entry);
+std::string ComparisonTipLines(const Browser& browser, const FunctionElement& entry) {
+  const ShownComparison* shown = browser.comparison.get();
+  const FunctionComparison* function = ComparisonOf(browser, &entry);
   // A whole cycle is not compared: its number changes from report to report.
   if (!shown || !function) return "";
   switch (function->status) {

@@ -10,6 +10,8 @@
 
 #include "function_list.h"
 
+struct Browser;  // browser_state.h
+
 // A change of `seconds` as the lists show it, to the hundredth as gprof
 // prints times: "+0.41", "-0.12", and "0.00" for one that rounds to none;
 // "" for an absent change.
@@ -29,7 +31,7 @@ struct FunctionChangeTexts {
   std::string self;
   std::string total;
 };
-FunctionChangeTexts FunctionChanges(const FunctionElement& entry);
+FunctionChangeTexts FunctionChanges(const Browser& browser, const FunctionElement& entry);
 
 // The change of the time along arc `i` of `chosen`, a parent's when
 // `parent` (else a child's), since the base report: ChangeText of it,
@@ -37,7 +39,8 @@ FunctionChangeTexts FunctionChanges(const FunctionElement& entry);
 // printed no time (a call to itself or within a cycle), for a function
 // without a match, and without a base report. Arcs to several functions of
 // one name count as one, as compare/ adds them up.
-std::string ArcChangeText(const FunctionElement& chosen, bool parent, std::int32_t i);
+std::string ArcChangeText(const Browser& browser, const FunctionElement& chosen, bool parent,
+                          std::int32_t i);
 
 // The lines a tooltip of `entry` gains from the comparison, each ending in
 // "\r\n": "Before: calls 400000, self 0.28 s, total 0.28 s" and "Change:
@@ -45,4 +48,4 @@ std::string ArcChangeText(const FunctionElement& chosen, bool parent, std::int32
 // it when both times changed by no more than two sample periods); for a
 // function without a match, why ("Before: not in base.log"). "" without a
 // base report.
-std::string ComparisonTipLines(const FunctionElement& entry);
+std::string ComparisonTipLines(const Browser& browser, const FunctionElement& entry);

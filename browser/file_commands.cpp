@@ -1,20 +1,20 @@
-// Close File, Open File and Run.
+// Close File, Open File, Run and Ctrl+B's base report.
+#include "file_commands.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include "browser.h"
-#include "browser_events.h"
 #include "browser_state.h"
 #include "browser_texts.h"
-#include "call_graph_reader.h"
 #include "command_line_words.h"
 #include "control_ids.h"
+#include "list_events.h"
 #include "load_events.h"
+#include "report_display.h"
 #include "run_command.h"
-#include "show_message.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ FileState StateOf(const char* path) {
 // then the choice of its first function, in this order. Until then, and for
 // good when the list has no function to show, the panels say that nothing is
 // chosen.
-void ShowAfterThisEvent(DialogHandle dialog, CallGraph graph, const std::string& path) {
-  ReplaceLoadedList(std::move(graph), path);
-  ShowHints(dialog);
-  QueueRefill(dialog);
-  QueueFunctionsSelectionChange(dialog);
+void ShowAfterThisEvent(Browser& browser, CallGraph graph, const std::string& path) {
+  ShowReport(browser, std::move(graph), path);
+  ShowHints(browser);
+  browser.port.QueueRefill();
+  browser.port.QueueFunctionsSelectionChange();
 }
 
 // The buttons that start other work, which wait while Run's programs run.
@@ -62,32 +62,32 @@ constexpr int kFileButtons[] = {IDC_OPEN_FILE, IDC_RUN, IDC_CLOSE_FILE};
 
 // The dialog while Run's programs run: the file buttons disabled, and the
 // keyboard on Exit, which (like Escape and the close box) offers to stop.
-void BeginRunning(DialogHandle dialog) {
-  FocusControl(dialog, IDC_EXIT);
-  for (const int button : kFileButtons) EnableControl(dialog, button, false);
+void BeginRunning(Browser& browser) {
+  browser.port.FocusControl(IDC_EXIT);
+  for (const int button : kFileButtons) browser.port.EnableControl(button, false);
 }
 
-void EndRunning(DialogHandle dialog) {
-  CurrentRun() = RunInProgress{};
-  ShowBrowserCaption(dialog);
-  for (const int button : kFileButtons) EnableControl(dialog, button, true);
-  FocusControl(dialog, IDC_FUNCTIONS);
+void EndRunning(Browser& browser) {
+  browser.run = RunInProgress{};
+  ShowBrowserCaption(browser);
+  for (const int button : kFileButtons) browser.port.EnableControl(button, true);
+  browser.port.FocusControl(IDC_FUNCTIONS);
 }
 
 // Runs `request`, named `name` in the caption, while the dialog keeps
 // answering; the user may stop it meanwhile (ExitOrOfferToStop). A program
 // that could not be started is said so at once, while the caption still
 // names it.
-RunResult RunShown(DialogHandle dialog, const std::string& name, RunRequest request) {
-  CurrentRun() = RunInProgress{name, false};
-  SetDialogCaption(dialog, RunningCaption(name).c_str());
-  request.keep_running = [dialog] {
-    HandlePendingDialogEvents(dialog);
-    return !CurrentRun().stop_requested;
+RunResult RunShown(Browser& browser, const std::string& name, RunRequest request) {
+  browser.run = RunInProgress{name, false};
+  browser.port.SetDialogCaption(RunningCaption(name).c_str());
+  request.keep_running = [&browser] {
+    browser.port.HandlePendingDialogEvents();
+    return !browser.run.stop_requested;
   };
-  RunResult result = ProgramRunnerInUse().run_command(request);
+  RunResult result = browser.runner.run_command(request);
   if (result.status == RunStatus::kNotStarted) {
-    ShowMessage(kErrorCaption, result.failure.c_str());
+    browser.port.ShowMessage(kErrorCaption, result.failure.c_str());
   }
   return result;
 }
@@ -100,12 +100,11 @@ struct RunOutcome {
   bool report_written = false;
 };
 
-RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
-                              const std::string& gprof) {
+RunOutcome RunProgramAndGprof(Browser& browser, const std::string& path, const std::string& gprof) {
   // The program as its message names it: the file the user has just chosen.
   const std::string name = FileNameOf(path);
   const FileState profile_before = StateOf(kProfilePath);
-  const RunResult program = RunShown(dialog, name, {path, {}, "", false, {}});
+  const RunResult program = RunShown(browser, name, {path, {}, "", false, {}});
   // Stopped by the user: nothing to say, nothing to load.
   if (program.status == RunStatus::kStopped) return {};
   // RunShown's box has said why; the gmon.out there is from an earlier run.
@@ -118,7 +117,7 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
     return {kErrorCaption, (ended.empty() ? "" : ended + "\r\n") + NoNewProfileText(name)};
   }
 
-  const RunResult report = RunShown(dialog, "gprof", {gprof, {path}, kRunReportPath, true, {}});
+  const RunResult report = RunShown(browser, "gprof", {gprof, {path}, kRunReportPath, true, {}});
   const std::string command = CommandLineOf(gprof, {path});
   if (report.status == RunStatus::kStopped) return {};
   // No report was written now: "prof.log" is missing, empty or from an
@@ -132,80 +131,104 @@ RunOutcome RunProgramAndGprof(DialogHandle dialog, const std::string& path,
 
 }  // namespace
 
-bool ChooseFileOrSay(DialogHandle dialog, std::string& path, const char* title) {
-  const FileChoice choice = ChooseFile(dialog, title, path);
+bool ChooseFileOrSay(Browser& browser, std::string& path, const char* title) {
+  const FileChoice choice = browser.port.ChooseFile(title, path);
   if (!choice.chosen && choice.failure != 0) {
-    ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
+    browser.port.ShowMessage(kErrorCaption, FileDialogFailureText(choice.failure).c_str());
   }
   return choice.chosen;
 }
 
-void EmptyBrowser(DialogHandle dialog) {
-  CallGraph shown = TakeLoadedList();
+void EmptyBrowser(Browser& browser) {
+  CallGraph shown = TakeReport(browser);
   DropFunctionList(shown);
-  // The lists still show the dropped list: refill them before anything else runs.
-  Refill(dialog);
-  ShowHints(dialog);
+  // The lists still show the dropped report: refill them before anything else runs.
+  RefillLists(browser);
+  ShowHints(browser);
 }
 
-bool CloseFile(DialogHandle dialog) {
+bool CloseFile(Browser& browser) {
   // The comparison ends with the report it was made for.
-  DropBaseReport();
-  EmptyBrowser(dialog);
+  DropBaseReport(browser);
+  EmptyBrowser(browser);
   return true;
 }
 
-ReadStatus LoadReport(const char* path, CallGraph& graph) {
-  return TakeReadReport(path, LoadCallGraph(path), graph);
+ReadStatus LoadReport(Browser& browser, const char* path, CallGraph& graph) {
+  return TakeReadReport(browser, path, LoadCallGraph(path), graph);
 }
 
-bool OpenFile(DialogHandle dialog) {
+bool OpenFile(Browser& browser) {
   std::string path;
-  if (!ChooseFileOrSay(dialog, path)) return false;
+  if (!ChooseFileOrSay(browser, path)) return false;
   // The report on show stays, and answers, while the new one is read.
-  StartLoading(dialog, path);
+  StartLoading(browser, path);
   return false;
 }
 
-bool RunProgram(DialogHandle dialog) {
+bool RunProgram(Browser& browser) {
   std::string path;
-  if (!ChooseFileOrSay(dialog, path)) return true;
+  if (!ChooseFileOrSay(browser, path)) return true;
   // Without gprof nothing is run, and the report on show stays.
-  const std::string gprof = ProgramRunnerInUse().find_helper_program("gprof");
+  const std::string gprof = browser.runner.find_helper_program("gprof");
   if (gprof.empty()) {
-    ShowMessage(kRunFailureCaption, kGprofNotFoundText);
+    browser.port.ShowMessage(kRunFailureCaption, kGprofNotFoundText);
     return true;
   }
 
   // A base report stays: the report of this run is compared against it.
-  EmptyBrowser(dialog);
-  BeginRunning(dialog);
-  const RunOutcome outcome = RunProgramAndGprof(dialog, path, gprof);
-  EndRunning(dialog);
+  EmptyBrowser(browser);
+  BeginRunning(browser);
+  const RunOutcome outcome = RunProgramAndGprof(browser, path, gprof);
+  EndRunning(browser);
   CallGraph graph;
-  if (outcome.report_written && LoadReport(kRunReportPath, graph) == ReadStatus::kRead) {
-    ShowAfterThisEvent(dialog, std::move(graph), kRunReportPath);
+  if (outcome.report_written && LoadReport(browser, kRunReportPath, graph) == ReadStatus::kRead) {
+    ShowAfterThisEvent(browser, std::move(graph), kRunReportPath);
   }
-  if (!outcome.caption.empty()) ShowMessage(outcome.caption.c_str(), outcome.text.c_str());
+  if (!outcome.caption.empty())
+    browser.port.ShowMessage(outcome.caption.c_str(), outcome.text.c_str());
   return true;
 }
 
-bool RunIsInProgress() { return !CurrentRun().name.empty(); }
+bool RunIsInProgress(const Browser& browser) { return !browser.run.name.empty(); }
 
-bool ExitOrOfferToStop(DialogHandle dialog) {
+bool ExitOrOfferToStop(Browser& browser) {
   // A read is stopped without a question: nothing of it is lost that the
   // user has.
-  if (LoadIsInProgress()) StopLoadNow(dialog);
-  RunInProgress& run = CurrentRun();
+  if (LoadIsInProgress(browser)) StopLoadNow(browser);
+  RunInProgress& run = browser.run;
   if (run.name.empty()) {
-    EndBrowserDialog(dialog, 0);
+    browser.port.EndBrowserDialog(0);
     return true;
   }
   // The program may end while the question is up; the answer then still
   // decides whether its results are loaded.
   const std::string name = run.name;
-  if (!run.stop_requested && AskYesNo(kRunCaption, StopQuestionText(name).c_str())) {
-    CurrentRun().stop_requested = true;
+  if (!run.stop_requested && browser.port.AskYesNo(kRunCaption, StopQuestionText(name).c_str())) {
+    browser.run.stop_requested = true;
   }
+  return true;
+}
+
+bool ToggleBaseReport(Browser& browser) {
+  // The report on show is about to be replaced by Run's, or another report
+  // is being read.
+  if (RunIsInProgress(browser) || LoadIsInProgress(browser)) {
+    browser.port.RingBell();
+    return true;
+  }
+  if (browser.comparison) {
+    DropBaseReport(browser);
+    ShowComparisonChanged(browser);
+    return true;
+  }
+  if (!browser.report.first) {
+    browser.port.RingBell();
+    return true;
+  }
+  std::string path;
+  // Read on a worker, the report on show answering meanwhile; a base that
+  // cannot be read is reported then, and nothing else changes.
+  if (ChooseFileOrSay(browser, path, kBaseFileDialogTitle)) StartLoadingBase(browser, path);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "browser_state.h"
 #include "control_ids.h"
 #include "function_list.h"
 #include "navigation.h"
@@ -55,28 +56,28 @@ bool HoldsFolded(std::string_view name, const FoldedText& wanted) {
   return false;
 }
 
-void ShowMatches(DialogHandle box, const FindMatches& matches) {
-  const auto& listed = ListedFunctions();
-  BeginListUpdate(box, IDC_FIND_LIST, static_cast<int>(matches.positions.size()));
-  EmptyList(box, IDC_FIND_LIST);
+void ShowMatches(const Browser& browser, DialogPort& box, const FindMatches& matches) {
+  const auto& listed = browser.navigation.listed;
+  box.BeginListUpdate(IDC_FIND_LIST, static_cast<int>(matches.positions.size()));
+  box.EmptyList(IDC_FIND_LIST);
   int shown = 0;
   for (const int position : matches.positions) {
     const FunctionElement* function = listed[static_cast<std::size_t>(position)];
     // The index tells apart two static functions of one name.
     const std::string item = FormatText("%s [%d]", function->name.c_str(), function->index);
-    if (!AppendListItem(box, IDC_FIND_LIST, item.c_str(), position)) break;
+    if (!box.AppendListItem(IDC_FIND_LIST, item.c_str(), position)) break;
     ++shown;
   }
-  EndListUpdate(box, IDC_FIND_LIST);
-  SelectFirstItem(box, IDC_FIND_LIST);
-  SetControlText(box, IDC_FIND_STATUS, FindStatusText(shown, matches.total).c_str());
+  box.EndListUpdate(IDC_FIND_LIST);
+  box.SelectFirstItem(IDC_FIND_LIST);
+  box.SetControlText(IDC_FIND_STATUS, FindStatusText(shown, matches.total).c_str());
 }
 
 }  // namespace
 
-FindMatches FindFunctions(const std::string& text, int limit) {
+FindMatches FindFunctions(const Browser& browser, const std::string& text, int limit) {
   const FoldedText wanted = FoldText(text);
-  const auto& listed = ListedFunctions();
+  const auto& listed = browser.navigation.listed;
   FindMatches matches;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     if (!HoldsFolded(listed[i]->name, wanted)) continue;
@@ -92,24 +93,26 @@ std::string FindStatusText(int shown, int total) {
   return FormatText("%d functions match; the first %d are listed", total, shown);
 }
 
-void OnFindBoxCreated(DialogHandle box) { OnFindTextChanged(box, ""); }
+void OnFindBoxCreated(const Browser& browser, DialogPort& box) {
+  OnFindTextChanged(browser, box, "");
+}
 
-void OnFindTextChanged(DialogHandle box, const std::string& text) {
+void OnFindTextChanged(const Browser& browser, DialogPort& box, const std::string& text) {
   try {
-    ShowMatches(box, FindFunctions(text, kFindListLimit));
+    ShowMatches(browser, box, FindFunctions(browser, text, kFindListLimit));
   } catch (const std::bad_alloc&) {
     // The list's copies of the items may not fit: the box stays, empty, for
     // a text that matches fewer functions.
-    EmptyList(box, IDC_FIND_LIST);
-    EndListUpdate(box, IDC_FIND_LIST);
-    SetControlText(box, IDC_FIND_STATUS, kFindOutOfMemoryText);
+    box.EmptyList(IDC_FIND_LIST);
+    box.EndListUpdate(IDC_FIND_LIST);
+    box.SetControlText(IDC_FIND_STATUS, kFindOutOfMemoryText);
   }
 }
 
-int FindBoxChoice(DialogHandle box) {
-  ListSelection selection = GetListSelection(box, IDC_FIND_LIST);
+int FindBoxChoice(DialogPort& box) {
+  ListSelection selection = box.GetListSelection(IDC_FIND_LIST);
   if (selection.selected) return static_cast<int>(selection.value);
-  SelectFirstItem(box, IDC_FIND_LIST);
-  selection = GetListSelection(box, IDC_FIND_LIST);
+  box.SelectFirstItem(IDC_FIND_LIST);
+  selection = box.GetListSelection(IDC_FIND_LIST);
   return selection.selected ? static_cast<int>(selection.value) : -1;
 }

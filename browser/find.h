@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_ops.h"
+#include "dialog_port.h"
+
+struct Browser;  // browser_state.h
 
 // The most functions the box lists at once: filling a list box costs about
 // 5 microseconds an item under Wine, and a name shared by thousands of
@@ -21,16 +23,16 @@ struct FindMatches {
 
 // The functions listed in Functions whose name holds `text` (UTF-8), case
 // ignored for ASCII letters; "" matches every function.
-FindMatches FindFunctions(const std::string& text, int limit);
+FindMatches FindFunctions(const Browser& browser, const std::string& text, int limit);
 
 // What the box's status line says of `shown` matches out of `total`.
 std::string FindStatusText(int shown, int total);
 
 // The box has been created, with an empty text: lists every function, up to
 // the limit.
-void OnFindBoxCreated(DialogHandle box);
+void OnFindBoxCreated(const Browser& browser, DialogPort& box);
 // The text typed so far has changed: lists the functions that match.
-void OnFindTextChanged(DialogHandle box, const std::string& text);
+void OnFindTextChanged(const Browser& browser, DialogPort& box, const std::string& text);
 // What Enter or a double-click chooses: the selected match, else the first
 // one; its position in Functions, or -1 when nothing matches.
-int FindBoxChoice(DialogHandle box);
+int FindBoxChoice(DialogPort& box);

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <utility>
 
-#include "browser.h"
 #include "browser_state.h"
 #include "comparison_texts.h"
 #include "control_ids.h"
@@ -25,21 +24,21 @@ void InsertColumn(ListFigures& figures, int at, std::string text) {
 }
 
 // Whether the lists show the changes since a base report.
-bool Comparing() { return ComparisonOnShow() != nullptr; }
+bool Comparing(const Browser& browser) { return browser.comparison.get() != nullptr; }
 
-ListFigures ArcItemFigures(const FunctionElement& chosen, bool parent, std::int32_t i,
-                           std::int64_t calls, const ArcFigures& figures) {
+ListFigures ArcItemFigures(const Browser& browser, const FunctionElement& chosen, bool parent,
+                           std::int32_t i, std::int64_t calls, const ArcFigures& figures) {
   ListFigures result;
   result.count = 2;
   result.columns[0] = SecondsText(PrintedSum(figures.self_seconds, figures.children_seconds));
   result.columns[1] = ArcCalls(calls, figures);
-  if (Comparing()) InsertColumn(result, 0, ArcChangeText(chosen, parent, i));
+  if (Comparing(browser)) InsertColumn(result, 0, ArcChangeText(browser, chosen, parent, i));
   return result;
 }
 
 }  // namespace
 
-ListFigures FunctionFigures(const FunctionElement& function) {
+ListFigures FunctionFigures(const Browser& browser, const FunctionElement& function) {
   ListFigures result;
   result.count = 4;
   if (!IsAbsent(function.percent)) result.columns[0] = FormatText("%.1f%%", function.percent);
@@ -48,38 +47,40 @@ ListFigures FunctionFigures(const FunctionElement& function) {
     result.columns[2] = SecondsText(PrintedSum(function.self_seconds, function.children_seconds));
   }
   result.columns[3] = CallsText(function.calls, function.recursive_calls);
-  if (Comparing()) {
-    FunctionChangeTexts changes = FunctionChanges(function);
+  if (Comparing(browser)) {
+    FunctionChangeTexts changes = FunctionChanges(browser, function);
     InsertColumn(result, 0, std::move(changes.total));
     InsertColumn(result, 0, std::move(changes.self));
   }
   return result;
 }
 
-ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i) {
-  return ArcItemFigures(chosen, true, i, chosen.parent_calls[static_cast<std::size_t>(i)],
+ListFigures ParentItemFigures(const Browser& browser, const FunctionElement& chosen,
+                              std::int32_t i) {
+  return ArcItemFigures(browser, chosen, true, i, chosen.parent_calls[static_cast<std::size_t>(i)],
                         ParentFigures(chosen, i));
 }
 
-ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i) {
-  return ArcItemFigures(chosen, false, i, chosen.kid_calls[static_cast<std::size_t>(i)],
+ListFigures ChildItemFigures(const Browser& browser, const FunctionElement& chosen,
+                             std::int32_t i) {
+  return ArcItemFigures(browser, chosen, false, i, chosen.kid_calls[static_cast<std::size_t>(i)],
                         KidFigures(chosen, i));
 }
 
-ListFigures ListItemFigures(int list_id, int position, ItemValue value) {
+ListFigures ListItemFigures(const Browser& browser, int list_id, int position, ItemValue value) {
   if (list_id == IDC_FUNCTIONS) {
     const auto* function = reinterpret_cast<const FunctionElement*>(value);
-    return function ? FunctionFigures(*function) : ListFigures{};
+    return function ? FunctionFigures(browser, *function) : ListFigures{};
   }
-  const FunctionElement* chosen = CurrentFunction();
+  const FunctionElement* chosen = browser.current_function;
   if (!chosen || position < 0) return {};
   const auto at = static_cast<std::size_t>(position);
   // A list being refilled can ask for an item of the function chosen before.
   if (list_id == IDC_PARENTS && position < chosen->num_parents && chosen->parents[at] == value) {
-    return ParentItemFigures(*chosen, position);
+    return ParentItemFigures(browser, *chosen, position);
   }
   if (list_id == IDC_CHILDREN && position < chosen->num_kids && chosen->kids[at] == value) {
-    return ChildItemFigures(*chosen, position);
+    return ChildItemFigures(browser, *chosen, position);
   }
   return {};
 }
@@ -102,8 +103,8 @@ std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents) {
   return widest;
 }
 
-ListFigures FigureColumnSamples(int list_id) {
-  const CallsColumnRoom& room = WidestCallsTexts();
+ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
+  const CallsColumnRoom& room = browser.calls_room;
   // A column of digits: the dialog's font draws every digit alike wide, and
   // "+" and "/" no wider than a digit.
   const auto calls_sample = [](const char* usual, std::size_t widest) {
@@ -117,7 +118,7 @@ ListFigures FigureColumnSamples(int list_id) {
     samples.columns[1] = "0000.00";
     samples.columns[2] = "0000.00";
     samples.columns[3] = calls_sample("00000000", room.functions);
-    if (Comparing()) {
+    if (Comparing(browser)) {
       InsertColumn(samples, 0, "+0000.00");
       InsertColumn(samples, 0, "+0000.00");
     }
@@ -126,7 +127,7 @@ ListFigures FigureColumnSamples(int list_id) {
     samples.columns[0] = "0000.00";
     samples.columns[1] =
         calls_sample("00000000/00000000", list_id == IDC_PARENTS ? room.parents : room.children);
-    if (Comparing()) InsertColumn(samples, 0, "+0000.00");
+    if (Comparing(browser)) InsertColumn(samples, 0, "+0000.00");
   }
   return samples;
 }

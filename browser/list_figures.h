@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "dialog_ops.h"
+#include "dialog_port.h"
 #include "function_list.h"
+
+struct Browser;  // browser_state.h
 
 inline constexpr int kMaxFigureColumns = 6;
 // An item whose figures leave less room keeps this many average characters
@@ -29,26 +31,27 @@ struct ListFigures {
 // Functions: "% time" as "12.3%", self seconds, total seconds (self +
 // children) and calls ("a", "a+b" with recursive calls). Compared against a
 // base report, the change of self time and of total time before them.
-ListFigures FunctionFigures(const FunctionElement& function);
+ListFigures FunctionFigures(const Browser& browser, const FunctionElement& function);
 // Parent `i` and child `i` of `chosen`: the time along the arc (self +
 // children of its line) and its calls as "a/b", or "a" (or "a+b") where
 // gprof printed no total: a call to itself or within a cycle. Compared
 // against a base report, the change of the arc's time before them.
-ListFigures ParentItemFigures(const FunctionElement& chosen, std::int32_t i);
-ListFigures ChildItemFigures(const FunctionElement& chosen, std::int32_t i);
+ListFigures ParentItemFigures(const Browser& browser, const FunctionElement& chosen,
+                              std::int32_t i);
+ListFigures ChildItemFigures(const Browser& browser, const FunctionElement& chosen, std::int32_t i);
 
 // The figures of item `position` of list `list_id` that carries `value`, for
 // the report on show: a FunctionElement* in Functions, an arc of the
 // function chosen last in Parents and Children. No columns for an item that
 // is not (or no longer) what the list says.
-ListFigures ListItemFigures(int list_id, int position, ItemValue value);
+ListFigures ListItemFigures(const Browser& browser, int list_id, int position, ItemValue value);
 
 // The widest texts a column holds, for sizing the columns of list `list_id`
 // in its font: the usual widths, and for the calls column the widest calls
 // text of the items the list was last filled with (WidestCallsTexts), so
 // that the figures of every item stand in line. A wider text (a time of
 // 10,000 s) widens its column for that item.
-ListFigures FigureColumnSamples(int list_id);
+ListFigures FigureColumnSamples(const Browser& browser, int list_id);
 
 // The characters of the widest calls text among the parents (or the
 // children) of `chosen`, as Parents (or Children) shows them.

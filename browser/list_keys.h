@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dialog_ops.h"
+struct Browser;  // browser_state.h
 
 // The keys of the lists that navigation answers.
 enum class ListKey {
@@ -21,17 +21,17 @@ enum class ListKey {
 
 // Makes the function at `position` of Functions the chosen one, exactly as
 // choosing it there would: selected, scrolled into view and described.
-void ChooseListedFunction(DialogHandle dialog, int position);
+void ChooseListedFunction(Browser& browser, int position);
 
 // Follows the selected item of Parents or Children to that function's own
 // entry; rings the bell and changes nothing when it has none.
-void FollowSelectedArc(DialogHandle dialog, int list_id);
+void FollowSelectedArc(Browser& browser, int list_id);
 
 // A key in list `list_id`; returns whether it was used.
-bool OnListKey(DialogHandle dialog, int list_id, ListKey key);
+bool OnListKey(Browser& browser, int list_id, ListKey key);
 
 // A character typed in list `list_id` at `time_ms` (any clock in
 // milliseconds): the selection moves to the next item whose name starts with
 // the text typed so far, compared without regard to case; the text starts
 // anew after a second's pause.
-void OnListCharacter(DialogHandle dialog, int list_id, char character, std::uint32_t time_ms);
+void OnListCharacter(Browser& browser, int list_id, char character, std::uint32_t time_ms);

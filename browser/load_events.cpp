@@ -7,12 +7,12 @@
 #include <memory>
 #include <utility>
 
-#include "browser.h"
-#include "browser_events.h"
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
+#include "list_events.h"
 #include "load_job.h"
+#include "report_display.h"
 
 namespace {
 
@@ -29,15 +29,15 @@ int PercentRead(const ReadProgress& progress) {
 }
 
 // The dialog as before the read; the read is forgotten.
-void EndLoading(DialogHandle dialog) {
-  CurrentLoad() = LoadInProgress{};
-  ShowBrowserCaption(dialog);
-  for (const int button : kWaitingButtons) EnableControl(dialog, button, true);
+void EndLoading(Browser& browser) {
+  browser.load = LoadInProgress{};
+  ShowBrowserCaption(browser);
+  for (const int button : kWaitingButtons) browser.port.EnableControl(button, true);
 }
 
 // Starts reading `path`, to show it or (`as_base`) to compare against it.
-void StartRead(DialogHandle dialog, const std::string& path, bool as_base) {
-  LoadInProgress& load = CurrentLoad();
+void StartRead(Browser& browser, const std::string& path, bool as_base) {
+  LoadInProgress& load = browser.load;
   load.job = std::make_unique<LoadJob>();
   load.job->path = path;
   load.name = FileNameOf(path);
@@ -47,107 +47,101 @@ void StartRead(DialogHandle dialog, const std::string& path, bool as_base) {
   // What it compares with stays put until the read ends: Open File, Run
   // and Ctrl+B wait, and Close File stops the read.
   if (as_base) {
-    if (LoadedList() != nullptr) load.job->compare_new = &LoadedGraph();
-  } else if (const ShownComparison* shown = ComparisonOnShow()) {
+    if (browser.report.first != nullptr) load.job->compare_new = &browser.report;
+  } else if (const ShownComparison* shown = browser.comparison.get()) {
     load.job->compare_base = &shown->base;
   }
-  SetDialogCaption(dialog, LoadingCaption(load.name, -1).c_str());
-  for (const int button : kWaitingButtons) EnableControl(dialog, button, false);
+  browser.port.SetDialogCaption(LoadingCaption(load.name, -1).c_str());
+  for (const int button : kWaitingButtons) browser.port.EnableControl(button, false);
   // The button just pressed is disabled now, and a disabled control cannot
   // keep the keyboard.
-  FocusControl(dialog, IDC_FUNCTIONS);
-  StartLoad(dialog, *load.job);
+  browser.port.FocusControl(IDC_FUNCTIONS);
+  browser.port.StartLoad(*load.job);
 }
 
 }  // namespace
 
-bool LoadIsInProgress() { return CurrentLoad().job != nullptr; }
+bool LoadIsInProgress(const Browser& browser) { return browser.load.job != nullptr; }
 
-void StartLoading(DialogHandle dialog, const std::string& path) { StartRead(dialog, path, false); }
+void StartLoading(Browser& browser, const std::string& path) { StartRead(browser, path, false); }
 
-void StartLoadingBase(DialogHandle dialog, const std::string& path) {
-  StartRead(dialog, path, true);
-}
+void StartLoadingBase(Browser& browser, const std::string& path) { StartRead(browser, path, true); }
 
-void OnLoadProgress(DialogHandle dialog) {
-  LoadInProgress& load = CurrentLoad();
+void OnLoadProgress(Browser& browser) {
+  LoadInProgress& load = browser.load;
   if (!load.job || load.job->progress.cancel) return;
   const int percent = PercentRead(load.job->progress);
   if (percent == load.percent_shown) return;
   load.percent_shown = percent;
-  SetDialogCaption(dialog, LoadingCaption(load.name, percent).c_str());
+  browser.port.SetDialogCaption(LoadingCaption(load.name, percent).c_str());
 }
 
-void OnLoadEnded(DialogHandle dialog) {
-  if (!LoadIsInProgress()) return;
-  const std::unique_ptr<LoadJob> job = std::move(CurrentLoad().job);
-  const bool as_base = CurrentLoad().as_base;
-  WaitForLoad(dialog, *job);
+void OnLoadEnded(Browser& browser) {
+  if (!LoadIsInProgress(browser)) return;
+  const std::unique_ptr<LoadJob> job = std::move(browser.load.job);
+  const bool as_base = browser.load.as_base;
+  browser.port.WaitForLoad(*job);
   // A cancel that came after the last block was read lets the report go
   // all the same, as the user asked.
   const bool cancelled = job->progress.cancel;
   if (cancelled || job->result.status != ReadStatus::kRead) {
     // The caption and buttons first: a box is about a read that is over.
-    EndLoading(dialog);
+    EndLoading(browser);
     CallGraph unused;
-    if (!cancelled) TakeReadReport(job->path.c_str(), std::move(job->result), unused);
+    if (!cancelled) TakeReadReport(browser, job->path.c_str(), std::move(job->result), unused);
   } else if (as_base) {
     // Made on the worker against the report on show, which is still the
     // one it was made for; with none on show there is nothing to compare.
-    if (job->compared && job->compare_new == &LoadedGraph() && LoadedList() != nullptr) {
-      SetBaseReport(std::move(job->result.graph), job->path, std::move(job->comparison));
+    if (job->compared && job->compare_new == &browser.report && browser.report.first != nullptr) {
+      SetBaseReport(browser, std::move(job->result.graph), job->path, std::move(job->comparison));
     } else {
-      SetBaseReport(std::move(job->result.graph), job->path);
+      SetBaseReport(browser, std::move(job->result.graph), job->path);
     }
-    EndLoading(dialog);
-    ShowComparisonChanged(dialog);
+    EndLoading(browser);
+    ShowComparisonChanged(browser);
   } else {
     // The report shown until now is released silently by the refill. The
     // lists are full before the caption says the read is over.
-    const ShownComparison* shown = ComparisonOnShow();
+    const ShownComparison* shown = browser.comparison.get();
     if (shown != nullptr && job->compared && job->compare_base == &shown->base) {
-      ReplaceLoadedList(std::move(job->result.graph), job->path, std::move(job->comparison));
+      ShowReport(browser, std::move(job->result.graph), job->path, std::move(job->comparison));
     } else {
-      ReplaceLoadedList(std::move(job->result.graph), job->path);
+      ShowReport(browser, std::move(job->result.graph), job->path);
     }
-    ShowHints(dialog);
-    Refill(dialog);
-    QueueFunctionsSelectionChange(dialog);
-    EndLoading(dialog);
+    ShowHints(browser);
+    RefillLists(browser);
+    browser.port.QueueFunctionsSelectionChange();
+    EndLoading(browser);
   }
-  StartLoadNamedAtStartUp(dialog);
+  StartLoadNamedAtStartUp(browser);
 }
 
-bool CancelLoad(DialogHandle dialog) {
-  LoadInProgress& load = CurrentLoad();
+bool CancelLoad(Browser& browser) {
+  LoadInProgress& load = browser.load;
   if (!load.job) return true;
   load.job->progress.cancel = true;
-  SetDialogCaption(dialog, StoppingLoadCaption(load.name).c_str());
+  browser.port.SetDialogCaption(StoppingLoadCaption(load.name).c_str());
   return true;
 }
 
-void StopLoadNow(DialogHandle /*dialog*/) {
-  LoadInProgress& load = CurrentLoad();
+void StopLoadNow(Browser& browser) {
+  LoadInProgress& load = browser.load;
   if (!load.job) return;
   load.job->progress.cancel = true;
   // Not waited for: the worker may be past the last block, finishing the
   // report or freeing it, and the program is ending. The job stays until
   // then, as the worker uses it; its end message finds no read and does
   // nothing.
-  KeepStoppedLoad(std::move(load.job));
-  CurrentLoad() = LoadInProgress{};
+  KeepStoppedLoad(browser, std::move(load.job));
+  browser.load = LoadInProgress{};
 }
 
-void LoadWhenShown(const std::string& path) { ReportToLoadWhenShown() = path; }
-
-void LoadBaseWhenShown(const std::string& path) { BaseToLoadWhenShown() = path; }
-
-void StartLoadNamedAtStartUp(DialogHandle dialog) {
-  const std::string base = std::exchange(BaseToLoadWhenShown(), std::string());
+void StartLoadNamedAtStartUp(Browser& browser) {
+  const std::string base = std::exchange(browser.when_shown.base, std::string());
   if (!base.empty()) {
-    StartLoadingBase(dialog, base);
+    StartLoadingBase(browser, base);
     return;
   }
-  const std::string path = std::exchange(ReportToLoadWhenShown(), std::string());
-  if (!path.empty()) StartLoading(dialog, path);
+  const std::string path = std::exchange(browser.when_shown.report, std::string());
+  if (!path.empty()) StartLoading(browser, path);
 }

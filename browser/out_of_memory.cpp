@@ -5,7 +5,7 @@
 
 #include "browser_texts.h"
 #include "diagnostics.h"
-#include "show_message.h"
+#include "dialog_port.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ constexpr const char* kShowingOutOfMemoryMessage =
 
 }  // namespace
 
-void QuitShowingOutOfMemory() {
+void QuitShowingOutOfMemory(DialogPort& port) {
   try {
     const std::string lines = std::string(kShowingOutOfMemoryMessage) + "Quitting...\n";
-    ShowMessage(kErrorCaption, MessageBoxText(lines).c_str());
+    port.ShowMessage(kErrorCaption, MessageBoxText(lines).c_str());
   } catch (const std::bad_alloc&) {
     // Not even the box's text could be had: the diagnostics still say it.
   }

@@ -37,19 +37,19 @@ double AllCalls(const FunctionElement& function) {
 
 // The size of `function`'s change in `sort` since the base report; absent
 // for a function the comparison leaves out, and without a base report.
-double ChangeSizeOf(const FunctionElement& function, CompareSort sort) {
-  const FunctionComparison* compared = ComparisonOf(&function);
+double ChangeSizeOf(const Browser& browser, const FunctionElement& function, CompareSort sort) {
+  const FunctionComparison* compared = ComparisonOf(browser, &function);
   return compared ? ChangeSize(*compared, sort) : kAbsent;
 }
 
-double FigureOf(const FunctionElement& function, TimesColumn column) {
+double FigureOf(const Browser& browser, const FunctionElement& function, TimesColumn column) {
   switch (column) {
     case TimesColumn::kSelf: return function.self_seconds;
     case TimesColumn::kTotal: return TotalSeconds(function);
     case TimesColumn::kPercent: return function.percent;
     case TimesColumn::kCalls: return AllCalls(function);
-    case TimesColumn::kSelfChange: return ChangeSizeOf(function, CompareSort::kSelf);
-    case TimesColumn::kTotalChange: return ChangeSizeOf(function, CompareSort::kTime);
+    case TimesColumn::kSelfChange: return ChangeSizeOf(browser, function, CompareSort::kSelf);
+    case TimesColumn::kTotalChange: return ChangeSizeOf(browser, function, CompareSort::kTime);
     case TimesColumn::kName: break;
   }
   return 0;  // names sort by their rank alone
@@ -88,8 +88,8 @@ const char* TimesColumnTitle(TimesColumn column) {
   return "";
 }
 
-std::vector<TimesColumn> TimesColumnsShown() {
-  if (!ComparisonOnShow()) {
+std::vector<TimesColumn> TimesColumnsShown(const Browser& browser) {
+  if (!browser.comparison.get()) {
     return {TimesColumn::kSelf, TimesColumn::kTotal, TimesColumn::kPercent, TimesColumn::kCalls,
             TimesColumn::kName};
   }
@@ -98,20 +98,21 @@ std::vector<TimesColumn> TimesColumnsShown() {
           TimesColumn::kName};
 }
 
-void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed) {
-  view.name_rank = NameRanks(listed);
-  const std::vector<TimesColumn> shown = TimesColumnsShown();
+void FillTimesView(const Browser& browser, TimesView& view) {
+  view.name_rank = NameRanks(browser.navigation.listed);
+  const std::vector<TimesColumn> shown = TimesColumnsShown(browser);
   if (std::find(shown.begin(), shown.end(), view.order.column) == shown.end()) {
     view.order = TimesOrder{};
   }
-  SortTimesView(view, listed, view.order);
+  SortTimesView(browser, view, view.order);
 }
 
-void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed,
-                   TimesOrder order) {
+void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
+  const auto& listed = browser.navigation.listed;
   std::vector<RowKey> keys(listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    keys[i] = {FigureOf(*listed[i], order.column), view.name_rank[i], static_cast<std::int32_t>(i)};
+    keys[i] = {FigureOf(browser, *listed[i], order.column), view.name_rank[i],
+               static_cast<std::int32_t>(i)};
   }
   const bool by_name = order.column == TimesColumn::kName;
   const bool descending = order.descending;
@@ -130,18 +131,19 @@ void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& l
   view.order = order;
 }
 
-int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*>& listed,
-                       TimesColumn column, int selected_row) {
+int OnTimesHeaderClick(const Browser& browser, TimesView& view, TimesColumn column,
+                       int selected_row) {
   const int selected = TimesRowPosition(view, selected_row);
   TimesOrder order{column, column != TimesColumn::kName};
   if (view.order.column == column) order.descending = !view.order.descending;
-  SortTimesView(view, listed, order);
+  SortTimesView(browser, view, order);
   if (selected < 0) return -1;
   const auto found = std::find(view.rows.begin(), view.rows.end(), selected);
   return static_cast<int>(found - view.rows.begin());
 }
 
-std::string TimesCellText(const FunctionElement& function, TimesColumn column) {
+std::string TimesCellText(const Browser& browser, const FunctionElement& function,
+                          TimesColumn column) {
   switch (column) {
     case TimesColumn::kSelf: return SecondsText(function.self_seconds);
     case TimesColumn::kTotal: return SecondsText(TotalSeconds(function));
@@ -149,14 +151,15 @@ std::string TimesCellText(const FunctionElement& function, TimesColumn column) {
       return IsAbsent(function.percent) ? "" : FormatText("%.1f", function.percent);
     case TimesColumn::kCalls: return CallsText(function.calls, function.recursive_calls);
     case TimesColumn::kName: return FormatText("%s [%d]", function.name.c_str(), function.index);
-    case TimesColumn::kSelfChange: return FunctionChanges(function).self;
-    case TimesColumn::kTotalChange: return FunctionChanges(function).total;
+    case TimesColumn::kSelfChange: return FunctionChanges(browser, function).self;
+    case TimesColumn::kTotalChange: return FunctionChanges(browser, function).total;
   }
   return "";
 }
 
-int FindTimesRow(const TimesView& view, const std::vector<const FunctionElement*>& listed,
-                 const std::string& text, int start) {
+int FindTimesRow(const Browser& browser, const TimesView& view, const std::string& text,
+                 int start) {
+  const auto& listed = browser.navigation.listed;
   const auto count = static_cast<int>(view.rows.size());
   if (count == 0) return -1;
   if (start < 0 || start >= count) start = 0;
@@ -175,9 +178,10 @@ int TimesRowPosition(const TimesView& view, int row) {
   return view.rows[static_cast<std::size_t>(row)];
 }
 
-void ChooseTimesRow(DialogHandle browser, const TimesView& view, int row) {
+void ChooseTimesRow(Browser& browser, const TimesView& view, int row) {
   const int position = TimesRowPosition(view, row);
   // The view is refilled with Functions, so a row stands for an item there.
-  if (position < 0 || static_cast<std::size_t>(position) >= ListedFunctions().size()) return;
+  if (position < 0 || static_cast<std::size_t>(position) >= browser.navigation.listed.size())
+    return;
   ChooseListedFunction(browser, position);
 }

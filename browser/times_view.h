@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_ops.h"
 #include "function_list.h"
+
+struct Browser;  // browser_state.h
 
 // The columns. The changes of self and total time since a base report are
 // shown only while the report is compared against one.
@@ -23,7 +24,7 @@ const char* TimesColumnTitle(TimesColumn column);
 
 // The columns the view shows, left to right: Self, Total, % time, Calls and
 // Name; compared against a base report, each time followed by its change.
-std::vector<TimesColumn> TimesColumnsShown();
+std::vector<TimesColumn> TimesColumnsShown(const Browser& browser);
 
 struct TimesOrder {
   TimesColumn column = TimesColumn::kSelf;  // the column sorted by
@@ -41,11 +42,11 @@ struct TimesView {
   TimesOrder order;
 };
 
-// Fills `view` with every function of `listed` (Functions, in list order),
+// Fills `view` with every function listed in Functions, in list order,
 // sorted by the view's order. The order stays what it was, so a view that
 // follows Open File keeps the column the user chose, unless that column is
 // no longer shown (a change, once the comparison ended): then by self time.
-void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed);
+void FillTimesView(const Browser& browser, TimesView& view);
 
 // Sorts the rows by `order`: numbers most first when descending; ties by name,
 // then by gprof index, whichever the direction; a blank figure (no time
@@ -54,31 +55,30 @@ void FillTimesView(TimesView& view, const std::vector<const FunctionElement*>& l
 // function without a match in the base report by its own time, as if the
 // base had none (as calltree-print --diff orders them), one the comparison
 // leaves out (a whole cycle) last.
-void SortTimesView(TimesView& view, const std::vector<const FunctionElement*>& listed,
-                   TimesOrder order);
+void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order);
 
 // A click on the header of `column`: sorts by it, figures most first and
 // names from A, or the other way round when it is sorted by it already.
 // Returns the row where the function of row `selected_row` now stands (-1
 // for none), so the selection can stay with the function.
-int OnTimesHeaderClick(TimesView& view, const std::vector<const FunctionElement*>& listed,
-                       TimesColumn column, int selected_row);
+int OnTimesHeaderClick(const Browser& browser, TimesView& view, TimesColumn column,
+                       int selected_row);
 
 // The text of `function`'s cell in `column`: seconds and % time as gprof
 // prints them, calls as "N" or "N+M" ("" when blank), the name with its
 // gprof index, which tells apart two static functions of one name, and the
 // changes as the lists show them (FunctionChanges: "+0.41", "new", "?").
-std::string TimesCellText(const FunctionElement& function, TimesColumn column);
+std::string TimesCellText(const Browser& browser, const FunctionElement& function,
+                          TimesColumn column);
 
 // Type-ahead: the first row from `start` on, going round past the last,
 // whose name starts with `text` (UTF-8), ASCII letters compared without
 // regard to case; -1 when none does.
-int FindTimesRow(const TimesView& view, const std::vector<const FunctionElement*>& listed,
-                 const std::string& text, int start);
+int FindTimesRow(const Browser& browser, const TimesView& view, const std::string& text, int start);
 
 // The position in Functions of the function on row `row`; -1 for no such row.
 int TimesRowPosition(const TimesView& view, int row);
 
 // Enter or a double-click on row `row`: that function becomes the chosen one
 // in the browser `browser`, as choosing it in the find box does.
-void ChooseTimesRow(DialogHandle browser, const TimesView& view, int row);
+void ChooseTimesRow(Browser& browser, const TimesView& view, int row);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "browser.h"
+#include "browser_state.h"
 #include "call_graph.h"
 #include "comparison_texts.h"
 #include "control_ids.h"
@@ -28,46 +28,46 @@ std::string TimesLine(const FunctionElement& entry) {
 // 1,023 characters, which a long C++ name alone can fill. Compared against
 // a base report, the figures before and the change follow the figures of
 // the report on show.
-std::string EntryTip(const FunctionElement& entry) {
+std::string EntryTip(const Browser& browser, const FunctionElement& entry) {
   return FormatText("[%d] ", entry.index) + CallsLine(entry) + "\r\n" + TimesLine(entry) + "\r\n" +
-         ComparisonTipLines(entry) + entry.name;
+         ComparisonTipLines(browser, entry) + entry.name;
 }
 
 // The tip of the parent or child of gprof index `index`.
-std::string ArcTip(std::int32_t index) {
-  const CallGraph& graph = LoadedGraph();
+std::string ArcTip(const Browser& browser, std::int32_t index) {
+  const CallGraph& graph = browser.report;
   const FunctionElement* entry = EntryOf(graph, index);
-  if (entry) return EntryTip(*entry);
+  if (entry) return EntryTip(browser, *entry);
   return FormatText("[%d] No entry of its own in the report\r\n", index) + NameOf(graph, index);
 }
 
 }  // namespace
 
-std::string ListItemTip(int list_id, int position) {
+std::string ListItemTip(const Browser& browser, int list_id, int position) {
   if (list_id == IDC_FUNCTIONS) {
-    const auto& listed = ListedFunctions();
+    const auto& listed = browser.navigation.listed;
     if (position < 0 || static_cast<std::size_t>(position) >= listed.size()) return "";
-    return EntryTip(*listed[static_cast<std::size_t>(position)]);
+    return EntryTip(browser, *listed[static_cast<std::size_t>(position)]);
   }
-  const FunctionElement* function = CurrentFunction();
+  const FunctionElement* function = browser.current_function;
   if (!function || position < 0) return "";
   if (list_id == IDC_CHILDREN && position < function->num_kids) {
-    return ArcTip(function->kids[static_cast<std::size_t>(position)]);
+    return ArcTip(browser, function->kids[static_cast<std::size_t>(position)]);
   }
   if (list_id == IDC_PARENTS && position < function->num_parents) {
-    return ArcTip(function->parents[static_cast<std::size_t>(position)]);
+    return ArcTip(browser, function->parents[static_cast<std::size_t>(position)]);
   }
   return "";
 }
 
-std::string PanelTip(DialogHandle dialog, int panel_id) {
-  const FunctionElement* function = CurrentFunction();
+std::string PanelTip(const Browser& browser, int panel_id) {
+  const FunctionElement* function = browser.current_function;
   if (!function) return "";
-  if (panel_id == IDC_FUNCTION_PANEL) return EntryTip(*function);
+  if (panel_id == IDC_FUNCTION_PANEL) return EntryTip(browser, *function);
   if (panel_id != IDC_ARC_PANEL) return "";
   for (const int list_id : {IDC_CHILDREN, IDC_PARENTS}) {
-    const ListSelection selection = GetListSelection(dialog, list_id);
-    if (selection.selected) return ListItemTip(list_id, selection.position);
+    const ListSelection selection = browser.port.GetListSelection(list_id);
+    if (selection.selected) return ListItemTip(browser, list_id, selection.position);
   }
   return "";
 }

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "dialog_ops.h"
+struct Browser;  // browser_state.h
 
 // The tip of item `position` of Functions, Parents or Children; "" for none.
-std::string ListItemTip(int list_id, int position);
+std::string ListItemTip(const Browser& browser, int list_id, int position);
 
-// The tip of panel 201 (the chosen function) or 202 (the parent or child
+// The tip of IDC_FUNCTION_PANEL (the chosen function) or 202 (the parent or child
 // selected); "" when the panel describes no function.
-std::string PanelTip(DialogHandle dialog, int panel_id);
+std::string PanelTip(const Browser& browser, int panel_id);

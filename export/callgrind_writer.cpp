@@ -8,6 +8,8 @@
 // which know functions by name, keep them apart; a cycle member's name is
 // written without gprof's " <cycle N>", as the clients find cycles
 // themselves.
+#include "callgrind_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,7 +22,6 @@
 
 #include "byte_words.h"
 #include "call_graph_view.h"
-#include "call_tree_format.h"
 #include "chunked_output.h"
 #include "printable_text.h"
 

@@ -10,6 +10,7 @@
 
 #include "diff_writers.h"
 #include "dot_writer.h"
+#include "short_names.h"
 
 namespace {
 

@@ -1,103 +1,101 @@
 // The JSON of calltree-print --diff (see diff_writers.h).
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diff_writers.h"
 #include "json_text.h"
+#include "json_writer.h"
 
 namespace {
 
-const char* StatusText(CompareStatus status) {
-  switch (status) {
-    case CompareStatus::kSame: return "\"same\"";
-    case CompareStatus::kChanged: return "\"changed\"";
-    case CompareStatus::kNew: return "\"new\"";
-    case CompareStatus::kGone: return "\"gone\"";
-    case CompareStatus::kAmbiguous: return "\"ambiguous\"";
-  }
-  return "null";
+// The most a record takes besides its strings: keys, brackets and numbers.
+constexpr std::size_t kReportMost = 64 + kJsonNumberMost;
+constexpr std::size_t kSideMost = 128 + 3 * kNumberMost + 2 * kJsonNumberMost;
+constexpr std::size_t kArcMost = 96 + 2 * kNumberMost + 2 * kJsonNumberMost;
+constexpr std::size_t kFunctionMost = 96 + 2 * kSideMost + 96 + kNumberMost + 2 * kJsonNumberMost;
+
+void PutReport(JsonWriter& json, const std::string& path, double total) {
+  JsonRecord r = json.Record(kReportMost + JsonStringMost(path.size()));
+  r.BeginObject().Key("path").String(path).Key("total_seconds").Number(total).EndObject();
+  json.Commit(r);
 }
 
-void AppendCount(std::string& out, std::int64_t count) {
-  if (count == kNoCount) {
-    out.append("null");
-  } else {
-    AppendNumber(out, count);
-  }
-}
-
-void AppendReport(std::string& out, const char* key, const std::string& path, double total) {
-  out.append(key);
-  out.append("{\"path\": ");
-  AppendJsonString(out, path);
-  out.append(", \"total_seconds\": ");
-  AppendJsonNumber(out, total);
-  out.push_back('}');
-}
-
-void AppendSide(std::string& out, const char* key, const FunctionElement* entry,
-                const CompareSide& side) {
-  out.append(key);
+void PutSide(JsonRecord& r, const FunctionElement* entry, const CompareSide& side) {
   if (entry == nullptr) {
-    out.append("null");
+    r.Null();
     return;
   }
-  out.append("{\"index\": ");
-  AppendNumber(out, side.index);
-  out.append(", \"self_seconds\": ");
-  AppendJsonNumber(out, side.self_seconds);
-  out.append(", \"children_seconds\": ");
-  AppendJsonNumber(out, side.children_seconds);
-  out.append(", \"calls\": ");
-  AppendCount(out, side.calls);
-  out.append(", \"recursive_calls\": ");
-  AppendCount(out, side.recursive_calls);
-  out.push_back('}');
+  r.BeginObject()
+      .Key("index")
+      .Integer(side.index)
+      .Key("self_seconds")
+      .Number(side.self_seconds)
+      .Key("children_seconds")
+      .Number(side.children_seconds)
+      .Key("calls")
+      .IntegerOrNull(side.calls, kNoCount)
+      .Key("recursive_calls")
+      .IntegerOrNull(side.recursive_calls, kNoCount)
+      .EndObject();
 }
 
-void AppendArcs(std::string& out, const char* key, const std::vector<CompareArc>& arcs) {
-  out.append(key);
-  out.push_back('[');
-  for (std::size_t i = 0; i < arcs.size(); ++i) {
-    const CompareArc& arc = arcs[i];
-    out.append(i == 0 ? "{\"name\": " : ", {\"name\": ");
-    AppendJsonString(out, arc.name);
-    out.append(", \"base_calls\": ");
-    AppendCount(out, arc.base_calls);
-    out.append(", \"new_calls\": ");
-    AppendCount(out, arc.new_calls);
-    out.append(", \"base_seconds\": ");
-    AppendJsonNumber(out, arc.base_seconds);
-    out.append(", \"new_seconds\": ");
-    AppendJsonNumber(out, arc.new_seconds);
-    out.push_back('}');
+void PutArcs(JsonWriter& json, const std::vector<CompareArc>& arcs) {
+  JsonRecord start = json.Record(1);
+  start.BeginArray();
+  json.Commit(start);
+  for (const CompareArc& arc : arcs) {
+    JsonRecord r = json.Record(kArcMost + JsonStringMost(arc.name.size()));
+    r.BeginObject()
+        .Key("name")
+        .String(arc.name)
+        .Key("base_calls")
+        .IntegerOrNull(arc.base_calls, kNoCount)
+        .Key("new_calls")
+        .IntegerOrNull(arc.new_calls, kNoCount)
+        .Key("base_seconds")
+        .Number(arc.base_seconds)
+        .Key("new_seconds")
+        .Number(arc.new_seconds)
+        .EndObject();
+    json.Commit(r);
   }
-  out.push_back(']');
+  JsonRecord end = json.Record(1);
+  end.EndArray();
+  json.Commit(end);
 }
 
-void AppendFunction(std::string& out, const FunctionComparison& f) {
-  out.append("{\"name\": ");
-  AppendJsonString(out, f.name);
-  out.append(", \"status\": ");
-  out.append(StatusText(f.status));
-  AppendSide(out, ",\n   \"base\": ", f.base_entry, f.base);
-  AppendSide(out, ",\n   \"new\": ", f.new_entry, f.now);
+void PutFunction(JsonWriter& json, const FunctionComparison& f) {
+  JsonRecord r = json.Record(kFunctionMost + JsonStringMost(f.name.size()));
+  r.BeginObject().Key("name").String(f.name).Key("status").String(StatusWord(f.status));
+  PutSide(r.Key("base"), f.base_entry, f.base);
+  PutSide(r.Key("new"), f.new_entry, f.now);
   // The deltas are absent (null) for a function with one side.
-  out.append(",\n   \"delta\": {\"self_seconds\": ");
-  AppendJsonNumber(out, f.delta_self_seconds);
-  out.append(", \"children_seconds\": ");
-  AppendJsonNumber(out, f.delta_children_seconds);
-  out.append(", \"calls\": ");
+  r.Key("delta")
+      .BeginObject()
+      .Key("self_seconds")
+      .Number(f.delta_self_seconds)
+      .Key("children_seconds")
+      .Number(f.delta_children_seconds)
+      .Key("calls");
   // With both sides every delta is a number, -1 (kNoCount's value) too.
   if (f.base_entry && f.new_entry) {
-    AppendNumber(out, f.delta_calls);
+    r.Integer(f.delta_calls);
   } else {
-    out.append("null");
+    r.Null();
   }
-  out.push_back('}');
-  AppendArcs(out, ",\n   \"parents\": ", f.parents);
-  AppendArcs(out, ",\n   \"children\": ", f.children);
-  out.push_back('}');
+  r.EndObject().Key("parents");
+  json.Commit(r);
+  PutArcs(json, f.parents);
+  JsonRecord children = json.Record(16);
+  children.Key("children");
+  json.Commit(children);
+  PutArcs(json, f.children);
+  JsonRecord end = json.Record(1);
+  end.EndObject();
+  json.Commit(end);
 }
 
 }  // namespace
@@ -105,15 +103,21 @@ void AppendFunction(std::string& out, const FunctionComparison& f) {
 void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
-  ChunkedOutput out{sink, {}};
-  AppendReport(out.buffer, "{\"base\": ", options.base_path, ComparedBaseTotal(comparison));
-  AppendReport(out.buffer, ",\n \"new\": ", options.new_path, comparison.new_total_seconds);
-  out.buffer.append(",\n \"functions\": [");
-  for (std::size_t i = 0; i < functions.size(); ++i) {
-    out.buffer.append(i == 0 ? "\n  " : ",\n  ");
-    AppendFunction(out.buffer, *functions[i]);
-    FlushIfFull(out);
-  }
-  out.buffer.append("]}\n");
-  Finish(out);
+  JsonWriter json(sink);
+  JsonRecord start = json.Record(16);
+  start.BeginObject().Key("base");
+  json.Commit(start);
+  PutReport(json, options.base_path, ComparedBaseTotal(comparison));
+  JsonRecord second = json.Record(16);
+  second.Key("new");
+  json.Commit(second);
+  PutReport(json, options.new_path, comparison.new_total_seconds);
+  JsonRecord list = json.Record(16);
+  list.Key("functions").BeginArray();
+  json.Commit(list);
+  for (const FunctionComparison* function : functions) PutFunction(json, *function);
+  JsonRecord end = json.Record(2);
+  end.EndArray().EndObject();
+  json.Commit(end);
+  json.Finish();
 }

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "call_tree_format.h"
 #include "diff_writers.h"
 #include "printable_text.h"
+#include "short_names.h"
 
 namespace {
 

@@ -1,40 +1,15 @@
 #include "dot_writer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "call_graph_view.h"
-#include "json_text.h"
+#include "dot_selection.h"
 #include "printable_text.h"
+#include "short_names.h"
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// The end of the bracketed group that opens at `start` (one past its
-// closing bracket), counting nested "<>" and "()"; the text's end when it
-// does not close.
-std::size_t GroupEnd(std::string_view name, std::size_t start) {
-  int depth = 0;
-  for (std::size_t i = start; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c == '<' || c == '(') ++depth;
-    if (c == '>' || c == ')') --depth;
-    if (depth == 0) return i + 1;
-  }
-  return name.size();
-}
-
-constexpr std::string_view kAnonymous = "(anonymous namespace)";
 
 // The hue, from blue (none of the time) to red (all of it).
 void AppendColour(std::string& out, double percent) {
@@ -61,148 +36,13 @@ void AppendCalls(std::string& out, std::int64_t calls, std::int64_t recursive_ca
   out.append(calls == 1 && recursive_calls == kNoCount ? " call" : " calls");
 }
 
-struct Selection {
-  std::vector<bool> nodes;  // by node position: shown
-  std::vector<bool> arcs;   // by arc position: shown
-};
-
-// The share of `total` in percent; 0 where there is none to tell (times past
-// any double read as infinity, whose quotient dot could not read).
-double Percent(double seconds, double total) {
-  const double percent = total > 0 ? 100 * seconds / total : 0;
-  return std::isfinite(percent) ? percent : 0;
-}
-
-// The positions of the nodes named `name` (or, failing that, whose short
-// name it is).
-std::vector<std::int32_t> NodesNamed(const CallGraphView& view, const std::string& name) {
-  std::vector<std::int32_t> found;
-  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-    if (view.nodes[n].name == name) found.push_back(static_cast<std::int32_t>(n));
-  }
-  if (!found.empty()) return found;
-  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-    if (ShortName(view.nodes[n].name) == name) found.push_back(static_cast<std::int32_t>(n));
-  }
-  return found;
-}
-
-// Marks the nodes reached from `starts` along `usable` arcs, forwards (from
-// caller to callee) or backwards, within `depth` steps (-1 for any).
-std::vector<bool> Reached(const CallGraphView& view, const std::vector<bool>& usable,
-                          const std::vector<std::int32_t>& starts, bool forwards,
-                          std::int32_t depth) {
-  // Arcs by callee, for walking backwards.
-  std::vector<std::vector<std::int32_t>> callers;
-  if (!forwards) {
-    callers.resize(view.nodes.size());
-    for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-      if (usable[a]) callers[view.arcs[a].callee].push_back(static_cast<std::int32_t>(a));
-    }
-  }
-  std::vector<std::int32_t> distance(view.nodes.size(), -1);
-  std::deque<std::int32_t> queue;
-  for (const std::int32_t start : starts) {
-    if (distance[start] == -1) queue.push_back(start);
-    distance[start] = 0;
-  }
-  while (!queue.empty()) {
-    const std::int32_t n = queue.front();
-    queue.pop_front();
-    if (depth >= 0 && distance[n] >= depth) continue;
-    const auto visit = [&](std::int32_t next) {
-      if (distance[next] != -1) return;
-      distance[next] = distance[n] + 1;
-      queue.push_back(next);
-    };
-    if (forwards) {
-      const GraphNode& node = view.nodes[n];
-      for (std::int32_t a = node.first_arc; a < node.first_arc + node.arc_count; ++a) {
-        if (usable[a]) visit(view.arcs[a].callee);
-      }
-    } else {
-      for (const std::int32_t a : callers[n]) visit(view.arcs[a].caller);
-    }
-  }
-  std::vector<bool> reached(view.nodes.size());
-  for (std::size_t n = 0; n < reached.size(); ++n) reached[n] = distance[n] != -1;
-  return reached;
-}
-
-// Steps 1 to 4 of the header's rules.
-Selection Select(const CallGraphView& view, const DotOptions& options,
-                 const std::vector<std::int32_t>& roots, const std::vector<std::int32_t>& leaves) {
-  Selection shown{std::vector<bool>(view.nodes.size()), std::vector<bool>(view.arcs.size())};
-  for (std::size_t n = 0; n < view.nodes.size(); ++n) {
-    // A function without an entry (or with a "nan" one) counts as none of the time.
-    const double percent = view.nodes[n].percent;
-    shown.nodes[n] = (IsAbsent(percent) ? 0 : percent) >= options.node_threshold;
-  }
-  for (const std::int32_t n : roots) shown.nodes[n] = true;
-  for (const std::int32_t n : leaves) shown.nodes[n] = true;
-  const auto mark_arcs = [&view, &shown, &options] {
-    // By node position: its largest timed arc in from a shown caller, or -1.
-    std::vector<std::int32_t> largest_in(view.nodes.size(), -1);
-    for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-      const GraphArc& arc = view.arcs[a];
-      shown.arcs[a] = shown.nodes[arc.caller] && shown.nodes[arc.callee] &&
-                      (ArcUntimed(arc) ||
-                       Percent(ArcSeconds(arc), view.total_seconds) >= options.edge_threshold);
-      if (!shown.nodes[arc.caller] || !shown.nodes[arc.callee] || ArcUntimed(arc) ||
-          arc.caller == arc.callee) {
-        continue;
-      }
-      std::int32_t& largest = largest_in[arc.callee];
-      if (largest == -1 || ArcSeconds(arc) > ArcSeconds(view.arcs[largest])) {
-        largest = static_cast<std::int32_t>(a);
-      }
-    }
-    for (const std::int32_t a : largest_in) {
-      if (a != -1) shown.arcs[a] = true;
-    }
-  };
-  mark_arcs();
-  const auto keep_only = [&shown](const std::vector<bool>& reached) {
-    for (std::size_t n = 0; n < reached.size(); ++n) shown.nodes[n] = shown.nodes[n] && reached[n];
-  };
-  if (!leaves.empty()) keep_only(Reached(view, shown.arcs, leaves, false, -1));
-  if (!roots.empty() || options.depth >= 0) {
-    std::vector<std::int32_t> starts = roots;
-    if (starts.empty()) {
-      // Without a root, depth counts from the functions nobody calls.
-      std::vector<bool> called(view.nodes.size());
-      for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-        if (view.arcs[a].caller != view.arcs[a].callee) called[view.arcs[a].callee] = true;
-      }
-      for (std::size_t n = 0; n < called.size(); ++n) {
-        if (!called[n] && shown.nodes[n]) starts.push_back(static_cast<std::int32_t>(n));
-      }
-    }
-    keep_only(Reached(view, shown.arcs, starts, true, options.depth));
-  }
-  mark_arcs();
-  // Step 4: no function left alone while others are linked.
-  std::vector<bool> linked(view.nodes.size());
-  bool any = false;
-  for (std::size_t a = 0; a < view.arcs.size(); ++a) {
-    if (!shown.arcs[a]) continue;
-    linked[view.arcs[a].caller] = true;
-    linked[view.arcs[a].callee] = true;
-    any = true;
-  }
-  for (const std::int32_t n : roots) linked[n] = true;
-  for (const std::int32_t n : leaves) linked[n] = true;
-  if (any) keep_only(linked);
-  return shown;
-}
-
 // The lines of a label after the name: total and self percent, calls.
 void AppendFigures(std::string& out, double percent, double self_seconds, std::int64_t calls,
                    std::int64_t recursive_calls, const CallGraphView& view) {
   out.append("\\ntotal ");
   AppendPercent(out, percent);
   out.append("\\nself ");
-  AppendPercent(out, Percent(self_seconds, view.total_seconds));
+  AppendPercent(out, ShareOfTime(self_seconds, view.total_seconds));
   if (calls != kNoCount) {
     out.append("\\n");
     AppendCalls(out, calls, recursive_calls);
@@ -241,7 +81,7 @@ void AppendCycleStart(std::string& out, const GraphCycle& cycle, const CallGraph
 }
 
 void AppendEdge(std::string& out, const GraphArc& arc, const CallGraphView& view) {
-  const double percent = Percent(ArcSeconds(arc), view.total_seconds);
+  const double percent = ShareOfTime(ArcSeconds(arc), view.total_seconds);
   out.append("  n");
   AppendNumber(out, view.nodes[arc.caller].index);
   out.append(" -> n");
@@ -262,44 +102,6 @@ void AppendEdge(std::string& out, const GraphArc& arc, const CallGraphView& view
 }
 
 }  // namespace
-
-std::string ShortName(std::string_view name) {
-  // A trailing " <cycle N>" is gprof's, not the function's: kept as it is.
-  std::string_view suffix;
-  const std::size_t cycle = name.rfind(" <cycle ");
-  if (cycle != std::string_view::npos && EndsWith(name, ">")) {
-    suffix = name.substr(cycle);
-    name = name.substr(0, cycle);
-  }
-  std::string out;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    const char c = name[i];
-    const bool after_operator = EndsWith(out, "operator");
-    if (c == '(' && StartsWith(name.substr(i), kAnonymous)) {
-      out.append(kAnonymous);
-      i += kAnonymous.size();
-    } else if (after_operator && (c == '<' || c == '(')) {
-      // operator<, operator<<, operator<=, operator(): the brackets are the name.
-      const std::size_t end = c == '(' ? i + 2 : name.find_first_not_of("<=", i);
-      out.append(name.substr(i, end == std::string_view::npos ? end : end - i));
-      i = end == std::string_view::npos ? name.size() : end;
-    } else if (c == '<' || c == '(') {
-      i = GroupEnd(name, i);
-      if (c == '(') {
-        for (const std::string_view qualifier : {" const", " volatile", " &&", " &"}) {
-          if (StartsWith(name.substr(i), qualifier)) i += qualifier.size();
-        }
-      }
-    } else {
-      out.push_back(c);
-      ++i;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  out.append(suffix);
-  return out;
-}
 
 void AppendDotText(std::string& out, std::string_view text, std::size_t most) {
   std::string made;  // the text made printable, where it is not already
@@ -360,7 +162,7 @@ DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOpti
   if (!options.leaf.empty() && (leaves = NodesNamed(view, options.leaf)).empty()) {
     return DotResult::kNoLeaf;
   }
-  const Selection shown = Select(view, options, roots, leaves);
+  const DotSelection shown = SelectShown(view, options, roots, leaves);
   if (!roots.empty() && !leaves.empty()) {
     const auto any_shown = [&shown](const std::vector<std::int32_t>& nodes) {
       return std::any_of(nodes.begin(), nodes.end(),

@@ -33,7 +33,8 @@ enum class DotResult : std::uint8_t {
 // and an edge per arc (calls, percent of the time along it); the members of
 // each cycle drawn inside a box labelled as gprof's "<cycle N as a whole>"
 // entry, with the cycle's total and self percent and its calls, since a
-// member's own total is not what flows into the cycle. Which are shown:
+// member's own total is not what flows into the cycle. Which are shown
+// (dot_selection.h, a function per step):
 //  1. a function whose total % time (none without an entry) is at least
 //     node_threshold, and the root and leaf functions themselves;
 //  2. an arc between two shown functions whose share of the time is at least
@@ -53,12 +54,6 @@ enum class DotResult : std::uint8_t {
 // A name matches `root` or `leaf` when it is the same, or else when its
 // short form is.
 DotResult WriteDot(const CallGraph& graph, const OutputSink& sink, const DotOptions& options = {});
-
-// The name without template arguments and parameter lists (and the " const"
-// after them): "std::vector<int>::push_back(int const&)" is
-// "std::vector::push_back". "(anonymous namespace)", operator names and a
-// trailing " <cycle N>" are kept.
-std::string ShortName(std::string_view name);
 
 // The most bytes AppendDotText writes by default: dot refuses a quoted
 // string of 16,384 bytes or more, and a label holds the figures too.

@@ -311,6 +311,8 @@ FunctionElement* FinishRead(ReadState& state) {
   return state.first;
 }
 
+// Verbatim: the text ("becasue" included) is kept exactly as the original
+// tool printed it; do not fix it.
 std::string CannotOpenMessage(const char* path) {
   return std::string("Sorry.., I have to quit becasue I can not open ") + path + "\n";
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+// Verbatim: the text is kept exactly as the original tool printed it,
+// misspelling included; do not fix it.
 constexpr const char* kFirstArcFailure = "Error: Memeory Allocation Error for fun members\n";
 
 // The room of a side of `count` arcs: none, then 20, then count + 20 from
@@ -37,6 +39,7 @@ void SetSide(ListArena& arena, const ArcSide& side, std::int32_t& count,
   calls.length = indices.length;
 }
 
+// Verbatim, as the original tool printed them; do not fix them.
 constexpr const char* kKidsGrowFailure = "Error: Memeory REAllocation Error for fun->kids\n";
 constexpr const char* kParentsGrowFailure = "Error: Memeory REAllocation Error for fun->parents\n";
 

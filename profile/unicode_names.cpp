@@ -13,6 +13,9 @@ struct StartupInfo {
 
 }  // namespace
 
+// The runtime exports it by this name, which the C++ standard reserves for
+// the implementation: here the implementation is what is being called.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int wildcards,
                               StartupInfo* info);
 

@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "browser.h"
-#include "dialog_controls.h"
+#include "browser_window_win32.h"
 #include "dialog_layout_win32.h"
 #include "list_drawing_win32.h"
+#include "list_events.h"
 #include "list_keys_win32.h"
 #include "load_worker_win32.h"
-#include "out_of_memory.h"
-#include "show_message_win32.h"
 #include "tooltips_win32.h"
 
 namespace {
@@ -27,72 +26,84 @@ CommandKind KindOf(WORD control_id, WORD notification) {
   return CommandKind::kOther;
 }
 
+// The creation: the BrowserWindow that ShowCallTree made comes in the
+// lparam and is kept in the dialog's DWLP_USER from now on.
+bool OnInitDialog(HWND dialog, BrowserWindow& window) {
+  AttachBrowserWindow(dialog, window);
+  ShowPanelAmpersands(dialog);
+  PrepareResizing(dialog);
+  PrepareListKeys(dialog);
+  AddTooltips(dialog);
+  return OnDialogCreated(window.browser);
+}
+
 // Unpacks the messages the browser answers and passes them to its logic; the
-// return value only says whether the message was handled.
+// return value only says whether the message was handled. Messages that
+// come before WM_INITDIALOG (WM_MEASUREITEM for the lists among them) find
+// no BrowserWindow yet.
+INT_PTR HandleDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    return OnInitDialog(dialog, *reinterpret_cast<BrowserWindow*>(lparam)) ? TRUE : FALSE;
+  }
+  BrowserWindow* window = BrowserWindowOf(dialog);
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wparam) == LBN_SETFOCUS || HIWORD(wparam) == LBN_KILLFOCUS) {
+        RepaintListSelection(reinterpret_cast<HWND>(lparam));
+      }
+      if (!window) return FALSE;
+      return HandleCommand(window->browser, LOWORD(wparam), KindOf(LOWORD(wparam), HIWORD(wparam)))
+                 ? TRUE
+                 : FALSE;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) LayOutControls(dialog, LOWORD(lparam), HIWORD(lparam));
+      return TRUE;
+    case WM_GETMINMAXINFO:
+      AnswerMinMaxInfo(dialog, *reinterpret_cast<MINMAXINFO*>(lparam));
+      return TRUE;
+    case WM_MEASUREITEM:
+      MeasureListItem(dialog, *reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_DRAWITEM:
+      return window &&
+                     DrawListItem(window->browser, *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))
+                 ? TRUE
+                 : FALSE;
+    case WM_NOTIFY:
+      return window && AnswerTooltipText(*window, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
+    case WM_NOTIFYFORMAT:
+      // The tooltip asks which form of its notifications the dialog
+      // takes: the wide one (TTN_GETDISPINFOW), for names outside the
+      // ANSI code page.
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
+      return TRUE;
+    case kRefillMessage: return window && RefillLists(window->browser) ? TRUE : FALSE;
+    case WM_TIMER:
+    case kLoadEndedMessage:
+      return window && HandleLoadMessage(window->browser, message, wparam) ? TRUE : FALSE;
+    default:
+      // The panels' tooltips see the mouse over the dialog this way.
+      RelayMouseToTooltip(dialog, dialog, message, wparam, lparam);
+      return FALSE;
+  }
+}
+
 INT_PTR CALLBACK CallTreeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   // A report of gigabytes can leave too little memory for showing it; an
   // exception must not unwind through the window system, which would end
   // the process without a word.
   try {
-    switch (message) {
-      case WM_INITDIALOG:
-        // Creation brings the record of ShowCallTree; the refills that the
-        // logic queues after a load post this message again, with 0.
-        if (lparam == 0) return Refill(dialog) ? TRUE : FALSE;
-        RememberDialogControls(dialog, *reinterpret_cast<DialogControls*>(lparam));
-        ShowPanelAmpersands(dialog);
-        PrepareResizing(dialog);
-        SetMessageBoxOwner(dialog);
-        PrepareListKeys(dialog);
-        AddTooltips(dialog);
-        return OnDialogCreated(dialog) ? TRUE : FALSE;
-      case WM_COMMAND:
-        if (HIWORD(wparam) == LBN_SETFOCUS || HIWORD(wparam) == LBN_KILLFOCUS) {
-          RepaintListSelection(reinterpret_cast<HWND>(lparam));
-        }
-        return HandleCommand(dialog, LOWORD(wparam), KindOf(LOWORD(wparam), HIWORD(wparam)))
-                   ? TRUE
-                   : FALSE;
-      case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED) LayOutControls(dialog, LOWORD(lparam), HIWORD(lparam));
-        return TRUE;
-      case WM_GETMINMAXINFO:
-        AnswerMinMaxInfo(dialog, *reinterpret_cast<MINMAXINFO*>(lparam));
-        return TRUE;
-      case WM_MEASUREITEM:
-        MeasureListItem(dialog, *reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
-        return TRUE;
-      case WM_DRAWITEM:
-        return DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)) ? TRUE : FALSE;
-      case WM_NOTIFY:
-        return AnswerTooltipText(dialog, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
-      case WM_NOTIFYFORMAT:
-        // The tooltip asks which form of its notifications the dialog
-        // takes: the wide one (TTN_GETDISPINFOW), for names outside the
-        // ANSI code page.
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
-        return TRUE;
-      case WM_TIMER:
-      case kLoadEndedMessage: return HandleLoadMessage(dialog, message, wparam) ? TRUE : FALSE;
-      default:
-        // The panels' tooltips see the mouse over the dialog this way.
-        RelayMouseToTooltip(dialog, dialog, message, wparam, lparam);
-        return FALSE;
-    }
+    return HandleDialogMessage(dialog, message, wparam, lparam);
   } catch (const std::bad_alloc&) {
-    QuitShowingOutOfMemory();
+    QuitShowingOutOfMemoryIn(dialog);
   }
 }
 
 }  // namespace
 
-int ShowCallTree(CallGraph graph, const std::string& path) {
-  SetLoadedList(std::move(graph), path);
-  auto instance = static_cast<HINSTANCE>(BrowserInstance());
-  DialogControls controls = {};  // lives as long as the modal dialog
+int ShowCallTree(BrowserWindow& window) {
   // A wide dialog makes wide controls: every text crosses as UTF-16.
-  const INT_PTR result = DialogBoxParamW(instance, L"USERDLG", nullptr, CallTreeDialogProc,
-                                         reinterpret_cast<LPARAM>(&controls));
-  SetMessageBoxOwner(nullptr);
+  const INT_PTR result = DialogBoxParamW(window.instance, L"USERDLG", nullptr, CallTreeDialogProc,
+                                         reinterpret_cast<LPARAM>(&window));
   return static_cast<int>(result);
 }

@@ -2,12 +2,11 @@
 // USERDLG template, whose procedure hands every event to the browser logic.
 #pragma once
 
-#include <string>
+#include "browser_window_win32.h"
 
-#include "call_graph.h"
-
-// Makes `graph`, read from `path`, the report on show and runs the dialog
-// modally, with no owner, from the module instance recorded in the browser
-// state. Returns when the dialog has ended, with the value it ended with (-1
-// when it could not be created).
-int ShowCallTree(CallGraph graph, const std::string& path);
+// Runs the dialog modally, with no owner, from the module of `window`, the
+// record made for it (its Browser among it), which goes to the dialog
+// through DialogBoxParamW's lparam and must outlive it. Returns when the
+// dialog has ended, with the value it ended with (-1 when it could not be
+// created).
+int ShowCallTree(BrowserWindow& window);

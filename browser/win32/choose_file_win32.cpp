@@ -21,14 +21,14 @@ namespace win32 {
 // The wide dialog, so a file named outside the ANSI code page comes back
 // whole (the narrow one returns "??.log" for 报告.log); the path goes on as
 // UTF-8.
-FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path) {
+FileChoice ChooseFile(HWND owner, const char* title, std::string& path) {
   std::vector<wchar_t> file_name(kFileNameRoom, L'\0');
   const std::wstring wide_title = title ? WideFromUtf8(title) : std::wstring();
   OPENFILENAMEW request = {};
   // The pre-Windows 2000 size of the record: the dialog then has no places
   // bar and reads none of the newer fields.
   request.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
-  request.hwndOwner = static_cast<HWND>(owner);
+  request.hwndOwner = owner;
   request.lpstrFilter = L"All Files (*.*)\0*.*\0Text Files (*.txt)\0*.txt\0\0";
   request.nFilterIndex = 1;
   request.lpstrFile = file_name.data();

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "browser.h"
+#include "browser_window_win32.h"
 #include "control_ids.h"
-#include "dialog_controls.h"
 #include "list_drawing_win32.h"
+#include "list_events.h"
 #include "tooltips_win32.h"
 
 namespace {
@@ -26,10 +26,11 @@ BOOL CALLBACK NoteControl(HWND control, LPARAM data) {
 
 // What the opening size depends on: the lists' font and figures, the frame
 // of the window of `size` around `client`, and the work area of its monitor.
-OpeningMeasures MeasureOpening(HWND dialog, SIZE size, const RECT& client) {
+OpeningMeasures MeasureOpening(const BrowserWindow& window, HWND dialog, SIZE size,
+                               const RECT& client) {
   OpeningMeasures measures;
-  HWND functions = DialogControl(dialog, IDC_FUNCTIONS);
-  const ListTextMeasures texts = MeasureListTexts(functions, IDC_FUNCTIONS);
+  HWND functions = window.port.Control(IDC_FUNCTIONS);
+  const ListTextMeasures texts = MeasureListTexts(window.browser, functions, IDC_FUNCTIONS);
   measures.char_width = texts.char_width;
   measures.figures_width = texts.figures_width;
   // The list is still empty, so its scroll bar may not show yet; it will
@@ -58,8 +59,9 @@ OpeningMeasures MeasureOpening(HWND dialog, SIZE size, const RECT& client) {
 }  // namespace
 
 void PrepareResizing(HWND dialog) {
-  DialogControls* controls = DialogControlsOf(dialog);
-  if (!controls) return;
+  BrowserWindow* window = BrowserWindowOf(dialog);
+  if (!window) return;
+  DialogControls* controls = &window->controls;
   RECT client;
   GetClientRect(dialog, &client);
   controls->layout = TemplateLayout{client.right, client.bottom, {}};
@@ -71,11 +73,12 @@ void PrepareResizing(HWND dialog) {
   const LONG style = GetWindowLongW(dialog, GWL_STYLE) | WS_THICKFRAME | WS_MAXIMIZEBOX;
   const LONG extended = GetWindowLongW(dialog, GWL_EXSTYLE);
   SetWindowLongW(dialog, GWL_STYLE, style);
-  RECT window = client;
-  AdjustWindowRectEx(&window, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(extended));
-  const SIZE size = {window.right - window.left, window.bottom - window.top};
+  RECT frame = client;
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(extended));
+  const SIZE size = {frame.right - frame.left, frame.bottom - frame.top};
   controls->smallest = size;
-  const LayoutRect open = OpeningWindowRect(controls->layout, MeasureOpening(dialog, size, client));
+  const LayoutRect open =
+      OpeningWindowRect(controls->layout, MeasureOpening(*window, dialog, size, client));
   SetWindowPos(dialog, nullptr, open.left, open.top, open.right - open.left, open.bottom - open.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   // Where the client area kept its size, no WM_SIZE came: the layout, the
@@ -92,8 +95,9 @@ void AnswerMinMaxInfo(HWND dialog, MINMAXINFO& info) {
 }
 
 void LayOutControls(HWND dialog, int width, int height) {
-  const DialogControls* controls = DialogControlsOf(dialog);
-  if (!controls || controls->layout.controls.empty()) return;
+  BrowserWindow* window = BrowserWindowOf(dialog);
+  if (!window || window->controls.layout.controls.empty()) return;
+  const DialogControls* controls = &window->controls;
   const std::vector<PlacedControl> placed = LayOutDialog(controls->layout, width, height);
   HDWP moves = BeginDeferWindowPos(static_cast<int>(placed.size()));
   for (const PlacedControl& control : placed) {
@@ -104,7 +108,7 @@ void LayOutControls(HWND dialog, int width, int height) {
   }
   if (moves) EndDeferWindowPos(moves);
   MovePanelTooltips(dialog);
-  OnDialogResized(dialog);
+  OnDialogResized(window->browser);
   // Group boxes leave their old frames behind, and the lists' figures stand
   // at the right edge, so everything is drawn anew.
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-// At creation, after RememberDialogControls: notes where the template put
+// At creation, after AttachBrowserWindow: notes where the template put
 // every control, gives the dialog a resizing frame and a maximize box, and
 // opens it at the size of OpeningWindowRect (dialog_layout.h) for its
 // lists' font, centred in the work area of its monitor.

@@ -1,6 +1,4 @@
-// The dialog operations of the browser logic over the Win32 list box and
-// dialog item calls. The dialog and its controls are wide windows: texts go
-// in as UTF-16, converted from the logic's UTF-8.
+// The dialog's port over the Win32 list box and dialog item calls.
 #include "dialog_ops_win32.h"
 
 #include <windows.h>
@@ -10,29 +8,58 @@
 #include <utility>
 
 #include "control_ids.h"
-#include "dialog_controls.h"
+#include "dialog_messages_win32.h"
 #include "load_worker_win32.h"
 #include "unicode_names.h"
 
 namespace {
 
-HWND Control(DialogHandle dialog, int control_id) {
-  return DialogControl(static_cast<HWND>(dialog), control_id);
-}
-
 // Room reserved per item by LB_INITSTORAGE; longer texts only cost the list
 // box a reallocation.
 constexpr int kBytesPerItem = 32;
 
-void EmptyList(DialogHandle dialog, int list_id) {
+}  // namespace
+
+bool IsGroupBox(HWND control) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, L"Button") == 0 &&
+         (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+void Win32DialogPort::Attach(HWND window) {
+  window_ = window;
+  if (!owner_) return;
+  functions_ = GetDlgItem(window, IDC_FUNCTIONS);
+  children_ = GetDlgItem(window, IDC_CHILDREN);
+  parents_ = GetDlgItem(window, IDC_PARENTS);
+}
+
+HWND Win32DialogPort::Control(int control_id) const {
+  switch (control_id) {
+    case IDC_FUNCTIONS:
+      if (functions_) return functions_;
+      break;
+    case IDC_CHILDREN:
+      if (children_) return children_;
+      break;
+    case IDC_PARENTS:
+      if (parents_) return parents_;
+      break;
+    default: break;
+  }
+  return GetDlgItem(window_, control_id);
+}
+
+void Win32DialogPort::EmptyList(int list_id) {
   // One message empties the list in linear time; deleting item 0 until none
   // is left shifts the remaining items each time, which makes emptying a
   // list of 200,000 items take seconds.
-  SendMessageW(Control(dialog, list_id), LB_RESETCONTENT, 0, 0);
+  SendMessageW(Control(list_id), LB_RESETCONTENT, 0, 0);
 }
 
-void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
-  HWND list = Control(dialog, list_id);
+void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
+  HWND list = Control(list_id);
   // With redraw on, a list box repaints after every change: emptying or
   // filling thousands of items then takes seconds instead of milliseconds.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -42,15 +69,15 @@ void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
   }
 }
 
-void EndListUpdate(DialogHandle dialog, int list_id) {
-  HWND list = Control(dialog, list_id);
+void Win32DialogPort::EndListUpdate(int list_id) {
+  HWND list = Control(list_id);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
 }
 
-bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
-  HWND list = Control(dialog, list_id);
+bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue value) {
+  HWND list = Control(list_id);
   // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
   // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
   // text, which happens with millions of items in a 32-bit process.
@@ -73,23 +100,24 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
   return true;
 }
 
-void SelectFirstItem(DialogHandle dialog, int list_id) {
+void Win32DialogPort::SelectFirstItem(int list_id) {
   // LB_SETCURSEL sends no LBN_SELCHANGE; on an empty list it changes nothing.
-  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, 0, 0);
+  SendMessageW(Control(list_id), LB_SETCURSEL, 0, 0);
 }
 
-ListSelection GetListSelection(DialogHandle dialog, int list_id) {
-  HWND list = Control(dialog, list_id);
+ListSelection Win32DialogPort::GetListSelection(int list_id) {
+  HWND list = Control(list_id);
   LRESULT position = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (position == LB_ERR) return {false, 0, 0};
   LRESULT value = SendMessageW(list, LB_GETITEMDATA, position, 0);
   return {true, static_cast<int>(position), static_cast<ItemValue>(value)};
 }
 
-void SetControlText(DialogHandle dialog, int control_id, const char* text) {
-  HWND control = Control(dialog, control_id);
+void Win32DialogPort::SetControlText(int control_id, const char* text) {
+  HWND control = Control(control_id);
+  if (!control) return;
   std::wstring wide = ShownWide(text);
-  if (control && IsGroupBox(control)) {
+  if (IsGroupBox(control)) {
     // A caption's "&" would underline the letter after it: "&&" shows one.
     std::wstring doubled;
     doubled.reserve(wide.size());
@@ -102,35 +130,31 @@ void SetControlText(DialogHandle dialog, int control_id, const char* text) {
   SetWindowTextW(control, wide.c_str());
 }
 
-void FocusControl(DialogHandle dialog, int control_id) { SetFocus(Control(dialog, control_id)); }
+void Win32DialogPort::FocusControl(int control_id) { SetFocus(Control(control_id)); }
 
-void QueueRefill(DialogHandle dialog) {
-  PostMessageW(static_cast<HWND>(dialog), WM_INITDIALOG, 0, 0);
+void Win32DialogPort::QueueRefill() { PostMessageW(window_, kRefillMessage, 0, 0); }
+
+void Win32DialogPort::QueueFunctionsSelectionChange() {
+  PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(Control(IDC_FUNCTIONS)));
 }
 
-void QueueFunctionsSelectionChange(DialogHandle dialog) {
-  PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDC_FUNCTIONS, LBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(Control(dialog, IDC_FUNCTIONS)));
+void Win32DialogPort::EndBrowserDialog(int result) { EndDialog(window_, result); }
+
+void Win32DialogPort::SetDialogCaption(const char* text) {
+  SetWindowTextW(window_, ShownWide(text).c_str());
 }
 
-void EndBrowserDialog(DialogHandle dialog, int result) {
-  EndDialog(static_cast<HWND>(dialog), result);
+void Win32DialogPort::EnableControl(int control_id, bool enabled) {
+  EnableWindow(GetDlgItem(window_, control_id), enabled ? TRUE : FALSE);
 }
 
-void SetDialogCaption(DialogHandle dialog, const char* text) {
-  SetWindowTextW(static_cast<HWND>(dialog), ShownWide(text).c_str());
-}
-
-void EnableControl(DialogHandle dialog, int control_id, bool enabled) {
-  EnableWindow(GetDlgItem(static_cast<HWND>(dialog), control_id), enabled ? TRUE : FALSE);
-}
-
-void HandlePendingDialogEvents(DialogHandle dialog) {
+void Win32DialogPort::HandlePendingDialogEvents() {
   // The dialog's own message loop waits behind the running command, so this
   // is its loop meanwhile: keys go through IsDialogMessage (Escape becomes
   // IDCANCEL, Tab moves the focus), everything else is dispatched; messages
   // that other programs send are answered inside PeekMessage.
-  HWND window = static_cast<HWND>(dialog);
+  HWND window = window_;
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -145,43 +169,50 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
   }
 }
 
-void RedrawListFigures(DialogHandle dialog) {
+void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
-    InvalidateRect(Control(dialog, list_id), nullptr, TRUE);
+    InvalidateRect(Control(list_id), nullptr, TRUE);
   }
 }
 
-constexpr DialogOps kWin32DialogOps = {
-    EmptyList,
-    BeginListUpdate,
-    EndListUpdate,
-    AppendListItem,
-    SelectFirstItem,
-    GetListSelection,
-    win32::SelectListItem,
-    win32::ClearListSelection,
-    SetControlText,
-    FocusControl,
-    EnableControl,
-    SetDialogCaption,
-    QueueRefill,
-    QueueFunctionsSelectionChange,
-    HandlePendingDialogEvents,
-    EndBrowserDialog,
-    win32::RingBell,
-    win32::CopyToClipboard,
-    win32::ChooseFile,
-    win32::RunFindBox,
-    win32::ShowMessage,
-    win32::AskYesNo,
-    win32::TextFits,
-    win32::StartLoad,
-    win32::WaitForLoad,
-    win32::ShowTimesView,
-    win32::RefillTimesView,
-    RedrawListFigures,
-};
+void Win32DialogPort::SelectListItem(int list_id, int position) {
+  win32::SelectListItem(Control(list_id), position);
+}
 
-}  // namespace
+void Win32DialogPort::ClearListSelection(int list_id) {
+  win32::ClearListSelection(Control(list_id));
+}
 
-const DialogOps& Win32DialogOps() { return kWin32DialogOps; }
+void Win32DialogPort::RingBell() { win32::RingBell(); }
+
+void Win32DialogPort::CopyToClipboard(const std::string& text) {
+  win32::CopyToClipboard(window_, text);
+}
+
+FileChoice Win32DialogPort::ChooseFile(const char* title, std::string& path) {
+  return win32::ChooseFile(window_, title, path);
+}
+
+int Win32DialogPort::RunFindBox() { return owner_ ? win32::RunFindBox(*owner_) : -1; }
+
+void Win32DialogPort::ShowMessage(const char* caption, const char* text) {
+  win32::ShowMessage(window_, caption, text);
+}
+
+bool Win32DialogPort::AskYesNo(const char* caption, const char* text) {
+  return win32::AskYesNo(window_, caption, text);
+}
+
+bool Win32DialogPort::TextFits(int control_id, const char* text) {
+  return win32::TextFits(window_, control_id, text);
+}
+
+void Win32DialogPort::StartLoad(LoadJob& job) { win32::StartLoad(window_, job); }
+
+void Win32DialogPort::WaitForLoad(LoadJob& job) { win32::WaitForLoad(window_, job); }
+
+void Win32DialogPort::ShowTimesView() {
+  if (owner_) win32::ShowTimesView(*owner_);
+}
+
+void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }

@@ -1,25 +1,86 @@
-// The dialog operations over Win32, as the program hands them to the browser
-// logic (SetDialogOps) at start, before any box or the dialog is shown.
+// The dialog's port (dialog_port.h) over Win32: the list box and dialog item
+// calls on one dialog window, the browser's or its find box's. The dialog
+// and its controls are wide windows: texts go in as UTF-16, converted from
+// the logic's UTF-8.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
-#include "dialog_ops.h"
+#include "dialog_port.h"
 
-const DialogOps& Win32DialogOps();
+struct BrowserWindow;  // browser_window_win32.h
 
-// The operations that the other files of this folder implement, for the table.
+class Win32DialogPort final : public DialogPort {
+ public:
+  // The port of a dialog not yet created (message boxes then have no owner):
+  // of the browser dialog of `owner`, which its find box and times view
+  // show, or (nullptr) of another dialog, a find box.
+  explicit Win32DialogPort(BrowserWindow* owner = nullptr) : owner_(owner) {}
+
+  // The dialog has been created as `window`. The browser dialog's lists are
+  // looked up once, here: GetDlgItem asks the window server for the
+  // dialog's children on every call (about 0.15 ms under Wine), and the
+  // browser appends items one call at a time, so that a refill of 20,000
+  // functions took seconds that way.
+  void Attach(HWND window);
+  HWND window() const { return window_; }
+  // The control `control_id`: a remembered list without asking the window
+  // server, any other control through GetDlgItem.
+  HWND Control(int control_id) const;
+
+  void EmptyList(int list_id) override;
+  void BeginListUpdate(int list_id, int expected_items) override;
+  void EndListUpdate(int list_id) override;
+  bool AppendListItem(int list_id, const char* text, ItemValue value) override;
+  void SelectFirstItem(int list_id) override;
+  ListSelection GetListSelection(int list_id) override;
+  void SelectListItem(int list_id, int position) override;
+  void ClearListSelection(int list_id) override;
+  void SetControlText(int control_id, const char* text) override;
+  void FocusControl(int control_id) override;
+  void EnableControl(int control_id, bool enabled) override;
+  void SetDialogCaption(const char* text) override;
+  void QueueRefill() override;
+  void QueueFunctionsSelectionChange() override;
+  void HandlePendingDialogEvents() override;
+  void EndBrowserDialog(int result) override;
+  void RingBell() override;
+  void CopyToClipboard(const std::string& text) override;
+  FileChoice ChooseFile(const char* title, std::string& path) override;
+  int RunFindBox() override;
+  void ShowMessage(const char* caption, const char* text) override;
+  bool AskYesNo(const char* caption, const char* text) override;
+  bool TextFits(int control_id, const char* text) override;
+  void StartLoad(LoadJob& job) override;
+  void WaitForLoad(LoadJob& job) override;
+  void ShowTimesView() override;
+  void RefillTimesView() override;
+  void RedrawListFigures() override;
+
+ private:
+  BrowserWindow* owner_;      // the browser dialog's record; nullptr for a find box
+  HWND window_ = nullptr;     // the dialog; nullptr before it is created
+  HWND functions_ = nullptr;  // list box IDC_FUNCTIONS of the browser dialog
+  HWND children_ = nullptr;   // list box IDC_CHILDREN
+  HWND parents_ = nullptr;    // list box IDC_PARENTS
+};
+
+// Whether `control` is a group box (a "Button" of style BS_GROUPBOX).
+bool IsGroupBox(HWND control);
+
+// The operations that the other files of this folder implement, for the port.
 namespace win32 {
-void SelectListItem(DialogHandle dialog, int list_id, int position);  // navigation_ops_win32.cpp
-void ClearListSelection(DialogHandle dialog, int list_id);
-void RingBell(DialogHandle dialog);
-void CopyToClipboard(DialogHandle dialog, const std::string& text);
-FileChoice ChooseFile(DialogHandle owner, const char* title,
-                      std::string& path);                 // choose_file_win32.cpp
-int RunFindBox(DialogHandle owner);                       // find_dialog_win32.cpp
-void ShowMessage(const char* caption, const char* text);  // show_message_win32.cpp
-bool AskYesNo(const char* caption, const char* text);
-bool TextFits(DialogHandle dialog, int control_id, const char* text);  // text_fits_win32.cpp
-void ShowTimesView(DialogHandle dialog);                               // times_view_win32.cpp
-void RefillTimesView(DialogHandle dialog);
+void SelectListItem(HWND list, int position);  // navigation_ops_win32.cpp
+void ClearListSelection(HWND list);
+void RingBell();
+void CopyToClipboard(HWND owner, const std::string& text);
+FileChoice ChooseFile(HWND owner, const char* title, std::string& path);  // choose_file_win32.cpp
+int RunFindBox(BrowserWindow& owner);                                     // find_dialog_win32.cpp
+void ShowMessage(HWND owner, const char* caption, const char* text);      // show_message_win32.cpp
+bool AskYesNo(HWND owner, const char* caption, const char* text);
+bool TextFits(HWND dialog, int control_id, const char* text);  // text_fits_win32.cpp
+void ShowTimesView(BrowserWindow& owner);                      // times_view_win32.cpp
+void RefillTimesView(HWND dialog);
 }  // namespace win32

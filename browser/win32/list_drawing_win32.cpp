@@ -70,8 +70,9 @@ int ColumnGap(HDC dc) {
 // all items stay one above the other; a text wider than its sample widens its
 // own cell in its own item, at the name's expense.
 // Returns where the name must end.
-int DrawFigures(HDC dc, int list_id, const ListFigures& figures, const RECT& area) {
-  const ListFigures samples = FigureColumnSamples(list_id);
+int DrawFigures(const Browser& browser, HDC dc, int list_id, const ListFigures& figures,
+                const RECT& area) {
+  const ListFigures samples = FigureColumnSamples(browser, list_id);
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
   const int gap = ColumnGap(dc);
@@ -111,7 +112,7 @@ void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item) {
   item.itemHeight = static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
 }
 
-bool DrawListItem(const DRAWITEMSTRUCT& item) {
+bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item) {
   const int list_id = static_cast<int>(item.CtlID);
   if (item.CtlType != ODT_LISTBOX || !IsBrowserList(list_id)) return false;
   HDC dc = item.hDC;
@@ -133,10 +134,10 @@ bool DrawListItem(const DRAWITEMSTRUCT& item) {
   GetTextMetricsW(dc, &metrics);
   RECT inside = {area.left + metrics.tmAveCharWidth / 2, area.top,
                  area.right - metrics.tmAveCharWidth / 2, area.bottom};
-  const ListFigures figures = ListItemFigures(list_id, static_cast<int>(item.itemID),
+  const ListFigures figures = ListItemFigures(browser, list_id, static_cast<int>(item.itemID),
                                               static_cast<ItemValue>(item.itemData));
   RECT name_area = inside;
-  name_area.right = DrawFigures(dc, list_id, figures, inside);
+  name_area.right = DrawFigures(browser, dc, list_id, figures, inside);
   const std::wstring name = ItemName(item.hwndItem, item.itemID, name_area.right - name_area.left);
   DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &name_area,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -156,13 +157,13 @@ void RepaintListSelection(HWND list) {
   }
 }
 
-ListTextMeasures MeasureListTexts(HWND list, int list_id) {
+ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id) {
   const FontDc font(list);
   TEXTMETRICW metrics = {};
   GetTextMetricsW(font.dc, &metrics);
   ListTextMeasures measures;
   measures.char_width = metrics.tmAveCharWidth;
-  const ListFigures samples = FigureColumnSamples(list_id);
+  const ListFigures samples = FigureColumnSamples(browser, list_id);
   const int gap = ColumnGap(font.dc);
   for (int i = 0; i < samples.count; ++i) {
     measures.figures_width += gap + TextWidth(font.dc, WideFromUtf8(samples.columns[i]));

@@ -7,11 +7,14 @@
 
 #include <windows.h>
 
+struct Browser;  // browser_state.h
+
 // WM_MEASUREITEM: the height of an item in the dialog's font.
 void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item);
 
-// WM_DRAWITEM for an item of one of the lists; false for any other control.
-bool DrawListItem(const DRAWITEMSTRUCT& item);
+// WM_DRAWITEM for an item of one of the lists, its figures from `browser`;
+// false for any other control.
+bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item);
 
 // A list gained or lost the keyboard: its selection changes colour.
 void RepaintListSelection(HWND list);
@@ -23,4 +26,4 @@ struct ListTextMeasures {
   int char_width = 0;
   int figures_width = 0;
 };
-ListTextMeasures MeasureListTexts(HWND list, int list_id);
+ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id);

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "browser_window_win32.h"
 #include "control_ids.h"
 #include "list_keys.h"
-#include "out_of_memory.h"
 #include "tooltips_win32.h"
 #include "unicode_names.h"
 
@@ -61,16 +61,17 @@ void TypeCharacter(HWND list, wchar_t character) {
   if (character < L' ' || character == 0x7F) return;
   if (character >= 0xD800 && character <= 0xDFFF) return;
   const wchar_t one[] = {character, L'\0'};
+  BrowserWindow* window = BrowserWindowOf(GetParent(list));
+  if (!window) return;
   const std::uint32_t time_ms = static_cast<std::uint32_t>(GetMessageTime());
   for (const char byte : Utf8FromWide(one)) {
-    OnListCharacter(GetParent(list), GetDlgCtrlID(list), byte, time_ms);
+    OnListCharacter(window->browser, GetDlgCtrlID(list), byte, time_ms);
   }
 }
 
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
   if (IsTooltipMouseMessage(message))
     RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam);
-  ListKey key;
   switch (message) {
     case WM_GETDLGCODE: {
       // Without this the dialog takes Enter for its default button.
@@ -82,12 +83,16 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       return code;
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
+    case WM_SYSKEYDOWN: {
+      ListKey key = ListKey::kEnter;  // what KeyOf found, when it answers true
       if (KeyOf(message, wparam, key)) {
-        OnListKey(GetParent(list), GetDlgCtrlID(list), key);
+        if (BrowserWindow* window = BrowserWindowOf(GetParent(list))) {
+          OnListKey(window->browser, GetDlgCtrlID(list), key);
+        }
         return 0;
       }
       break;
+    }
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
       // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T, Ctrl+B) have been
@@ -110,7 +115,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
   try {
     return HandleListMessage(list, message, wparam, lparam);
   } catch (const std::bad_alloc&) {
-    QuitShowingOutOfMemory();
+    QuitShowingOutOfMemoryIn(GetParent(list));
   }
 }
 

@@ -20,8 +20,7 @@ constexpr UINT kLoadTimerMs = 200;
 
 namespace win32 {
 
-void StartLoad(DialogHandle dialog, LoadJob& job) {
-  HWND window = static_cast<HWND>(dialog);
+void StartLoad(HWND window, LoadJob& job) {
   SetTimer(window, kLoadTimer, kLoadTimerMs, nullptr);
   // The worker touches only the job, which outlives it (WaitForLoad joins
   // it before the job goes), and the dialog's handle: a message posted after
@@ -32,20 +31,20 @@ void StartLoad(DialogHandle dialog, LoadJob& job) {
   });
 }
 
-void WaitForLoad(DialogHandle dialog, LoadJob& job) {
-  KillTimer(static_cast<HWND>(dialog), kLoadTimer);
+void WaitForLoad(HWND window, LoadJob& job) {
+  KillTimer(window, kLoadTimer);
   if (job.worker.joinable()) job.worker.join();
 }
 
 }  // namespace win32
 
-bool HandleLoadMessage(HWND dialog, UINT message, WPARAM wparam) {
+bool HandleLoadMessage(Browser& browser, UINT message, WPARAM wparam) {
   if (message == WM_TIMER && wparam == kLoadTimer) {
-    OnLoadProgress(dialog);
+    OnLoadProgress(browser);
     return true;
   }
   if (message == kLoadEndedMessage) {
-    OnLoadEnded(dialog);
+    OnLoadEnded(browser);
     return true;
   }
   return false;

@@ -5,31 +5,20 @@
 
 #include <cstring>
 
-#include "dialog_controls.h"
 #include "unicode_names.h"
-
-namespace {
-
-HWND Control(DialogHandle dialog, int control_id) {
-  return DialogControl(static_cast<HWND>(dialog), control_id);
-}
-
-}  // namespace
 
 namespace win32 {
 
-void SelectListItem(DialogHandle dialog, int list_id, int position) {
+void SelectListItem(HWND list, int position) {
   // LB_SETCURSEL scrolls the item into view and sends no LBN_SELCHANGE.
-  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, position, 0);
+  SendMessageW(list, LB_SETCURSEL, position, 0);
 }
 
-void ClearListSelection(DialogHandle dialog, int list_id) {
-  SendMessageW(Control(dialog, list_id), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-}
+void ClearListSelection(HWND list) { SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0); }
 
-void RingBell(DialogHandle) { MessageBeep(MB_OK); }
+void RingBell() { MessageBeep(MB_OK); }
 
-void CopyToClipboard(DialogHandle dialog, const std::string& text) {
+void CopyToClipboard(HWND owner, const std::string& text) {
   // As UTF-16, which Windows offers as ANSI text too; names may hold any
   // character.
   const std::wstring wide = WideFromUtf8(text);
@@ -43,12 +32,15 @@ void CopyToClipboard(DialogHandle dialog, const std::string& text) {
   }
   std::memcpy(target, wide.c_str(), bytes);
   GlobalUnlock(memory);
-  if (!OpenClipboard(static_cast<HWND>(dialog))) {
+  if (!OpenClipboard(owner)) {
     GlobalFree(memory);
     return;
   }
   EmptyClipboard();
-  // The clipboard owns the memory once it has taken it.
+  // The clipboard owns the memory once it has taken it; when it refuses it,
+  // the memory is still ours. (cppcheck's windows library has
+  // SetClipboardData take it either way.)
+  // cppcheck-suppress doubleFree
   if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
   CloseClipboard();
 }

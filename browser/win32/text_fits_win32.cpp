@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "dialog_controls.h"
 #include "dialog_ops_win32.h"
 #include "unicode_names.h"
 
 namespace win32 {
 
-bool TextFits(DialogHandle dialog, int control_id, const char* text) {
-  HWND control = GetDlgItem(static_cast<HWND>(dialog), control_id);
+bool TextFits(HWND dialog, int control_id, const char* text) {
+  HWND control = GetDlgItem(dialog, control_id);
   if (!control) return true;
   RECT client;
   GetClientRect(control, &client);
@@ -19,7 +18,7 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
   HDC dc = GetDC(control);
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  bool fits;
+  bool fits = true;
   if (IsGroupBox(control)) {
     // The caption stands on the frame, a character's width in from each end.
     TEXTMETRICW metrics = {};

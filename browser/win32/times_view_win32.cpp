@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "browser.h"
+#include "browser_window_win32.h"
 #include "dialog_ops_win32.h"
-#include "navigation.h"
-#include "out_of_memory.h"
 #include "times_view.h"
 #include "unicode_names.h"
 
@@ -30,9 +29,10 @@ constexpr int kWindowHeight = 480;
 
 // What the window keeps, in its user data from WM_CREATE to WM_NCDESTROY.
 struct TimesWindow {
-  HWND browser = nullptr;  // the dialog that owns the view, where a row is chosen
-  HWND list = nullptr;     // the list view
-  TimesView view;          // its rows and their order
+  HWND dialog = nullptr;       // the browser dialog that owns the view
+  Browser* browser = nullptr;  // that dialog's browser, whose Functions the view shows
+  HWND list = nullptr;         // the list view
+  TimesView view;              // its rows and their order
   // The column of each list view column. A report view draws its column 0
   // on the left whatever format it is given, so the names are column 0,
   // shown last (LVM_SETCOLUMNORDERARRAY), and the figures the columns after
@@ -45,11 +45,10 @@ int ColumnIndexOf(const TimesWindow& record, TimesColumn column) {
   const auto found = std::find(record.columns.begin(), record.columns.end(), column);
   return found == record.columns.end() ? -1 : static_cast<int>(found - record.columns.begin());
 }
-// The column of list view column `index`; false for none.
-bool ColumnAt(const TimesWindow& record, int index, TimesColumn& column) {
-  if (index < 0 || static_cast<std::size_t>(index) >= record.columns.size()) return false;
-  column = record.columns[static_cast<std::size_t>(index)];
-  return true;
+// The column of list view column `index`, if there is one.
+std::optional<TimesColumn> ColumnAt(const TimesWindow& record, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= record.columns.size()) return std::nullopt;
+  return record.columns[static_cast<std::size_t>(index)];
 }
 
 TimesWindow* RecordOf(HWND window) {
@@ -94,7 +93,7 @@ void ShowSortArrow(const TimesWindow& record) {
 // a comparison that begins or ends adds or takes away the changes.
 void SetColumns(TimesWindow& record) {
   std::vector<TimesColumn> wanted = {TimesColumn::kName};
-  for (const TimesColumn column : TimesColumnsShown()) {
+  for (const TimesColumn column : TimesColumnsShown(*record.browser)) {
     if (column != TimesColumn::kName) wanted.push_back(column);
   }
   if (wanted == record.columns) return;
@@ -121,10 +120,10 @@ void SetColumns(TimesWindow& record) {
 }
 
 // Shows the functions of Functions, as the logic has just listed them.
-void Refill(TimesWindow& record) {
+void RefillTimesWindow(TimesWindow& record) {
   SelectRow(record.list, -1);
   SetColumns(record);
-  FillTimesView(record.view, ListedFunctions());
+  FillTimesView(*record.browser, record.view);
   // The list view keeps only the count; it asks for the texts as it draws.
   SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
   SelectRow(record.list, record.view.rows.empty() ? -1 : 0);
@@ -135,7 +134,10 @@ void Refill(TimesWindow& record) {
 bool Create(HWND window, const CREATESTRUCTW& creation) {
   auto* record = new TimesWindow;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
-  record->browser = static_cast<HWND>(creation.lpCreateParams);
+  // The dialog's own instance data, handed over by ShowTimesView.
+  auto& owner = *static_cast<BrowserWindow*>(creation.lpCreateParams);
+  record->dialog = owner.port.window();
+  record->browser = &owner.browser;
   record->list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
                                      LVS_SINGLESEL | LVS_SHOWSELALWAYS,
@@ -145,8 +147,8 @@ bool Create(HWND window, const CREATESTRUCTW& creation) {
   SendMessageW(record->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                LVS_EX_FULLROWSELECT);
   // The browser's own font, so the view reads like the lists beside it.
-  SendMessageW(record->list, WM_SETFONT, SendMessageW(record->browser, WM_GETFONT, 0, 0), FALSE);
-  Refill(*record);
+  SendMessageW(record->list, WM_SETFONT, SendMessageW(record->dialog, WM_GETFONT, 0, 0), FALSE);
+  RefillTimesWindow(*record);
   return true;
 }
 
@@ -154,12 +156,13 @@ bool Create(HWND window, const CREATESTRUCTW& creation) {
 void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
   if (!(info.item.mask & LVIF_TEXT) || info.item.cchTextMax <= 0) return;
   const int position = TimesRowPosition(record.view, info.item.iItem);
-  const auto& listed = ListedFunctions();
+  const auto& listed = record.browser->navigation.listed;
   std::wstring text;
-  TimesColumn column;
-  if (position >= 0 && static_cast<std::size_t>(position) < listed.size() &&
-      ColumnAt(record, info.item.iSubItem, column)) {
-    text = ShownWide(TimesCellText(*listed[static_cast<std::size_t>(position)], column).c_str());
+  const std::optional<TimesColumn> column = ColumnAt(record, info.item.iSubItem);
+  if (position >= 0 && static_cast<std::size_t>(position) < listed.size() && column) {
+    text = ShownWide(
+        TimesCellText(*record.browser, *listed[static_cast<std::size_t>(position)], *column)
+            .c_str());
   }
   // The list view's buffer is short (260 characters under Wine): a longer
   // name is cut there, as the column's width cuts it anyway.
@@ -172,14 +175,14 @@ void AnswerCell(const TimesWindow& record, NMLVDISPINFOW& info) {
 // The list view's own type-ahead, which in a virtual list asks the owner.
 LRESULT FindRow(const TimesWindow& record, const NMLVFINDITEMW& find) {
   if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
-  return FindTimesRow(record.view, ListedFunctions(), Utf8FromWide(find.lvfi.psz), find.iStart);
+  return FindTimesRow(*record.browser, record.view, Utf8FromWide(find.lvfi.psz), find.iStart);
 }
 
 void SortBy(TimesWindow& record, int index) {
-  TimesColumn column;
-  if (!ColumnAt(record, index, column)) return;
+  const std::optional<TimesColumn> column = ColumnAt(record, index);
+  if (!column) return;
   const int row =
-      OnTimesHeaderClick(record.view, ListedFunctions(), column, SelectedRow(record.list));
+      OnTimesHeaderClick(*record.browser, record.view, *column, SelectedRow(record.list));
   SelectRow(record.list, row);
   ShowSortArrow(record);
   InvalidateRect(record.list, nullptr, TRUE);
@@ -195,12 +198,12 @@ LRESULT AnswerList(HWND window, TimesWindow& record, NMHDR& header) {
     case LVN_COLUMNCLICK: SortBy(record, reinterpret_cast<NMLISTVIEW&>(header).iSubItem); return 0;
     case NM_DBLCLK: {
       const int row = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
-      if (row >= 0) ChooseTimesRow(record.browser, record.view, row);
+      if (row >= 0) ChooseTimesRow(*record.browser, record.view, row);
       return 0;
     }
     case LVN_KEYDOWN: {
       const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
-      if (key == VK_RETURN) ChooseTimesRow(record.browser, record.view, SelectedRow(record.list));
+      if (key == VK_RETURN) ChooseTimesRow(*record.browser, record.view, SelectedRow(record.list));
       // Closed once the list view is out of its key handler.
       if (key == VK_ESCAPE) PostMessageW(window, WM_CLOSE, 0, 0);
       return 0;
@@ -242,7 +245,8 @@ LRESULT CALLBACK TimesProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   try {
     return HandleTimesMessage(window, message, wparam, lparam);
   } catch (const std::bad_alloc&) {
-    QuitShowingOutOfMemory();
+    // The view is owned by the browser dialog, which owns the message box too.
+    QuitShowingOutOfMemoryIn(GetWindow(window, GW_OWNER));
   }
 }
 
@@ -289,36 +293,36 @@ HWND FindTimesWindow(HWND browser) {
 
 namespace win32 {
 
-void ShowTimesView(DialogHandle dialog) {
-  HWND browser = static_cast<HWND>(dialog);
+void ShowTimesView(BrowserWindow& owner) {
+  HWND browser = owner.port.window();
   if (HWND open = FindTimesWindow(browser)) {
     if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
     SetForegroundWindow(open);
     return;
   }
-  auto instance = static_cast<HINSTANCE>(BrowserInstance());
+  HINSTANCE instance = owner.instance;
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
   if (!RegisterTimesClass(instance)) {
-    RingBell(dialog);
+    RingBell();
     return;
   }
   // Owned by the browser: it stays above it, goes with it and ends with it.
   HWND window = CreateWindowExW(0, kTimesClass, kTimesTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, kWindowWidth, kWindowHeight, browser, nullptr,
-                                instance, browser);
+                                instance, &owner);
   if (!window) {
-    RingBell(dialog);
+    RingBell();
     return;
   }
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
 }
 
-void RefillTimesView(DialogHandle dialog) {
-  HWND window = FindTimesWindow(static_cast<HWND>(dialog));
+void RefillTimesView(HWND dialog) {
+  HWND window = FindTimesWindow(dialog);
   if (!window) return;
-  if (TimesWindow* record = RecordOf(window)) Refill(*record);
+  if (TimesWindow* record = RecordOf(window)) RefillTimesWindow(*record);
 }
 
 }  // namespace win32

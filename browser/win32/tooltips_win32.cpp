@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "browser_window_win32.h"
 #include "control_ids.h"
-#include "dialog_controls.h"
 #include "tooltips.h"
 #include "unicode_names.h"
 
@@ -126,17 +126,17 @@ void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, 
   SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-bool AnswerTooltipText(HWND dialog, NMHDR* header) {
+bool AnswerTooltipText(BrowserWindow& window, NMHDR* header) {
   if (header->code != TTN_GETDISPINFOW) return false;
   auto* request = reinterpret_cast<NMTTDISPINFOW*>(header);
   // The tooltip copies the text before the next request.
-  static std::wstring text;
+  std::wstring& text = window.controls.tip_text;
   std::string tip;
   if (request->uFlags & TTF_IDISHWND) {
     HWND list = reinterpret_cast<HWND>(header->idFrom);
-    tip = ListItemTip(GetDlgCtrlID(list), ItemUnderMouse(list));
+    tip = ListItemTip(window.browser, GetDlgCtrlID(list), ItemUnderMouse(list));
   } else {
-    tip = PanelTip(dialog, static_cast<int>(header->idFrom));
+    tip = PanelTip(window.browser, static_cast<int>(header->idFrom));
   }
   text = ShownWide(tip);
   request->lpszText = text.data();

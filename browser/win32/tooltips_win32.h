@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+struct BrowserWindow;  // browser_window_win32.h
+
 // Creates the dialog's tooltip window and registers the lists and panels.
 void AddTooltips(HWND dialog);
 
@@ -19,6 +21,6 @@ bool IsTooltipMouseMessage(UINT message);
 // item now under the mouse.
 void RelayMouseToTooltip(HWND dialog, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Answers a tooltip's request for its text (TTN_GETDISPINFOW); false for any
-// other notification.
-bool AnswerTooltipText(HWND dialog, NMHDR* header);
+// Answers a tooltip's request for its text (TTN_GETDISPINFOW) from the
+// browser of dialog `window`; false for any other notification.
+bool AnswerTooltipText(BrowserWindow& window, NMHDR* header);

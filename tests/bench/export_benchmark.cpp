@@ -11,7 +11,9 @@
 #include <string>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "diagnostics.h"
 #include "dot_writer.h"
 #include "report_generator.h"

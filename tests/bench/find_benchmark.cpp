@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "find.h"
 #include "function_list.h"
 #include "function_names.h"
+#include "memory_dialog.h"
 #include "navigation.h"
 
 namespace {
@@ -31,11 +33,12 @@ const std::vector<FunctionElement>& Functions() {
   return functions;
 }
 
-void ListAll() {
+// Functions lists every name, as after a refill of `browser`.
+void ListAll(Browser& browser) {
   std::vector<const FunctionElement*> listed;
   listed.reserve(Functions().size());
   for (const FunctionElement& function : Functions()) listed.push_back(&function);
-  StartNavigation(std::move(listed));
+  StartNavigation(browser.navigation, std::move(listed));
 }
 
 const char* const kTexts[] = {"Insert_Unique", "FUNCTION_999999", "no_such_name"};
@@ -43,11 +46,12 @@ const char* const kTexts[] = {"Insert_Unique", "FUNCTION_999999", "no_such_name"
 // The search as the box makes it when it opens after a refill.
 void BM_FirstFindAfterRefill(benchmark::State& state) {
   const char* text = kTexts[state.range(0)];
+  MemoryBrowser shown{ProgramRunner{}};
   for (auto _ : state) {
     state.PauseTiming();
-    ListAll();
+    ListAll(shown.browser);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(FindFunctions(text, kFindListLimit));
+    benchmark::DoNotOptimize(FindFunctions(shown.browser, text, kFindListLimit));
   }
   state.SetLabel(text);
 }
@@ -56,9 +60,12 @@ BENCHMARK(BM_FirstFindAfterRefill)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 // Each search after it, as the user types.
 void BM_FindAgain(benchmark::State& state) {
   const char* text = kTexts[state.range(0)];
-  ListAll();
-  FindFunctions("", kFindListLimit);
-  for (auto _ : state) benchmark::DoNotOptimize(FindFunctions(text, kFindListLimit));
+  MemoryBrowser shown{ProgramRunner{}};
+  ListAll(shown.browser);
+  FindFunctions(shown.browser, "", kFindListLimit);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindFunctions(shown.browser, text, kFindListLimit));
+  }
   state.SetLabel(text);
 }
 BENCHMARK(BM_FindAgain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

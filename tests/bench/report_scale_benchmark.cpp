@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "diagnostics.h"
 #include "name_table.h"
 #include "report_generator.h"

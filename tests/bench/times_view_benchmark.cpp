@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "function_list.h"
 #include "function_names.h"
+#include "memory_dialog.h"
 #include "times_view.h"
 
 namespace {
@@ -42,19 +44,21 @@ const std::vector<FunctionElement>& Functions() {
   return functions;
 }
 
-std::vector<const FunctionElement*> Listed() {
+// Functions lists every function, as after a refill of `browser`.
+void ListAll(Browser& browser) {
   std::vector<const FunctionElement*> listed;
   listed.reserve(Functions().size());
   for (const FunctionElement& function : Functions()) listed.push_back(&function);
-  return listed;
+  browser.navigation.listed = std::move(listed);
 }
 
 // Ctrl+T, or a refill while the view is open.
 void BM_FillTimesView(benchmark::State& state) {
-  const auto listed = Listed();
+  MemoryBrowser shown{ProgramRunner{}};
+  ListAll(shown.browser);
   for (auto _ : state) {
     TimesView view;
-    FillTimesView(view, listed);
+    FillTimesView(shown.browser, view);
     benchmark::DoNotOptimize(view.rows.data());
   }
 }
@@ -62,12 +66,13 @@ BENCHMARK(BM_FillTimesView)->Unit(benchmark::kMillisecond);
 
 // A click on each header in turn: 0 Self, 1 Total, 2 % time, 3 Calls, 4 Name.
 void BM_HeaderClick(benchmark::State& state) {
-  const auto listed = Listed();
+  MemoryBrowser shown{ProgramRunner{}};
+  ListAll(shown.browser);
   TimesView view;
-  FillTimesView(view, listed);
+  FillTimesView(shown.browser, view);
   const auto column = static_cast<TimesColumn>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(OnTimesHeaderClick(view, listed, column, 12345));
+    benchmark::DoNotOptimize(OnTimesHeaderClick(shown.browser, view, column, 12345));
   }
   state.SetLabel(TimesColumnTitle(column));
 }

@@ -20,7 +20,9 @@
 #include <sanitizer/allocator_interface.h>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "comparison.h"
 #include "diagnostics.h"
 #include "diff_writers.h"

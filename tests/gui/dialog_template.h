@@ -8,19 +8,19 @@
 #include <vector>
 
 struct TemplateItem {
-  DWORD style;             // window style of the control
-  short x, y, cx, cy;      // position and size in dialog units
-  WORD id;                 // control id
+  DWORD style = 0;                     // window style of the control
+  short x = 0, y = 0, cx = 0, cy = 0;  // position and size in dialog units
+  WORD id = 0;                         // control id
   std::string class_name;  // "Button", "Edit", "Static", "ListBox", ... or the class text
   std::string text;        // the control's text; "#N" for a resource ordinal
 };
 
 struct DialogTemplate {
-  DWORD style;                      // the dialog's window style
-  short cx, cy;                     // its size in dialog units
-  bool has_menu;                    // whether a menu is named
+  DWORD style = 0;                  // the dialog's window style
+  short cx = 0, cy = 0;             // its size in dialog units
+  bool has_menu = false;            // whether a menu is named
   std::string caption;              // title bar text
-  WORD point_size;                  // font size, with DS_SETFONT
+  WORD point_size = 0;              // font size, with DS_SETFONT
   std::string font;                 // font face, with DS_SETFONT
   std::vector<TemplateItem> items;  // controls in template order
 };

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -383,6 +384,7 @@ std::string ListItem(HWND dialog, int list_id, int index) {
 std::vector<std::string> ListItems(HWND dialog, int list_id) {
   std::vector<std::string> items;
   int count = ListCount(dialog, list_id);
+  items.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) items.push_back(ListItem(dialog, list_id, i));
   return items;
 }
@@ -455,6 +457,7 @@ std::string ListViewCell(const App& app, HWND list, int row, int column) {
 std::vector<std::string> ListViewColumn(const App& app, HWND list, int column) {
   std::vector<std::string> texts;
   const int count = ListViewCount(list);
+  texts.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int row = 0; row < count; ++row) texts.push_back(ListViewCell(app, list, row, column));
   return texts;
 }
@@ -676,6 +679,7 @@ std::string ShownTooltip(HWND dialog) {
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers) {
   ToFront(dialog);
   std::vector<INPUT> inputs;
+  inputs.reserve(2 * modifiers.size() + 2);
   for (WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, 0));
   const DWORD extended = (key == VK_LEFT || key == VK_RIGHT) ? KEYEVENTF_EXTENDEDKEY : 0;
   inputs.push_back(KeyInput(key, extended));

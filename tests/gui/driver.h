@@ -169,9 +169,9 @@ std::string ShownTooltip(HWND dialog);
 // --- Message boxes and the open-file dialog -------------------------------
 
 struct MessageBoxSeen {
-  HWND window;          // the box
-  std::string caption;  // its title
-  std::string text;     // its message (static 0xFFFF)
+  HWND window = nullptr;  // the box
+  std::string caption;    // its title
+  std::string text;       // its message (static 0xFFFF)
 };
 
 // Waits for a message box of the program with this caption; false on time-out.

@@ -39,7 +39,7 @@ void AppendUtf16(std::string& out, const std::string& text) {
   if (!small) return ::testing::AssertionFailure() << "cannot read small.txt";
   std::string head;
   char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, small)) > 0;) {
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, small)) > 0;) {
     head.append(buffer, got);
   }
   std::fclose(small);

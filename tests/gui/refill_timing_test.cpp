@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "control_ids.h"
+#include "dialog_messages_win32.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -45,7 +46,7 @@ void Measure(int functions, Timing& timing) {
   double best = 1e12;
   for (int round = 0; round < 3; ++round) {
     QueryPerformanceCounter(&before);
-    SendMessageA(browser, WM_INITDIALOG, 0, 0);
+    SendMessageA(browser, kRefillMessage, 0, 0);
     QueryPerformanceCounter(&after);
     best = std::min(best, Milliseconds(before, after));
   }
@@ -91,7 +92,7 @@ TEST(BigReport, FiftyThousandFunctionsAreAllListedAfterFillRefillAndClose) {
 
   LARGE_INTEGER before, after;
   QueryPerformanceCounter(&before);
-  SendMessageA(browser, WM_INITDIALOG, 0, 0);
+  SendMessageA(browser, kRefillMessage, 0, 0);
   QueryPerformanceCounter(&after);
   const double refill_ms = Milliseconds(before, after);
   ASSERT_NO_FATAL_FAILURE(ExpectWholeChainListed(browser, kFunctions));

@@ -29,10 +29,10 @@ struct StartUpCase {
 // A file this test holds open without sharing, as a program writing it would:
 // calltree.exe cannot open it.
 struct LockedFile {
-  LockedFile() : path(gui::MakeTempDirectory() + "\\locked.txt") {
-    handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
+  LockedFile()
+      : path(gui::MakeTempDirectory() + "\\locked.txt"),
+        handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~LockedFile() { CloseHandle(handle); }
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;

@@ -104,8 +104,8 @@ struct ChosenPanels {
   std::string parent_caption;
   std::string parent_text;
   std::vector<std::string> functions;
-  LONG function_text_style;
-  LONG arc_text_style;
+  LONG function_text_style = 0;
+  LONG arc_text_style = 0;
 };
 
 void ChooseMiddleOf(const std::vector<std::string>& names, ChosenPanels& shown) {

@@ -384,8 +384,9 @@ TEST(ListDrawing, ARowWithAWideCountKeepsItsTimeInLineWithTheOthers) {
     const std::string calls = kCalls[i];
     const std::string index = std::to_string(i + 2);
     text += "                1.00    0.00 " + calls + "     main [1]\n";
-    text += "[" + index + "]     33.3    1.00    0.00 " + calls.substr(calls.find('/') + 1) +
-            "         same [" + index + "]\n";
+    text += "[" + index + "]     33.3    1.00    0.00 ";
+    text += calls.substr(calls.find('/') + 1);
+    text += "         same [" + index + "]\n";
     text += "-----------------------------------------------\n";
   }
   std::string report = gui::MakeTempDirectory() + "\\wide.txt";

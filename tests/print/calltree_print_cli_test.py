@@ -379,14 +379,21 @@ def seconds(line):
     return round(self_time + float(words[words.index(b"children") + 1]), 2)
 
 
-top = check_run("top", ["--top", "3", SAMPLE], 0)
-top_blocks = [block.split(b"\n") for block in top.split(b"\n\n") if block]
-check("top count", len(top_blocks) == 3, top[:300])
-times = [seconds(block[1]) for block in top_blocks]
-check("top order", times == sorted(times, reverse=True), times)
 all_times = sorted((seconds(block.split(b"\n")[1]) for block in text.split(b"\n\n") if block),
                    reverse=True)
-check("top is the most", times == all_times[:3], (times, all_times[:5]))
+# A cut of a few, of more than half, of all but one, of every function and of
+# more than there are (the sample has 9), in the text and in the table.
+count = len(all_times)
+for n in (3, 5, count - 1, count, count + 1):
+    label = f"top {n}"
+    top = check_run(label, ["--top", str(n), SAMPLE], 0)
+    top_blocks = [block.split(b"\n") for block in top.split(b"\n\n") if block]
+    check(label + " count", len(top_blocks) == min(n, count), top[:300])
+    times = [seconds(block[1]) for block in top_blocks]
+    check(label + " order", times == sorted(times, reverse=True), times)
+    check(label + " is the most", times == all_times[:n], (times, all_times))
+    rows = check_run("table " + label, ["--format", "table", "--top", str(n), SAMPLE], 0)
+    check("table " + label + " rows", len(rows.splitlines()) == 1 + min(n, count), rows[:300])
 by_name = text_entries(["--sort", "name"])
 check("sort name", by_name == sorted(by_name) and len(by_name) == len(text_entries([])),
       by_name[:5])

@@ -306,10 +306,12 @@ try:
         check(label + ": first", got[:1] == [first], got[:3])
         if options[1:] == ["name"]:
             check(label + ": in order", got == sorted(got), got)
-        # --top N keeps the first N of that order.
-        top = diff(label + " --top 2", report(base), report(new), *options, "--top", "2")
-        check(label + " --top 2", [f["name"] for f in top["functions"]] == got[:2],
-              [f["name"] for f in top["functions"]])
+        # --top N keeps the first N of that order: a few, all but one, all
+        # (each pair has 6 functions).
+        for n in (2, 5, len(got)):
+            top = diff(f"{label} --top {n}", report(base), report(new), *options, "--top", str(n))
+            check(f"{label} --top {n}", [f["name"] for f in top["functions"]] == got[:n],
+                  [f["name"] for f in top["functions"]])
 
     # The text: both totals and their change in the header; a change
     # within two sample periods (0.02 s here) marked as noise, a larger one not.

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
 #include "json_check.h"
 #include "model_check.h"
 #include "name_table.h"

@@ -12,12 +12,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "control_ids.h"
+#include "dialog_messages_win32.h"
 #include "driver.h"
 
 namespace {
@@ -106,10 +108,8 @@ bool Round(const std::string& program, const std::string& report, int functions,
   QueryPerformanceCounter(&after);
   figures.start_ms = Milliseconds(before, after);
 
-  std::vector<double> refills;
-  for (int refill = 0; refill < 3; ++refill) {
-    refills.push_back(TimedSend(browser, WM_INITDIALOG, 0, 0));
-  }
+  std::array<double, 3> refills{};
+  for (double& refill : refills) refill = TimedSend(browser, kRefillMessage, 0, 0);
   std::sort(refills.begin(), refills.end());
   figures.refill_ms = refills[1];
   if (gui::ListCount(browser, IDC_FUNCTIONS) != functions) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "dot_writer.h"
 #include "json_check.h"
 #include "model_check.h"

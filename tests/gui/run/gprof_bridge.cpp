@@ -137,6 +137,7 @@ int main() {
   LocalFree(argv);
 
   std::vector<char*> unix_argv;
+  unix_argv.reserve(words.size() + 1);
   for (std::string& word : words) unix_argv.push_back(word.data());
   unix_argv.push_back(nullptr);
   // Standard error may be the same file as our own stderr; flush before the

@@ -24,7 +24,8 @@ namespace {
 constexpr DWORD kRunTimeoutMs = 120000;
 
 std::string OneLine(std::string text) {
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " / ");
+  for (std::size_t at = 0; (at = text.find("\r\n")) != std::string::npos;)
+    text.replace(at, 2, " / ");
   return text;
 }
 

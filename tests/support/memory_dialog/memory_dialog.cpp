@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "control_ids.h"
-#include "dialog_ops.h"
 #include "find.h"
+#include "list_events.h"
 #include "load_events.h"
 #include "load_job.h"
 #include "memory_message_box.h"
@@ -21,8 +21,8 @@ namespace {
   std::abort();
 }
 
-MemoryList& ListOf(DialogHandle dialog, int list_id, const char* what) {
-  auto& lists = MemoryDialogOf(dialog).lists;
+MemoryList& ListOf(MemoryDialog& dialog, int list_id, const char* what) {
+  auto& lists = dialog.lists;
   auto found = lists.find(list_id);
   if (found == lists.end()) NoSuchControl(what, list_id);
   return found->second;
@@ -50,39 +50,40 @@ std::map<int, std::string> TemplateTexts() {
   };
 }
 
-DialogHandle HandleOf(MemoryDialog& dialog) { return &dialog; }
-
-MemoryDialog& MemoryDialogOf(DialogHandle dialog) {
-  if (!dialog) {
-    std::fprintf(stderr, "in-memory dialog: no dialog handle\n");
+Browser& BrowserOf(MemoryDialog& dialog) {
+  if (!dialog.browser) {
+    std::fprintf(stderr, "in-memory dialog: no browser made on it\n");
     std::abort();
   }
-  return *static_cast<MemoryDialog*>(dialog);
+  return *dialog.browser;
 }
 
-// The dialog operations.
+MemoryBrowser::MemoryBrowser(const ProgramRunner& runner, StartUpReports named)
+    : browser(dialog, runner, std::move(named)) {
+  dialog.browser = &browser;
+}
 
-namespace {
+// The dialog's operations.
 
-void EmptyList(DialogHandle dialog, int list_id) {
-  MemoryList& list = ListOf(dialog, list_id, "EmptyList");
+void MemoryDialog::EmptyList(int list_id) {
+  MemoryList& list = ListOf(*this, list_id, "EmptyList");
   list.items.clear();
   list.selected = -1;
 }
 
-void BeginListUpdate(DialogHandle dialog, int list_id, int expected_items) {
-  MemoryList& list = ListOf(dialog, list_id, "BeginListUpdate");
+void MemoryDialog::BeginListUpdate(int list_id, int expected_items) {
+  MemoryList& list = ListOf(*this, list_id, "BeginListUpdate");
   ++list.open_updates;
   list.expected_items = expected_items;
   list.appended_in_update = 0;
 }
 
-void EndListUpdate(DialogHandle dialog, int list_id) {
-  --ListOf(dialog, list_id, "EndListUpdate").open_updates;
+void MemoryDialog::EndListUpdate(int list_id) {
+  --ListOf(*this, list_id, "EndListUpdate").open_updates;
 }
 
-bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValue value) {
-  MemoryList& list = ListOf(dialog, list_id, "AppendListItem");
+bool MemoryDialog::AppendListItem(int list_id, const char* text, ItemValue value) {
+  MemoryList& list = ListOf(*this, list_id, "AppendListItem");
   if (list.room >= 0 && list.items.size() >= static_cast<std::size_t>(list.room)) {
     ++list.refused;
     return false;
@@ -96,49 +97,43 @@ bool AppendListItem(DialogHandle dialog, int list_id, const char* text, ItemValu
   return true;
 }
 
-void SelectFirstItem(DialogHandle dialog, int list_id) {
-  MemoryList& list = ListOf(dialog, list_id, "SelectFirstItem");
+void MemoryDialog::SelectFirstItem(int list_id) {
+  MemoryList& list = ListOf(*this, list_id, "SelectFirstItem");
   if (!list.items.empty()) list.selected = 0;
 }
 
-ListSelection GetListSelection(DialogHandle dialog, int list_id) {
-  const MemoryList& list = ListOf(dialog, list_id, "GetListSelection");
+ListSelection MemoryDialog::GetListSelection(int list_id) {
+  const MemoryList& list = ListOf(*this, list_id, "GetListSelection");
   if (list.selected < 0) return {false, -1, 0};
   return {true, list.selected, list.items[static_cast<std::size_t>(list.selected)].value};
 }
 
-void SetControlText(DialogHandle dialog, int control_id, const char* text) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::SetControlText(int control_id, const char* text) {
+  MemoryDialog& memory = *this;
   auto found = memory.texts.find(control_id);
   if (found == memory.texts.end()) NoSuchControl("SetControlText", control_id);
   found->second = text;
   memory.text_log.emplace_back(control_id, text);
 }
 
-void FocusControl(DialogHandle dialog, int control_id) {
-  MemoryDialogOf(dialog).focus = control_id;
+void MemoryDialog::FocusControl(int control_id) { focus = control_id; }
+
+void MemoryDialog::QueueRefill() { posted.push_back(MemoryEvent::kRefill); }
+
+void MemoryDialog::QueueFunctionsSelectionChange() {
+  posted.push_back(MemoryEvent::kFunctionsSelectionChange);
 }
 
-void QueueRefill(DialogHandle dialog) {
-  MemoryDialogOf(dialog).posted.push_back(MemoryEvent::kRefill);
-}
-
-void QueueFunctionsSelectionChange(DialogHandle dialog) {
-  MemoryDialogOf(dialog).posted.push_back(MemoryEvent::kFunctionsSelectionChange);
-}
-
-void EndBrowserDialog(DialogHandle dialog, int result) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::EndBrowserDialog(int result) {
+  MemoryDialog& memory = *this;
   memory.ended = true;
   memory.end_result = result;
 }
 
-void SetDialogCaption(DialogHandle dialog, const char* text) {
-  MemoryDialogOf(dialog).caption = text;
-}
+void MemoryDialog::SetDialogCaption(const char* text) { caption = text; }
 
-void EnableControl(DialogHandle dialog, int control_id, bool enabled) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::EnableControl(int control_id, bool enabled) {
+  MemoryDialog& memory = *this;
   if (memory.texts.count(control_id) == 0 && memory.lists.count(control_id) == 0) {
     NoSuchControl("EnableControl", control_id);
   }
@@ -149,8 +144,8 @@ void EnableControl(DialogHandle dialog, int control_id, bool enabled) {
   }
 }
 
-void HandlePendingDialogEvents(DialogHandle dialog) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::HandlePendingDialogEvents() {
+  MemoryDialog& memory = *this;
   ++memory.pending_events_handled;
   if (memory.while_waiting.empty()) return;
   MemoryUserAction action = std::move(memory.while_waiting.front());
@@ -158,8 +153,8 @@ void HandlePendingDialogEvents(DialogHandle dialog) {
   action(memory);
 }
 
-FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path) {
-  MemoryDialog& memory = MemoryDialogOf(owner);
+FileChoice MemoryDialog::ChooseFile(const char* title, std::string& path) {
+  MemoryDialog& memory = *this;
   ++memory.file_dialogs_shown;
   memory.file_titles.emplace_back(title ? title : "");
   path.clear();
@@ -171,8 +166,8 @@ FileChoice ChooseFile(DialogHandle owner, const char* title, std::string& path) 
   return {true, 0};
 }
 
-void SelectListItem(DialogHandle dialog, int list_id, int position) {
-  MemoryList& list = ListOf(dialog, list_id, "SelectListItem");
+void MemoryDialog::SelectListItem(int list_id, int position) {
+  MemoryList& list = ListOf(*this, list_id, "SelectListItem");
   if (position < 0 || static_cast<std::size_t>(position) >= list.items.size()) {
     std::fprintf(stderr, "in-memory dialog: list %d has no item %d to select\n", list_id, position);
     std::abort();
@@ -180,18 +175,16 @@ void SelectListItem(DialogHandle dialog, int list_id, int position) {
   list.selected = position;
 }
 
-void ClearListSelection(DialogHandle dialog, int list_id) {
-  ListOf(dialog, list_id, "ClearListSelection").selected = -1;
+void MemoryDialog::ClearListSelection(int list_id) {
+  ListOf(*this, list_id, "ClearListSelection").selected = -1;
 }
 
-void RingBell(DialogHandle dialog) { ++MemoryDialogOf(dialog).bells; }
+void MemoryDialog::RingBell() { ++bells; }
 
-void CopyToClipboard(DialogHandle dialog, const std::string& text) {
-  MemoryDialogOf(dialog).clipboard = text;
-}
+void MemoryDialog::CopyToClipboard(const std::string& text) { clipboard = text; }
 
-int RunFindBox(DialogHandle owner) {
-  MemoryDialog& memory = MemoryDialogOf(owner);
+int MemoryDialog::RunFindBox() {
+  MemoryDialog& memory = *this;
   ++memory.find_boxes_shown;
   MemoryFindAnswer answer{"", -1, true};
   if (!memory.find_answers.empty()) {
@@ -200,16 +193,24 @@ int RunFindBox(DialogHandle owner) {
   }
   memory.find_box = std::make_shared<MemoryDialog>(FindBoxTemplate());
   MemoryDialog& box = *memory.find_box;
-  OnFindBoxCreated(HandleOf(box));
+  OnFindBoxCreated(BrowserOf(memory), box);
   box.texts[IDC_FIND_TEXT] = answer.typed;
-  OnFindTextChanged(HandleOf(box), answer.typed);
+  OnFindTextChanged(BrowserOf(memory), box, answer.typed);
   if (answer.cancel) return -1;
   box.lists[IDC_FIND_LIST].selected = answer.choose;
-  return FindBoxChoice(HandleOf(box));
+  return FindBoxChoice(box);
 }
 
-bool TextFits(DialogHandle dialog, int control_id, const char* text) {
-  const MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::ShowMessage(const char* caption, const char* text) {
+  RecordMessageBox(caption, text);
+}
+
+bool MemoryDialog::AskYesNo(const char* caption, const char* text) {
+  return RecordQuestion(caption, text);
+}
+
+bool MemoryDialog::TextFits(int control_id, const char* text) {
+  const MemoryDialog& memory = *this;
   if (memory.texts.count(control_id) == 0) NoSuchControl("TextFits", control_id);
   const auto room = memory.text_rooms.find(control_id);
   if (room == memory.text_rooms.end()) return true;
@@ -227,10 +228,10 @@ bool TextFits(DialogHandle dialog, int control_id, const char* text) {
   }
   return rows <= size.rows;
 }
-void RedrawListFigures(DialogHandle dialog) { ++MemoryDialogOf(dialog).figure_redraws; }
+void MemoryDialog::RedrawListFigures() { ++figure_redraws; }
 
-void StartLoad(DialogHandle dialog, LoadJob& job) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::StartLoad(LoadJob& job) {
+  MemoryDialog& memory = *this;
   ++memory.loads_started;
   if (memory.hold_loads) {
     memory.held_load = &job;
@@ -241,65 +242,28 @@ void StartLoad(DialogHandle dialog, LoadJob& job) {
 }
 
 // A read still held is read now, as waiting for a worker lets it finish.
-void WaitForLoad(DialogHandle dialog, LoadJob& job) {
-  MemoryDialog& memory = MemoryDialogOf(dialog);
+void MemoryDialog::WaitForLoad(LoadJob& job) {
+  MemoryDialog& memory = *this;
   ++memory.load_waits;
   if (memory.held_load != &job) return;
   memory.held_load = nullptr;
   RunLoadJob(job);
 }
 
-void ShowTimesView(DialogHandle dialog) {
-  MemoryTimesView& times = MemoryDialogOf(dialog).times;
+void MemoryDialog::ShowTimesView() {
   ++times.raised;
   if (times.open) return;
   times.open = true;
   times.selected = -1;
-  FillTimesView(times.view, ListedFunctions());
+  FillTimesView(BrowserOf(*this), times.view);
 }
 
-void RefillTimesView(DialogHandle dialog) {
-  MemoryTimesView& times = MemoryDialogOf(dialog).times;
+void MemoryDialog::RefillTimesView() {
   if (!times.open) return;
   ++times.refills;
   times.selected = -1;
-  FillTimesView(times.view, ListedFunctions());
+  FillTimesView(BrowserOf(*this), times.view);
 }
-
-constexpr DialogOps kMemoryDialogOps = {
-    EmptyList,
-    BeginListUpdate,
-    EndListUpdate,
-    AppendListItem,
-    SelectFirstItem,
-    GetListSelection,
-    SelectListItem,
-    ClearListSelection,
-    SetControlText,
-    FocusControl,
-    EnableControl,
-    SetDialogCaption,
-    QueueRefill,
-    QueueFunctionsSelectionChange,
-    HandlePendingDialogEvents,
-    EndBrowserDialog,
-    RingBell,
-    CopyToClipboard,
-    ChooseFile,
-    RunFindBox,
-    RecordMessageBox,
-    RecordQuestion,
-    TextFits,
-    StartLoad,
-    WaitForLoad,
-    ShowTimesView,
-    RefillTimesView,
-    RedrawListFigures,
-};
-
-}  // namespace
-
-const DialogOps& MemoryDialogOps() { return kMemoryDialogOps; }
 
 MemoryDialog FindBoxTemplate() {
   MemoryDialog box;
@@ -311,12 +275,13 @@ MemoryDialog FindBoxTemplate() {
 // What a test does as the user and as the message loop.
 
 bool OpenMemoryDialog(MemoryDialog& dialog, CallGraph graph, const std::string& path) {
-  SetLoadedList(std::move(graph), path);
-  return OnDialogCreated(HandleOf(dialog));
+  Browser& browser = BrowserOf(dialog);
+  ShowReport(browser, std::move(graph), path);
+  return OnDialogCreated(browser);
 }
 
 bool ChooseItem(MemoryDialog& dialog, int list_id, int position) {
-  MemoryList& list = ListOf(HandleOf(dialog), list_id, "ChooseItem");
+  MemoryList& list = ListOf(dialog, list_id, "ChooseItem");
   if (position < 0 || static_cast<std::size_t>(position) >= list.items.size()) {
     std::fprintf(stderr, "in-memory dialog: list %d has no item %d\n", list_id, position);
     std::abort();
@@ -326,28 +291,28 @@ bool ChooseItem(MemoryDialog& dialog, int list_id, int position) {
 }
 
 bool SendSelectionChange(MemoryDialog& dialog, int list_id) {
-  return HandleCommand(HandleOf(dialog), list_id, CommandKind::kListSelectionChange);
+  return HandleCommand(BrowserOf(dialog), list_id, CommandKind::kListSelectionChange);
 }
 
 void ClearSelection(MemoryDialog& dialog, int list_id) {
-  ListOf(HandleOf(dialog), list_id, "ClearSelection").selected = -1;
+  ListOf(dialog, list_id, "ClearSelection").selected = -1;
 }
 
 bool DoubleClickItem(MemoryDialog& dialog, int list_id, int position) {
   ChooseItem(dialog, list_id, position);
-  return HandleCommand(HandleOf(dialog), list_id, CommandKind::kListDoubleClick);
+  return HandleCommand(BrowserOf(dialog), list_id, CommandKind::kListDoubleClick);
 }
 
 bool PressListKey(MemoryDialog& dialog, int list_id, ListKey key) {
-  return OnListKey(HandleOf(dialog), list_id, key);
+  return OnListKey(BrowserOf(dialog), list_id, key);
 }
 
 void TypeInList(MemoryDialog& dialog, int list_id, const std::string& text, std::uint32_t time_ms) {
-  for (const char c : text) OnListCharacter(HandleOf(dialog), list_id, c, time_ms);
+  for (const char c : text) OnListCharacter(BrowserOf(dialog), list_id, c, time_ms);
 }
 
 bool PressButton(MemoryDialog& dialog, int button_id) {
-  return HandleCommand(HandleOf(dialog), button_id, CommandKind::kOther);
+  return HandleCommand(BrowserOf(dialog), button_id, CommandKind::kOther);
 }
 
 bool DeliverNextPosted(MemoryDialog& dialog) {
@@ -355,11 +320,11 @@ bool DeliverNextPosted(MemoryDialog& dialog) {
   const MemoryEvent event = dialog.posted.front();
   dialog.posted.pop_front();
   switch (event) {
-    case MemoryEvent::kRefill: Refill(HandleOf(dialog)); break;
+    case MemoryEvent::kRefill: RefillLists(BrowserOf(dialog)); break;
     case MemoryEvent::kFunctionsSelectionChange:
-      HandleCommand(HandleOf(dialog), IDC_FUNCTIONS, CommandKind::kListSelectionChange);
+      HandleCommand(BrowserOf(dialog), IDC_FUNCTIONS, CommandKind::kListSelectionChange);
       break;
-    case MemoryEvent::kLoadEnded: OnLoadEnded(HandleOf(dialog)); break;
+    case MemoryEvent::kLoadEnded: OnLoadEnded(BrowserOf(dialog)); break;
   }
   return true;
 }
@@ -378,7 +343,7 @@ bool EndHeldLoad(MemoryDialog& dialog) {
   return true;
 }
 
-void TickLoadProgress(MemoryDialog& dialog) { OnLoadProgress(HandleOf(dialog)); }
+void TickLoadProgress(MemoryDialog& dialog) { OnLoadProgress(BrowserOf(dialog)); }
 
 void AnswerFileDialog(MemoryDialog& dialog, std::string path) {
   dialog.file_answers.push_back({true, std::move(path), 0});
@@ -392,12 +357,12 @@ void FailFileDialog(MemoryDialog& dialog, unsigned long failure) {
 
 void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column) {
   MemoryTimesView& times = dialog.times;
-  times.selected = OnTimesHeaderClick(times.view, ListedFunctions(), column, times.selected);
+  times.selected = OnTimesHeaderClick(BrowserOf(dialog), times.view, column, times.selected);
 }
 
 void ChooseTimesViewRow(MemoryDialog& dialog, int row) {
   dialog.times.selected = row;
-  ChooseTimesRow(HandleOf(dialog), dialog.times.view, row);
+  ChooseTimesRow(BrowserOf(dialog), dialog.times.view, row);
 }
 
 void CloseTimesView(MemoryDialog& dialog) {
@@ -406,11 +371,12 @@ void CloseTimesView(MemoryDialog& dialog) {
   dialog.times.selected = -1;
 }
 
-std::vector<std::string> TimesColumnTexts(const MemoryDialog& dialog, TimesColumn column) {
+std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column) {
   std::vector<std::string> texts;
-  const auto& listed = ListedFunctions();
+  const Browser& browser = BrowserOf(dialog);
+  const auto& listed = browser.navigation.listed;
   for (const int position : dialog.times.view.rows) {
-    texts.push_back(TimesCellText(*listed[static_cast<std::size_t>(position)], column));
+    texts.push_back(TimesCellText(browser, *listed[static_cast<std::size_t>(position)], column));
   }
   return texts;
 }

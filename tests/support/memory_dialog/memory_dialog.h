@@ -1,12 +1,13 @@
-// An in-memory "Function Call Tree" dialog: the dialog operations of
-// dialog_ops.h over plain records, so the browser logic runs and is checked
-// without a window system.
+// An in-memory "Function Call Tree" dialog: the dialog's port (dialog_port.h)
+// over plain records, so the browser logic runs and is checked without a
+// window system.
 //
-// A test hands MemoryDialogOps() to SetDialogOps, owns a MemoryDialog and
-// passes HandleOf(dialog) wherever a DialogHandle is wanted. Work that the logic queues is kept in
-// `posted` until the test delivers it, in order, as the dialog's message loop would. The helpers
-// below act as a user and as the dialog procedure do: choosing an item sets the selection and then
-// sends the list's selection-change command.
+// A test owns a MemoryBrowser: a MemoryDialog and the Browser made on it,
+// as ShowCallTree makes a Win32 dialog and its Browser. Work that the logic
+// queues is kept in `posted` until the test delivers it, in order, as the
+// dialog's message loop would. The helpers below act as a user and as the
+// dialog procedure do: choosing an item sets the selection and then sends
+// the list's selection-change command.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 
 #include "browser.h"
 #include "call_graph.h"
-#include "dialog_ops.h"
+#include "dialog_port.h"
 #include "function_list.h"
 #include "list_keys.h"
 #include "times_view.h"
@@ -44,7 +45,7 @@ struct MemoryList {
 
 // Work queued behind the current event.
 enum class MemoryEvent {
-  kRefill,                    // QueueRefill: the creation message posted again
+  kRefill,                    // QueueRefill: RefillLists
   kFunctionsSelectionChange,  // QueueFunctionsSelectionChange
   kLoadEnded,                 // a read that start_load began has ended: OnLoadEnded
 };
@@ -93,8 +94,9 @@ std::map<int, MemoryList> TemplateLists();
 std::map<int, std::string> TemplateTexts();
 
 // The operations abort the test program, naming the id, when given a list or
-// control id that the dialog does not have.
-struct MemoryDialog {
+// control id that the dialog does not have. Message boxes are recorded as
+// memory_message_box.h says.
+struct MemoryDialog : DialogPort {
   std::map<int, MemoryList> lists = TemplateLists();   // by list id
   std::map<int, std::string> texts = TemplateTexts();  // by control id
   std::string caption = "Function Call Tree";          // the dialog's own title
@@ -124,17 +126,59 @@ struct MemoryDialog {
   int load_waits = 0;            // wait_for_load calls
   MemoryTimesView times;         // the "Functions by time" view
   int figure_redraws = 0;        // RedrawListFigures calls
+  // The browser made on this dialog, which its find box and times view show
+  // and the helpers below drive; nullptr for a find box.
+  Browser* browser = nullptr;
+
+  void EmptyList(int list_id) override;
+  void BeginListUpdate(int list_id, int expected_items) override;
+  void EndListUpdate(int list_id) override;
+  bool AppendListItem(int list_id, const char* text, ItemValue value) override;
+  void SelectFirstItem(int list_id) override;
+  ListSelection GetListSelection(int list_id) override;
+  void SelectListItem(int list_id, int position) override;
+  void ClearListSelection(int list_id) override;
+  void SetControlText(int control_id, const char* text) override;
+  void FocusControl(int control_id) override;
+  void EnableControl(int control_id, bool enabled) override;
+  void SetDialogCaption(const char* text) override;
+  void QueueRefill() override;
+  void QueueFunctionsSelectionChange() override;
+  void HandlePendingDialogEvents() override;
+  void EndBrowserDialog(int result) override;
+  void RingBell() override;
+  void CopyToClipboard(const std::string& text) override;
+  FileChoice ChooseFile(const char* title, std::string& path) override;
+  int RunFindBox() override;
+  void ShowMessage(const char* caption, const char* text) override;
+  bool AskYesNo(const char* caption, const char* text) override;
+  bool TextFits(int control_id, const char* text) override;
+  void StartLoad(LoadJob& job) override;
+  void WaitForLoad(LoadJob& job) override;
+  void ShowTimesView() override;
+  void RefillTimesView() override;
+  void RedrawListFigures() override;
 };
 
-// The dialog operations over MemoryDialog records; message boxes are recorded
-// as memory_message_box.h says.
-const DialogOps& MemoryDialogOps();
+// A browser dialog in memory, made as ShowCallTree makes one: the dialog,
+// and the Browser made on it, which the dialog reaches as a Win32 dialog
+// reaches its own through DWLP_USER. Both end together.
+struct MemoryBrowser {
+  explicit MemoryBrowser(const ProgramRunner& runner, StartUpReports named = {});
+  MemoryBrowser(const MemoryBrowser&) = delete;
+  MemoryBrowser& operator=(const MemoryBrowser&) = delete;
+  ~MemoryBrowser() = default;
+
+  MemoryDialog dialog;
+  Browser browser;
+};
 
 // A find box as its template creates it: the list of matches and the texts.
 MemoryDialog FindBoxTemplate();
 
-DialogHandle HandleOf(MemoryDialog& dialog);
-MemoryDialog& MemoryDialogOf(DialogHandle dialog);
+// The browser made on `dialog`; the test program aborts for a dialog that
+// has none.
+Browser& BrowserOf(MemoryDialog& dialog);
 
 // What ShowCallTree and the creation message do: `graph`, read from `path`,
 // goes on show, the lists are refilled and, with a list, the choice of its
@@ -178,7 +222,7 @@ void TickLoadProgress(MemoryDialog& dialog);
 void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column);
 void ChooseTimesViewRow(MemoryDialog& dialog, int row);
 void CloseTimesView(MemoryDialog& dialog);
-std::vector<std::string> TimesColumnTexts(const MemoryDialog& dialog, TimesColumn column);
+std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column);
 
 // Scripts the next find box.
 void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose = -1);

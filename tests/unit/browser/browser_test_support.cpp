@@ -73,9 +73,6 @@ std::vector<std::string> DroppedFunctions(const std::string& diagnostics) {
 }
 
 void BrowserTest::SetUp() {
-  SetDialogOps(MemoryDialogOps());
-  SetProgramRunner(FakeProgramRunner());
-  ReleaseBrowserLists();
   ForgetMessageBoxes();
   ResetFakeRunCommand();
   std::random_device random;
@@ -90,7 +87,6 @@ void BrowserTest::SetUp() {
 }
 
 void BrowserTest::TearDown() {
-  ReleaseBrowserLists();
   SetDiagnosticStream(nullptr);
   if (diagnostics) std::fclose(diagnostics);
   std::filesystem::current_path(previous_directory);

@@ -1,5 +1,5 @@
 // What the browser tests share: gprof reports built from a few records, and a
-// fixture that gives each test a fresh browser, an in-memory dialog and a
+// fixture that gives each test a fresh browser on an in-memory dialog and a
 // current directory of its own (Run writes "prof.log" there).
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_run_command.h"
 #include "memory_dialog.h"
 
 // A parent or child line of an entry.
@@ -65,7 +66,9 @@ class BrowserTest : public ::testing::Test {
   // the log of texts set is emptied.
   void ShowWorkedCaseInUse();
 
-  MemoryDialog dialog;
+  MemoryBrowser shown{FakeProgramRunner()};  // the dialog and its browser, made per case
+  MemoryDialog& dialog = shown.dialog;
+  Browser& browser = shown.browser;
   std::filesystem::path directory;  // the test's own current directory
 
  private:

@@ -14,6 +14,7 @@
 #include "comparison_texts.h"
 #include "control_ids.h"
 #include "fake_run_command.h"
+#include "file_commands.h"
 #include "function_list.h"
 #include "list_figures.h"
 #include "load_events.h"
@@ -113,9 +114,9 @@ class ComparisonTest : public BrowserTest {
     new_path = WriteFile("new.log", kNew);
   }
 
-  static CallGraph Read(const std::string& path) {
+  CallGraph Read(const std::string& path) {
     CallGraph graph;
-    EXPECT_EQ(LoadReport(path.c_str(), graph), ReadStatus::kRead) << path;
+    EXPECT_EQ(LoadReport(browser, path.c_str(), graph), ReadStatus::kRead) << path;
     return graph;
   }
 
@@ -134,12 +135,12 @@ class ComparisonTest : public BrowserTest {
   }
 
   // The entry of the report on show named `name` (the first of that name).
-  static const FunctionElement& Entry(const std::string& name) {
-    for (const FunctionElement* e = LoadedList(); e; e = e->next) {
+  const FunctionElement& Entry(const std::string& name) {
+    for (const FunctionElement* e = browser.report.first; e; e = e->next) {
       if (e->name == name) return *e;
     }
     ADD_FAILURE() << "no entry " << name;
-    return *LoadedList();
+    return *browser.report.first;
   }
 
   std::string base_path;
@@ -149,8 +150,8 @@ class ComparisonTest : public BrowserTest {
 // calltree.exe --base base.log new.log: the base is read first, then the
 // report, which shows compared.
 TEST_F(ComparisonTest, StartedAtStartUpTheChangesOfEveryListedFunctionShow) {
-  LoadBaseWhenShown(base_path);
-  LoadWhenShown(new_path);
+  browser.when_shown.base = base_path;
+  browser.when_shown.report = new_path;
   OpenMemoryDialog(dialog, CallGraph{}, "");
   DeliverPosted(dialog);
 
@@ -166,35 +167,37 @@ TEST_F(ComparisonTest, StartedAtStartUpTheChangesOfEveryListedFunctionShow) {
       {"main", {"0.00", "+0.35"}},  {"helper", {"+0.41", "+0.41"}}, {"fresh_fn", {"new", "new"}},
       {"tiny", {"+0.01", "+0.01"}}, {"steady", {"0.00", "0.00"}},   {"dup", {"?", "?"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(FunctionChanges(Entry(c.name)), c.changes) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(FunctionChanges(browser, Entry(c.name)), c.changes) << c.name;
   // Both dup entries are marked, each by its own record.
-  EXPECT_EQ(FunctionChanges(*ListedFunctions()[6]), (FunctionChangeTexts{"?", "?"}));
+  EXPECT_EQ(FunctionChanges(browser, *browser.navigation.listed[6]),
+            (FunctionChangeTexts{"?", "?"}));
 }
 
 // A base named at start-up that cannot be read is said so; the report is
 // read and shown alone all the same.
 TEST_F(ComparisonTest, AtStartUpABaseThatCannotBeReadLeavesTheReportAlone) {
   const std::string missing = (directory / "missing.log").string();
-  LoadBaseWhenShown(missing);
-  LoadWhenShown(new_path);
+  browser.when_shown.base = missing;
+  browser.when_shown.report = new_path;
   OpenMemoryDialog(dialog, CallGraph{}, "");
   DeliverPosted(dialog);
 
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error", "Can not open " + missing + ": no such file"}));
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(dialog.caption, kPlainCaption);
-  EXPECT_EQ(ListedFunctions().size(), 7u);
+  EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
 
 TEST_F(ComparisonTest, WithoutABaseNothingIsCompared) {
   ShowNew();
 
   EXPECT_EQ(dialog.caption, kPlainCaption);
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
-  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
-  EXPECT_EQ(ArcChangeText(Entry("main"), false, 0), "");
-  EXPECT_EQ(ComparisonTipLines(Entry("helper")), "");
+  EXPECT_EQ(browser.comparison.get(), nullptr);
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(ArcChangeText(browser, Entry("main"), false, 0), "");
+  EXPECT_EQ(ComparisonTipLines(browser, Entry("helper")), "");
 }
 
 TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
@@ -210,16 +213,16 @@ TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
   // The base is read on a worker, the report answering meanwhile.
   EXPECT_EQ(dialog.file_titles, std::vector<std::string>{"Choose the base report"});
   EXPECT_EQ(dialog.caption, "Function Call Tree - Loading base.log\u2026 - Escape cancels");
-  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
   ASSERT_TRUE(EndHeldLoad(dialog));
   DeliverPosted(dialog);
 
   EXPECT_EQ(dialog.caption, kComparedCaption);
   EXPECT_EQ(dialog.figure_redraws, 1);
-  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   // The lists, the chosen function and the arc described stay as they were.
-  EXPECT_EQ(CurrentFunction(), &Entry("helper"));
+  EXPECT_EQ(browser.current_function, &Entry("helper"));
   EXPECT_EQ(dialog.lists[IDC_PARENTS].selected, 0);
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), arc_text);
 
@@ -228,9 +231,9 @@ TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
   EXPECT_EQ(dialog.file_dialogs_shown, 1);
   EXPECT_EQ(dialog.caption, kPlainCaption);
   EXPECT_EQ(dialog.figure_redraws, 2);
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
-  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
-  EXPECT_EQ(CurrentFunction(), &Entry("helper"));
+  EXPECT_EQ(browser.comparison.get(), nullptr);
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(browser.current_function, &Entry("helper"));
 }
 
 TEST_F(ComparisonTest, CloseFileEndsTheComparison) {
@@ -239,14 +242,14 @@ TEST_F(ComparisonTest, CloseFileEndsTheComparison) {
 
   EXPECT_TRUE(PressButton(dialog, IDC_CLOSE_FILE));
 
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(dialog.caption, kPlainCaption);
   // The next report opened is shown alone.
   AnswerFileDialog(dialog, new_path);
   PressButton(dialog, IDC_OPEN_FILE);
   DeliverPosted(dialog);
   EXPECT_EQ(dialog.caption, kPlainCaption);
-  EXPECT_EQ(FunctionChanges(Entry("helper")), FunctionChangeTexts{});
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
 }
 
 // A user who iterates on a change opens each new report against one base.
@@ -262,8 +265,8 @@ TEST_F(ComparisonTest, OpenFileComparesTheNewReportAgainstTheSameBase) {
   EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
   // Open File's dialog keeps the system's title, "Open".
   EXPECT_EQ(dialog.file_titles, (std::vector<std::string>{"Choose the base report", ""}));
-  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
-  EXPECT_EQ(FunctionChanges(Entry("gone_fn")), (FunctionChangeTexts{"0.00", "0.00"}));
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
+  EXPECT_EQ(FunctionChanges(browser, Entry("gone_fn")), (FunctionChangeTexts{"0.00", "0.00"}));
 }
 
 TEST_F(ComparisonTest, RunComparesItsReportAgainstTheBase) {
@@ -277,39 +280,49 @@ TEST_F(ComparisonTest, RunComparesItsReportAgainstTheBase) {
   DeliverPosted(dialog);
 
   EXPECT_EQ(dialog.caption, "Function Call Tree - prof.log against base.log");
-  EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
 }
+
+// The bases that cannot be read, each on a browser of its own.
+enum class UnreadableBase { kMissing, kNotAReport, kFolder };
+
+class UnreadableBaseTest : public ComparisonTest,
+                           public ::testing::WithParamInterface<UnreadableBase> {};
 
 // A base that cannot be read is said so, and the browser stays as it was:
 // the report alone, nothing redrawn, the same function chosen.
-TEST_F(ComparisonTest, ABaseThatCannotBeReadChangesNothing) {
-  const std::string missing = (directory / "missing.log").string();
-  const std::string not_a_report = WriteFile("notes.txt", "no call graph here\n");
-  const struct {
-    std::string path;
-    std::string box;
-  } cases[] = {
-      {missing, "Can not open " + missing + ": no such file"},
-      {not_a_report, "No call graph found in " + not_a_report},
-      {directory.string(), "Can not open " + directory.string() + ": it is a folder"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    ReleaseBrowserLists();
-    ForgetMessageBoxes();
-    dialog = MemoryDialog{};
-    ShowNew();
-    ChooseFunction("tiny");
-
-    PressCtrlBChoosing(c.path);
-
-    EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", c.box}));
-    EXPECT_EQ(ComparisonOnShow(), nullptr);
-    EXPECT_EQ(dialog.caption, kPlainCaption);
-    EXPECT_EQ(dialog.figure_redraws, 0);
-    EXPECT_EQ(CurrentFunction(), &Entry("tiny"));
+TEST_P(UnreadableBaseTest, ABaseThatCannotBeReadChangesNothing) {
+  std::string path;
+  std::string box;
+  switch (GetParam()) {
+    case UnreadableBase::kMissing:
+      path = (directory / "missing.log").string();
+      box = "Can not open " + path + ": no such file";
+      break;
+    case UnreadableBase::kNotAReport:
+      path = WriteFile("notes.txt", "no call graph here\n");
+      box = "No call graph found in " + path;
+      break;
+    case UnreadableBase::kFolder:
+      path = directory.string();
+      box = "Can not open " + path + ": it is a folder";
+      break;
   }
+  ShowNew();
+  ChooseFunction("tiny");
+
+  PressCtrlBChoosing(path);
+
+  EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
+  EXPECT_EQ(browser.comparison.get(), nullptr);
+  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.figure_redraws, 0);
+  EXPECT_EQ(browser.current_function, &Entry("tiny"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, UnreadableBaseTest,
+                         ::testing::Values(UnreadableBase::kMissing, UnreadableBase::kNotAReport,
+                                           UnreadableBase::kFolder));
 
 // Escape while the base is read stops the read; nothing else changes.
 TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
@@ -318,15 +331,15 @@ TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
   AnswerFileDialog(dialog, base_path);
   PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
 
-  EXPECT_TRUE(HandleCommand(HandleOf(dialog), IDC_EXIT, CommandKind::kEscapeKey));
+  EXPECT_TRUE(HandleCommand(browser, IDC_EXIT, CommandKind::kEscapeKey));
   ASSERT_TRUE(EndHeldLoad(dialog));
   DeliverPosted(dialog);
 
   EXPECT_FALSE(dialog.ended);
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(dialog.caption, kPlainCaption);
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
-  EXPECT_EQ(ListedFunctions().size(), 7u);
+  EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
 
 // The comparison is made on the worker with the read, for a base chosen by
@@ -334,52 +347,57 @@ TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
 // base held: the dialog's thread takes it as made, pointing into the
 // reports where they are kept; Escape while it is made (the read held)
 // leaves the report on show and its comparison as they were.
-TEST_F(ComparisonTest, TheComparisonIsMadeWithTheReadAndStopsWithIt) {
-  for (const bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "escape" : "to its end");
-    ReleaseBrowserLists();
-    dialog = MemoryDialog{};
-    ShowNew();
-    dialog.hold_loads = true;
-    AnswerFileDialog(dialog, base_path);
-    PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
-    LoadJob* base_job = dialog.held_load;
-    ASSERT_NE(base_job, nullptr);
-    EXPECT_EQ(base_job->compare_new, &LoadedGraph());
-    EXPECT_EQ(base_job->compare_base, nullptr);
-    ASSERT_TRUE(EndHeldLoad(dialog));
-    EXPECT_TRUE(base_job->compared);
-    EXPECT_FALSE(base_job->comparison.functions.empty());
-    DeliverPosted(dialog);
-    ASSERT_NE(ComparisonOnShow(), nullptr);
-    EXPECT_EQ(ComparisonOnShow()->comparison.base_graph, &ComparisonOnShow()->base);
-    EXPECT_EQ(ComparisonOnShow()->comparison.new_graph, &LoadedGraph());
-    EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+// Each way on a browser of its own: to the end of the read, or Escape.
+class ComparisonOnTheWorkerTest : public ComparisonTest,
+                                  public ::testing::WithParamInterface<bool> {};
 
-    const std::string again = WriteFile("again.log", kBase);
-    AnswerFileDialog(dialog, again);
-    PressButton(dialog, IDC_OPEN_FILE);
-    LoadJob* open_job = dialog.held_load;
-    ASSERT_NE(open_job, nullptr);
-    EXPECT_EQ(open_job->compare_base, &ComparisonOnShow()->base);
-    EXPECT_EQ(open_job->compare_new, nullptr);
-    if (escape) {
-      EXPECT_TRUE(HandleCommand(HandleOf(dialog), IDC_EXIT, CommandKind::kEscapeKey));
-    }
-    ASSERT_TRUE(EndHeldLoad(dialog));
-    DeliverPosted(dialog);
-    EXPECT_FALSE(LoadIsInProgress());
-    EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
-    if (escape) {
-      EXPECT_EQ(dialog.caption, kComparedCaption);
-      EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
-    } else {
-      EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
-      EXPECT_EQ(ComparisonOnShow()->comparison.new_graph, &LoadedGraph());
-      EXPECT_EQ(FunctionChanges(Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
-    }
+TEST_P(ComparisonOnTheWorkerTest, TheComparisonIsMadeWithTheReadAndStopsWithIt) {
+  const bool escape = GetParam();
+  ShowNew();
+  dialog.hold_loads = true;
+  AnswerFileDialog(dialog, base_path);
+  PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
+  LoadJob* base_job = dialog.held_load;
+  ASSERT_NE(base_job, nullptr);
+  EXPECT_EQ(base_job->compare_new, &browser.report);
+  EXPECT_EQ(base_job->compare_base, nullptr);
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  EXPECT_TRUE(base_job->compared);
+  EXPECT_FALSE(base_job->comparison.functions.empty());
+  DeliverPosted(dialog);
+  ASSERT_NE(browser.comparison.get(), nullptr);
+  EXPECT_EQ(browser.comparison.get()->comparison.base_graph, &browser.comparison.get()->base);
+  EXPECT_EQ(browser.comparison.get()->comparison.new_graph, &browser.report);
+  EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+
+  const std::string again = WriteFile("again.log", kBase);
+  AnswerFileDialog(dialog, again);
+  PressButton(dialog, IDC_OPEN_FILE);
+  LoadJob* open_job = dialog.held_load;
+  ASSERT_NE(open_job, nullptr);
+  EXPECT_EQ(open_job->compare_base, &browser.comparison.get()->base);
+  EXPECT_EQ(open_job->compare_new, nullptr);
+  if (escape) {
+    EXPECT_TRUE(HandleCommand(browser, IDC_EXIT, CommandKind::kEscapeKey));
+  }
+  ASSERT_TRUE(EndHeldLoad(dialog));
+  DeliverPosted(dialog);
+  EXPECT_FALSE(LoadIsInProgress(browser));
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  if (escape) {
+    EXPECT_EQ(dialog.caption, kComparedCaption);
+    EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"+0.41", "+0.41"}));
+  } else {
+    EXPECT_EQ(dialog.caption, "Function Call Tree - again.log against base.log");
+    EXPECT_EQ(browser.comparison.get()->comparison.new_graph, &browser.report);
+    EXPECT_EQ(FunctionChanges(browser, Entry("helper")), (FunctionChangeTexts{"0.00", "0.00"}));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ComparisonOnTheWorkerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Escape" : "ToItsEnd");
+                         });
 
 TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   OpenMemoryDialog(dialog, CallGraph{}, "");
@@ -394,7 +412,7 @@ TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   ShowNew();
   CancelFileDialog(dialog);
   EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
-  EXPECT_EQ(ComparisonOnShow(), nullptr);
+  EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(dialog.caption, kPlainCaption);
 }
 
@@ -412,24 +430,25 @@ TEST_F(ComparisonTest, TheListsFiguresGainTheChangesWhileCompared) {
   const std::vector<ItemValue> children = ItemValues(dialog, IDC_CHILDREN);
   using Texts = std::vector<std::string>;
 
-  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_FUNCTIONS, 1, functions[1])),
             (Texts{"+0.41", "+0.41", "54.3%", "0.69", "0.69", "800000"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 2, functions[2])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_FUNCTIONS, 2, functions[2])),
             (Texts{"new", "new", "40.9%", "0.52", "0.52", "1"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 0, children[0])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_CHILDREN, 0, children[0])),
             (Texts{"+0.41", "0.69", "800000/800000"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])), (Texts{"new", "0.52", "1/1"}));
-  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 6);
-  EXPECT_EQ(FigureColumnSamples(IDC_CHILDREN).count, 3);
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_CHILDREN, 1, children[1])),
+            (Texts{"new", "0.52", "1/1"}));
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_FUNCTIONS).count, 6);
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_CHILDREN).count, 3);
 
   PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase);
 
-  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_FUNCTIONS, 1, functions[1])),
             (Texts{"54.3%", "0.69", "0.69", "800000"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 0, children[0])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_CHILDREN, 0, children[0])),
             (Texts{"0.69", "800000/800000"}));
-  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).count, 4);
-  EXPECT_EQ(FigureColumnSamples(IDC_PARENTS).count, 2);
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_FUNCTIONS).count, 4);
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_PARENTS).count, 2);
 }
 
 // "Functions by time" gains the two change columns while compared; the
@@ -439,7 +458,7 @@ TEST_F(ComparisonTest, TheTimesViewShowsAndSortsTheChanges) {
   using Texts = std::vector<std::string>;
   ShowNew();
   PressListKey(dialog, IDC_FUNCTIONS, ListKey::kTimes);
-  EXPECT_THAT(TimesColumnsShown(),
+  EXPECT_THAT(TimesColumnsShown(browser),
               ElementsAre(TimesColumn::kSelf, TimesColumn::kTotal, TimesColumn::kPercent,
                           TimesColumn::kCalls, TimesColumn::kName));
   const int refills = dialog.times.refills;
@@ -447,7 +466,7 @@ TEST_F(ComparisonTest, TheTimesViewShowsAndSortsTheChanges) {
   PressCtrlBChoosing(base_path);
 
   EXPECT_EQ(dialog.times.refills, refills + 1);
-  EXPECT_THAT(TimesColumnsShown(),
+  EXPECT_THAT(TimesColumnsShown(browser),
               ElementsAre(TimesColumn::kSelf, TimesColumn::kSelfChange, TimesColumn::kTotal,
                           TimesColumn::kTotalChange, TimesColumn::kPercent, TimesColumn::kCalls,
                           TimesColumn::kName));
@@ -487,25 +506,25 @@ TEST_F(ComparisonTest, ChangeTextsRoundToTheHundredth) {
 }
 
 TEST_F(ComparisonTest, ArcChangesAreThoseOfTheTimeAlongEachArc) {
-  SetBaseReport(Read(base_path), base_path);
+  SetBaseReport(browser, Read(base_path), base_path);
   ShowNew();
   const FunctionElement& main = Entry("main");
 
   std::vector<std::string> children;
   children.reserve(static_cast<std::size_t>(main.num_kids));
   for (std::int32_t i = 0; i < main.num_kids; ++i)
-    children.push_back(ArcChangeText(main, false, i));
+    children.push_back(ArcChangeText(browser, main, false, i));
   // The two dup arcs count as one, 0.02 s against 0.01 s.
   EXPECT_THAT(children, ElementsAre("+0.41", "new", "+0.01", "0.00", "+0.01", "+0.01"));
-  EXPECT_EQ(ArcChangeText(Entry("helper"), true, 0), "+0.41");
-  EXPECT_EQ(ArcChangeText(Entry("fresh_fn"), true, 0), "new");
+  EXPECT_EQ(ArcChangeText(browser, Entry("helper"), true, 0), "+0.41");
+  EXPECT_EQ(ArcChangeText(browser, Entry("fresh_fn"), true, 0), "new");
   // No arcs of an ambiguous function, and none past the last.
-  EXPECT_EQ(ArcChangeText(Entry("dup"), true, 0), "");
-  EXPECT_EQ(ArcChangeText(main, false, main.num_kids), "");
+  EXPECT_EQ(ArcChangeText(browser, Entry("dup"), true, 0), "");
+  EXPECT_EQ(ArcChangeText(browser, main, false, main.num_kids), "");
 }
 
 TEST_F(ComparisonTest, TooltipLinesSayTheBeforeAndTheChange) {
-  SetBaseReport(Read(base_path), base_path);
+  SetBaseReport(browser, Read(base_path), base_path);
   ShowNew();
 
   const struct {
@@ -525,7 +544,8 @@ TEST_F(ComparisonTest, TooltipLinesSayTheBeforeAndTheChange) {
       {"fresh_fn", "Before: not in base.log\r\n"},
       {"dup", "Before: not matched, as functions of this name cannot be told apart\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ComparisonTipLines(Entry(c.name)), c.lines) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(ComparisonTipLines(browser, Entry(c.name)), c.lines) << c.name;
 }
 
 }  // namespace

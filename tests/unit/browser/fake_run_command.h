@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "browser.h"
+#include "browser_state.h"
 
-// The scripted runner, for SetProgramRunner.
+// The scripted runner, for a Browser made in a test.
 ProgramRunner FakeProgramRunner();
 
 struct RunCall {

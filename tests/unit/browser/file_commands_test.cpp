@@ -37,9 +37,9 @@ using ::testing::IsEmpty;
 class FileCommandsTest : public BrowserTest {
  protected:
   // Whether the lists and panels are empty as Close File leaves them (text
-  // 302 is left out: a later refill changes it).
+  // IDC_ARC_TEXT is left out: a later refill changes it).
   void ExpectEmptied() {
-    EXPECT_EQ(CurrentFunction(), nullptr);
+    EXPECT_EQ(browser.current_function, nullptr);
     for (int list : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
       EXPECT_THAT(ItemTexts(dialog, list), IsEmpty()) << list;
     }
@@ -58,7 +58,7 @@ TEST_F(FileCommandsTest, CloseFileDropsEachElementAndEmptiesTheBrowser) {
   EXPECT_TRUE(PressButton(dialog, IDC_CLOSE_FILE));
 
   EXPECT_EQ(DiagnosticsSoFar(), "Dropping main\nDropping foo\nDropping bar\n");
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
   ExpectEmptied();
   // The refill's hint first, then the panels, in this order.
   EXPECT_EQ(dialog.text_log, (TextLog{
@@ -100,7 +100,7 @@ TEST_F(FileCommandsTest, OpenFileRefillsOnceTheReadEndedThenQueuesTheChoiceOfThe
   EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kFunctionsSelectionChange));
 
   ASSERT_TRUE(DeliverNextPosted(dialog));
-  EXPECT_EQ(CurrentFunction()->name, "start");
+  EXPECT_EQ(browser.current_function->name, "start");
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), ElementsAre("parse"));
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT),
             "start was called by 0 functions\r\n\r\nIt called 1 other functions");
@@ -109,13 +109,13 @@ TEST_F(FileCommandsTest, OpenFileRefillsOnceTheReadEndedThenQueuesTheChoiceOfThe
 
 TEST_F(FileCommandsTest, OpenFileCancelledChangesNothing) {
   ShowWorkedCaseInUse();
-  const FunctionElement* shown = LoadedList();
+  const FunctionElement* shown = browser.report.first;
   CancelFileDialog(dialog);
 
   EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
 
-  EXPECT_EQ(LoadedList(), shown);
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.report.first, shown);
+  EXPECT_EQ(browser.current_function->name, "main");
   EXPECT_THAT(dialog.text_log, IsEmpty());
   EXPECT_THAT(dialog.posted, IsEmpty());
 }
@@ -145,12 +145,12 @@ TEST_F(FileCommandsTest, ChoicesBeforeTheQueuedRefillStillUseTheListOnShow) {
   // The items and the current function still point into the replaced list:
   // AddressSanitizer fails this test if that list is already released.
   ChooseItem(dialog, IDC_FUNCTIONS, 2);
-  EXPECT_EQ(CurrentFunction()->name, "bar");
+  EXPECT_EQ(browser.current_function->name, "bar");
   ChooseItem(dialog, IDC_PARENTS, 0);
   EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL).rfind("Parent Function : ", 0), 0u);
 
   DeliverPosted(dialog);
-  EXPECT_EQ(CurrentFunction()->name, "start");
+  EXPECT_EQ(browser.current_function->name, "start");
 }
 
 TEST_F(FileCommandsTest, RunProfilesTheChosenProgramAndShowsItsReport) {
@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, RunProfilesTheChosenProgramAndShowsItsReport) {
 
   DeliverPosted(dialog);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
-  EXPECT_EQ(CurrentFunction()->name, "start");
+  EXPECT_EQ(browser.current_function->name, "start");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : start");
 }
 
@@ -204,7 +204,7 @@ TEST_F(FileCommandsTest, RunThatRunsNothingLeavesTheBrowserAsItWas) {
     SCOPED_TRACE(c.label);
     ResetFakeRunCommand();
     ShowWorkedCaseInUse();
-    const FunctionElement* shown = LoadedList();
+    const FunctionElement* shown = browser.report.first;
     const auto texts = dialog.texts;
     ForgetMessageBoxes();
     c.script(dialog);
@@ -213,8 +213,8 @@ TEST_F(FileCommandsTest, RunThatRunsNothingLeavesTheBrowserAsItWas) {
     EXPECT_TRUE(PressButton(dialog, IDC_RUN));
 
     EXPECT_EQ(DiagnosticsSoFar(), "");
-    EXPECT_EQ(LoadedList(), shown);
-    EXPECT_EQ(CurrentFunction()->name, "main");
+    EXPECT_EQ(browser.report.first, shown);
+    EXPECT_EQ(browser.current_function->name, "main");
     EXPECT_EQ(dialog.texts, texts);
     EXPECT_THAT(dialog.text_log, IsEmpty());
     EXPECT_THAT(ShownMessageBoxes(), ::testing::ElementsAreArray(c.boxes));
@@ -226,14 +226,14 @@ TEST_F(FileCommandsTest, RunThatRunsNothingLeavesTheBrowserAsItWas) {
 // The file dialog of Open File failing is said too, and changes nothing.
 TEST_F(FileCommandsTest, OpenFileWhoseDialogFailsSaysSo) {
   ShowWorkedCaseInUse();
-  const FunctionElement* shown = LoadedList();
+  const FunctionElement* shown = browser.report.first;
   FailFileDialog(dialog, 0x3003);
 
   EXPECT_FALSE(PressButton(dialog, IDC_OPEN_FILE));
 
   EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{
                                        "Error", "The open-file dialog failed (error 0x3003)."}));
-  EXPECT_EQ(LoadedList(), shown);
+  EXPECT_EQ(browser.report.first, shown);
   EXPECT_THAT(dialog.posted, IsEmpty());
 }
 
@@ -305,7 +305,7 @@ TEST_F(FileCommandsTest, AProgramThatNeverEndsIsStoppedWhenTheUserSaysSo) {
     EXPECT_EQ(dialog.caption, "Function Call Tree");
     EXPECT_THAT(dialog.disabled, IsEmpty());
     EXPECT_EQ(DeliverPosted(dialog), 0);
-    EXPECT_EQ(LoadedList(), nullptr);
+    EXPECT_EQ(browser.report.first, nullptr);
     ExpectEmptied();
 
     // Exit now ends the dialog, as before Run.
@@ -371,7 +371,7 @@ TEST_F(FileCommandsTest, RunSaysWhyGprofFailedAndHowTheProgramEnded) {
     if (c.loaded) {
       EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
     } else {
-      EXPECT_EQ(LoadedList(), nullptr);
+      EXPECT_EQ(browser.report.first, nullptr);
       ExpectEmptied();
     }
   }
@@ -390,7 +390,7 @@ TEST_F(FileCommandsTest, RunStopsWhenTheProgramDoesNotStart) {
                           MemoryMessageBox{"Error executing...", "/no/such/program"}));
   EXPECT_EQ(RunCalls().size(), 1u) << "gprof would read the earlier gmon.out";
   EXPECT_EQ(DeliverPosted(dialog), 0);
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
 }
 
 // A program that crashed or was not built with -pg leaves gmon.out as it was
@@ -413,7 +413,7 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenTheProgramWroteNoNewProfile) {
                                              "and did it end normally?"}));
     EXPECT_EQ(RunCalls().size(), 1u) << "gprof is not run";
     EXPECT_EQ(DeliverPosted(dialog), 0);
-    EXPECT_EQ(LoadedList(), nullptr);
+    EXPECT_EQ(browser.report.first, nullptr);
     ExpectEmptied();
     ForgetMessageBoxes();
   }
@@ -434,7 +434,7 @@ TEST_F(FileCommandsTest, RunLoadsNothingWhenGprofDoesNotRun) {
       ElementsAre(MemoryMessageBox{"Error", "CreateProcess failed."},
                   MemoryMessageBox{"Error executing...", "\"/usr/bin/gprof\" \"/bin/prog\""}));
   DeliverPosted(dialog);
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
   EXPECT_FALSE(dialog.ended);
   ExpectEmptied();
 }
@@ -450,7 +450,7 @@ TEST_F(FileCommandsTest, RunOfAReportWithNoCallGraphSaysSo) {
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error", "No call graph found in prof.log"}));
   EXPECT_EQ(DeliverPosted(dialog), 0);
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
   ExpectEmptied();
 }
 
@@ -498,7 +498,7 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
   for (const UnshownReport& c : cases) {
     SCOPED_TRACE(c.label);
     ShowWorkedCaseInUse();
-    const FunctionElement* shown = LoadedList();
+    const FunctionElement* shown = browser.report.first;
     const auto texts = dialog.texts;
     const std::string file = c.file;
     std::string path = (directory / "deleted-after-it-was-chosen.txt").string();
@@ -519,11 +519,11 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
     EXPECT_EQ(dialog.caption, "Function Call Tree");
     EXPECT_THAT(dialog.disabled, IsEmpty());
-    EXPECT_EQ(LoadedList(), shown);
-    EXPECT_EQ(CurrentFunction()->name, "main");
+    EXPECT_EQ(browser.report.first, shown);
+    EXPECT_EQ(browser.current_function->name, "main");
     EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
     EXPECT_EQ(dialog.texts, texts);
-    EXPECT_EQ(NameOf(LoadedGraph(), 2), "foo") << "the report on show still answers";
+    EXPECT_EQ(NameOf(browser.report, 2), "foo") << "the report on show still answers";
   }
 }
 
@@ -543,8 +543,8 @@ TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmptyAndSaysSo) {
   DeliverPosted(dialog);
 
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
-  EXPECT_EQ(LoadedList(), nullptr);
-  EXPECT_EQ(CurrentFunction(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
+  EXPECT_EQ(browser.current_function, nullptr);
   for (int list : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     EXPECT_THAT(ItemTexts(dialog, list), IsEmpty()) << list;
   }
@@ -565,7 +565,7 @@ TEST_F(FileCommandsTest, OpenFileOfAnEmptyCallGraphShowsItEmptyAndSaysSo) {
 TEST_F(FileCommandsTest, OpenFileThatRunsOutOfMemoryKeepsTheReportOnShow) {
   constexpr std::size_t kRefused = std::size_t{1} << 20;
   ShowWorkedCaseInUse();
-  const FunctionElement* shown = LoadedList();
+  const FunctionElement* shown = browser.report.first;
   const std::string path =
       WriteFile("huge-name.txt", "[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 " +
                                      std::string(2 * kRefused, 'n') + " [2]\n");
@@ -577,11 +577,11 @@ TEST_F(FileCommandsTest, OpenFileThatRunsOutOfMemoryKeepsTheReportOnShow) {
   EXPECT_EQ(DeliverPosted(dialog), 1);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].caption, "Error");
-  EXPECT_EQ(LoadedList(), shown);
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.report.first, shown);
+  EXPECT_EQ(browser.current_function->name, "main");
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
-  EXPECT_EQ(NameOf(LoadedGraph(), 2), "foo");
-  EXPECT_EQ(TotalCallsOf(LoadedGraph(), 3), 2);
+  EXPECT_EQ(NameOf(browser.report, 2), "foo");
+  EXPECT_EQ(TotalCallsOf(browser.report, 3), 2);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ class FindTest : public BrowserTest {
   // The names of the functions that `text` finds, in the order found.
   std::vector<std::string> Found(const std::string& text) {
     std::vector<std::string> names;
-    for (const int position : FindFunctions(text, kFindListLimit).positions) {
-      names.push_back(ListedFunctions()[static_cast<std::size_t>(position)]->name);
+    for (const int position : FindFunctions(browser, text, kFindListLimit).positions) {
+      names.push_back(browser.navigation.listed[static_cast<std::size_t>(position)]->name);
     }
     return names;
   }
@@ -72,7 +72,7 @@ TEST_F(FindTest, MatchesASCIILettersInEitherCaseAndOtherBytesExactly) {
       {"main", {"main"}},
   };
   for (const MatchCase& c : cases) EXPECT_THAT(Found(c.text), ElementsAreArray(c.found)) << c.text;
-  EXPECT_EQ(FindFunctions("", kFindListLimit).total, 12);
+  EXPECT_EQ(FindFunctions(browser, "", kFindListLimit).total, 12);
 }
 
 // The names searched in place find exactly what a search of lower-case
@@ -100,7 +100,7 @@ TEST_F(FindTest, FindsWhatASearchOfLowerCaseCopiesFinds) {
   for (int i = 0; i < 300; ++i) {
     const std::string text = text_of(4);
     std::vector<std::string> expected;
-    for (const FunctionElement* function : ListedFunctions()) {
+    for (const FunctionElement* function : browser.navigation.listed) {
       if (lower(function->name).find(lower(text)) != std::string::npos) {
         expected.push_back(function->name);
       }
@@ -121,7 +121,7 @@ TEST_F(FindTest, SaysWhenMemoryRunsOutAndStaysUsable) {
   ASSERT_NE(dialog.find_box, nullptr);
   EXPECT_THAT(ItemTexts(*dialog.find_box, IDC_FIND_LIST), IsEmpty());
   EXPECT_EQ(ControlText(*dialog.find_box, IDC_FIND_STATUS), "Not enough memory to search");
-  EXPECT_EQ(CurrentFunction()->name, "main") << "nothing found, nothing chosen";
+  EXPECT_EQ(browser.current_function->name, "main") << "nothing found, nothing chosen";
 
   // The box opens with every function listed, which fails here too; the
   // text typed then lists its match.
@@ -134,7 +134,7 @@ TEST_F(FindTest, SaysWhenMemoryRunsOutAndStaysUsable) {
   EXPECT_EQ(said[said.size() - 2].second, "Not enough memory to search");
   EXPECT_THAT(ItemTexts(*dialog.find_box, IDC_FIND_LIST), ElementsAre("beta [4]"));
   EXPECT_EQ(ControlText(*dialog.find_box, IDC_FIND_STATUS), "1 function matches");
-  EXPECT_EQ(CurrentFunction()->name, "beta");
+  EXPECT_EQ(browser.current_function->name, "beta");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "browser_test_support.h"
 #include "control_ids.h"
 #include "fit_names.h"
+#include "list_events.h"
 #include "tooltips.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(FitNames, CutsOnlyWhatDoesNotFitAndLeavesShortNamesWhole) {
 
 class PanelFitTest : public BrowserTest {
  protected:
-  // A panel of 30 columns and 4 rows for text 301, 45 x 2 for 302, and one
+  // A panel of 30 columns and 4 rows for IDC_FUNCTION_TEXT, 45 x 2 for IDC_ARC_TEXT, and one
   // row for each caption (fixed-width rule of the in-memory dialog).
   void SizePanels(int extra_columns) {
     dialog.text_rooms[IDC_FUNCTION_TEXT] = {30 + extra_columns, 4};
@@ -77,7 +78,7 @@ TEST_F(PanelFitTest, ALongNameIsCutSoTheCountsStayAndTheTooltipHasItWhole) {
             "Token::Match(Token const*, char c\u2026 was called by 1 functions"
             "\r\n\r\nIt called 1 other functions");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : Token::Match(Token\u2026");
-  EXPECT_NE(PanelTip(HandleOf(dialog), IDC_FUNCTION_PANEL).find(kLongName), std::string::npos);
+  EXPECT_NE(PanelTip(browser, IDC_FUNCTION_PANEL).find(kLongName), std::string::npos);
 
   // The child f keeps its short name; the long chosen name is cut.
   ChooseItem(dialog, IDC_CHILDREN, 0);
@@ -103,7 +104,7 @@ TEST_F(PanelFitTest, AResizeFitsThePanelsToTheirNewWidth) {
   ASSERT_NE(narrow_arc.find("\u2026"), std::string::npos);
 
   SizePanels(40);
-  OnDialogResized(HandleOf(dialog));
+  OnDialogResized(browser);
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT),
             kLongName + " was called by 1 functions\r\n\r\nIt called 0 other functions");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : " + kLongName);
@@ -112,16 +113,16 @@ TEST_F(PanelFitTest, AResizeFitsThePanelsToTheirNewWidth) {
   EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), "Parent Function : main");
 
   SizePanels(0);
-  OnDialogResized(HandleOf(dialog));
+  OnDialogResized(browser);
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), narrow_arc);
 
   // With no arc chosen the arc panel keeps its hint; with no report nothing changes.
   ChooseFunction("main");
-  OnDialogResized(HandleOf(dialog));
+  OnDialogResized(browser);
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or Child Function");
   PressButton(dialog, IDC_CLOSE_FILE);
   const auto log_size = dialog.text_log.size();
-  OnDialogResized(HandleOf(dialog));
+  OnDialogResized(browser);
   EXPECT_EQ(dialog.text_log.size(), log_size);
 }
 

@@ -53,12 +53,12 @@ TEST_F(HandleCommandTest, AnswersAsTheDialogProcedureMust) {
   for (const CommandCase& command : cases) {
     SCOPED_TRACE("control " + std::to_string(command.control) +
                  (command.kind == kSelection ? " selection change" : " other"));
-    ReleaseBrowserLists();
-    MemoryDialog fresh;
+    MemoryBrowser made(FakeProgramRunner());
+    MemoryDialog& fresh = made.dialog;
     OpenMemoryDialog(fresh, Load(WorkedCase()));
     const std::size_t texts_set = fresh.text_log.size();
 
-    EXPECT_EQ(HandleCommand(HandleOf(fresh), command.control, command.kind), command.answer);
+    EXPECT_EQ(HandleCommand(made.browser, command.control, command.kind), command.answer);
 
     EXPECT_EQ(fresh.text_log.size() != texts_set, command.sets_texts);
     EXPECT_EQ(fresh.file_dialogs_shown, command.file_dialogs);

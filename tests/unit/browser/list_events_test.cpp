@@ -10,6 +10,7 @@
 #include "browser.h"
 #include "browser_test_support.h"
 #include "control_ids.h"
+#include "list_events.h"
 #include "memory_message_box.h"
 #include "tooltips.h"
 
@@ -47,7 +48,7 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
   EXPECT_EQ(dialog.focus, IDC_FUNCTIONS);
   EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), IsEmpty());
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), IsEmpty());
-  EXPECT_EQ(CurrentFunction(), nullptr);
+  EXPECT_EQ(browser.current_function, nullptr);
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function Info");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_TEXT), "Open an input file first!");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_PANEL), "Parent/Child Info");
@@ -55,14 +56,15 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
   EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kFunctionsSelectionChange));
 
   EXPECT_EQ(DeliverPosted(dialog), 1);
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.current_function->name, "main");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : main");
   EXPECT_NE(ControlText(dialog, IDC_FUNCTION_TEXT), "Open an input file first!");
   EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT), "Choose a Parent or Child Function");
 
   // Without a report (as calltree.exe starts) nothing is queued, and the
   // template's texts stay.
-  MemoryDialog empty;
+  MemoryBrowser made(FakeProgramRunner());
+  MemoryDialog& empty = made.dialog;
   OpenMemoryDialog(empty, CallGraph{}, "");
   EXPECT_THAT(empty.posted, IsEmpty());
   EXPECT_EQ(ControlText(empty, IDC_FUNCTION_TEXT), "Open an input file first!");
@@ -71,7 +73,7 @@ TEST_F(ListEventsTest, OpeningSelectsTheFirstFunctionAndQueuesItsDescription) {
 TEST_F(ListEventsTest, FunctionItemsCarryTheirElements) {
   OpenMemoryDialog(dialog, Load(ArcsCase()));
   std::vector<ItemValue> expected;
-  for (const FunctionElement* element = LoadedList(); element; element = element->next) {
+  for (const FunctionElement* element = browser.report.first; element; element = element->next) {
     if (element->name != "idle") expected.push_back(reinterpret_cast<ItemValue>(element));
   }
   EXPECT_EQ(ItemValues(dialog, IDC_FUNCTIONS), expected);
@@ -84,8 +86,8 @@ TEST_F(ListEventsTest, ChoosingAFunctionListsItsArcsAndDescribesIt) {
 
   ChooseFunction("bar");
 
-  ASSERT_NE(CurrentFunction(), nullptr);
-  EXPECT_EQ(CurrentFunction()->name, "bar");
+  ASSERT_NE(browser.current_function, nullptr);
+  EXPECT_EQ(browser.current_function->name, "bar");
   EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), ElementsAre("main", "dispatch"));
   EXPECT_THAT(ItemValues(dialog, IDC_PARENTS), ElementsAre(1, 8));
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), ElementsAre("foo"));
@@ -101,8 +103,8 @@ struct ArcCase {
   const char* function;  // chosen in Functions first
   int list;              // IDC_CHILDREN or IDC_PARENTS
   int position;
-  std::string arc_text;  // text 302
-  std::string caption;   // caption of panel 202
+  std::string arc_text;  // IDC_ARC_TEXT
+  std::string caption;   // caption of IDC_ARC_PANEL
 };
 
 TEST_F(ListEventsTest, ChoosingAnArcDescribesIt) {
@@ -182,7 +184,7 @@ TEST_F(ListEventsTest, CountsPast32BitsAreShownWhole) {
   const std::pair<int, std::string> tips[] = {{0, "[2] Calls: 2897839619\r\n"},
                                               {1, "[3] Calls: 1+4294967296\r\n"}};
   for (const auto& [position, tip] : tips) {
-    EXPECT_EQ(ListItemTip(IDC_CHILDREN, position).substr(0, tip.size()), tip);
+    EXPECT_EQ(ListItemTip(browser, IDC_CHILDREN, position).substr(0, tip.size()), tip);
   }
 }
 
@@ -223,11 +225,11 @@ TEST_F(ListEventsTest, RefillEmptiesTheArcListsAndForgetsTheFunction) {
   ChooseFunction("bar");
   ChooseItem(dialog, IDC_CHILDREN, 0);
 
-  EXPECT_FALSE(Refill(HandleOf(dialog)));
+  EXPECT_FALSE(RefillLists(browser));
 
   EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), IsEmpty());
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), IsEmpty());
-  EXPECT_EQ(CurrentFunction(), nullptr);
+  EXPECT_EQ(browser.current_function, nullptr);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
   EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 0);
   // The panels keep what the last choices wrote, but for the arc hint.
@@ -251,8 +253,8 @@ TEST_F(ListEventsTest, SelectionChangeWithNoSelectedItemIsIgnored) {
     for (int other : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
       EXPECT_EQ(ItemTexts(dialog, other).size(), lists.at(other).items.size());
     }
-    ASSERT_NE(CurrentFunction(), nullptr);
-    EXPECT_EQ(CurrentFunction()->name, "bar");
+    ASSERT_NE(browser.current_function, nullptr);
+    EXPECT_EQ(browser.current_function->name, "bar");
   }
 }
 
@@ -319,7 +321,7 @@ TEST_F(ListEventsTest, AFunctionsListOutOfRoomSaysHowManyItHolds) {
 
   // Every refill tries again, and says so again.
   dialog.lists[IDC_FUNCTIONS].room = -1;
-  Refill(HandleOf(dialog));
+  RefillLists(browser);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("main", "foo", "bar"));
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
 }

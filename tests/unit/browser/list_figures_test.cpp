@@ -64,6 +64,8 @@ const FunctionElement& Entry(const CallGraph& graph, const std::string& name) {
 using Texts = std::vector<std::string>;
 
 TEST(ListFigures, FunctionsShowPercentSelfTotalAndCalls) {
+  const MemoryBrowser alone(FakeProgramRunner());  // no base report
+  const Browser& browser = alone.browser;
   const CallGraph graph = ReadCallGraphText(kFiguresReport);
   const struct {
     const char* name;
@@ -77,11 +79,13 @@ TEST(ListFigures, FunctionsShowPercentSelfTotalAndCalls) {
   };
   for (const auto& want : cases) {
     SCOPED_TRACE(want.name);
-    EXPECT_EQ(Columns(FunctionFigures(Entry(graph, want.name))), want.columns);
+    EXPECT_EQ(Columns(FunctionFigures(browser, Entry(graph, want.name))), want.columns);
   }
 }
 
 TEST(ListFigures, ArcsShowTheirTimeAndCallsOverTotal) {
+  const MemoryBrowser alone(FakeProgramRunner());  // no base report
+  const Browser& browser = alone.browser;
   const CallGraph graph = ReadCallGraphText(kFiguresReport);
   const struct {
     const char* function;
@@ -103,8 +107,8 @@ TEST(ListFigures, ArcsShowTheirTimeAndCallsOverTotal) {
     SCOPED_TRACE(testing::Message()
                  << want.function << (want.parent ? " parent " : " child ") << want.position);
     const FunctionElement& chosen = Entry(graph, want.function);
-    const ListFigures figures = want.parent ? ParentItemFigures(chosen, want.position)
-                                            : ChildItemFigures(chosen, want.position);
+    const ListFigures figures = want.parent ? ParentItemFigures(browser, chosen, want.position)
+                                            : ChildItemFigures(browser, chosen, want.position);
     EXPECT_EQ(Columns(figures), want.columns);
   }
 }
@@ -115,6 +119,8 @@ TEST(ListFigures, ArcsShowTheirTimeAndCallsOverTotal) {
 // digits fit their columns, so a row with such a count lines up with the
 // rows of short ones.
 TEST(ListFigures, ColumnsHoldTheFiguresAsWideAsGprofsFields) {
+  const MemoryBrowser alone(FakeProgramRunner());  // no base report
+  const Browser& browser = alone.browser;
   const CallGraph graph = ReadCallGraphText(
       "index % time    self  children    called     name\n"
       "             5000.00 4999.99 99999999/99999999     g [2]\n"
@@ -128,13 +134,13 @@ TEST(ListFigures, ColumnsHoldTheFiguresAsWideAsGprofsFields) {
     int list_id = 0;
     ListFigures figures;
   } cases[] = {
-      {IDC_FUNCTIONS, FunctionFigures(f)},
-      {IDC_PARENTS, ParentItemFigures(f, 0)},
-      {IDC_CHILDREN, ChildItemFigures(f, 0)},
+      {IDC_FUNCTIONS, FunctionFigures(browser, f)},
+      {IDC_PARENTS, ParentItemFigures(browser, f, 0)},
+      {IDC_CHILDREN, ChildItemFigures(browser, f, 0)},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.list_id);
-    const ListFigures samples = FigureColumnSamples(item.list_id);
+    const ListFigures samples = FigureColumnSamples(browser, item.list_id);
     ASSERT_EQ(item.figures.count, samples.count);
     for (int i = 0; i < samples.count; ++i) {
       // The dialog's font draws every digit alike wide, and "+", "/", "."
@@ -156,21 +162,23 @@ TEST_F(ListItemFiguresTest, FollowTheListsOfTheChosenFunction) {
   const std::vector<ItemValue> children = ItemValues(dialog, IDC_CHILDREN);
   ASSERT_EQ(children.size(), 2u);
 
-  EXPECT_EQ(Columns(ListItemFigures(IDC_FUNCTIONS, 1, functions[1])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_FUNCTIONS, 1, functions[1])),
             (Texts{"70.0%", "2.00", "3.50", "3+2"}));
-  EXPECT_EQ(Columns(ListItemFigures(IDC_CHILDREN, 1, children[1])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_CHILDREN, 1, children[1])),
             (Texts{"0.50", "9000000000/9000000001"}));
-  EXPECT_EQ(ListItemFigures(IDC_CHILDREN, 0, children[1]).count, 0) << "value of another arc";
-  EXPECT_EQ(ListItemFigures(IDC_CHILDREN, 2, children[1]).count, 0) << "past the arcs";
-  EXPECT_EQ(ListItemFigures(IDC_PARENTS, 0, children[0]).count, 0) << "main has no parents";
-  EXPECT_EQ(ListItemFigures(IDC_FUNCTIONS, 0, 0).count, 0);
+  EXPECT_EQ(ListItemFigures(browser, IDC_CHILDREN, 0, children[1]).count, 0)
+      << "value of another arc";
+  EXPECT_EQ(ListItemFigures(browser, IDC_CHILDREN, 2, children[1]).count, 0) << "past the arcs";
+  EXPECT_EQ(ListItemFigures(browser, IDC_PARENTS, 0, children[0]).count, 0)
+      << "main has no parents";
+  EXPECT_EQ(ListItemFigures(browser, IDC_FUNCTIONS, 0, 0).count, 0);
 
   ChooseFunction("work");
-  EXPECT_EQ(Columns(ListItemFigures(IDC_PARENTS, 1, ItemValues(dialog, IDC_PARENTS)[1])),
+  EXPECT_EQ(Columns(ListItemFigures(browser, IDC_PARENTS, 1, ItemValues(dialog, IDC_PARENTS)[1])),
             (Texts{"3.50", "3/3"}));
   // After a refill no function is chosen: the arc lists draw no figures.
   PressButton(dialog, IDC_CLOSE_FILE);
-  EXPECT_EQ(ListItemFigures(IDC_PARENTS, 1, 1).count, 0);
+  EXPECT_EQ(ListItemFigures(browser, IDC_PARENTS, 1, 1).count, 0);
 }
 
 // The calls columns are as wide as the widest calls text of the report (or
@@ -185,21 +193,22 @@ TEST_F(ListItemFiguresTest, CallsColumnsHoldTheWidestCallsOfTheirItems) {
   } lists[] = {{IDC_FUNCTIONS, 3}, {IDC_CHILDREN, 21}, {IDC_PARENTS, 0}};
   for (const auto& list : lists) {
     SCOPED_TRACE(list.list_id);
-    const ListFigures samples = FigureColumnSamples(list.list_id);
+    const ListFigures samples = FigureColumnSamples(browser, list.list_id);
     const std::string& calls = samples.columns[samples.count - 1];
     EXPECT_GE(calls.size(), list.widest) << calls;
     const std::vector<ItemValue> values = ItemValues(dialog, list.list_id);
     for (std::size_t i = 0; i < values.size(); ++i) {
-      const ListFigures item = ListItemFigures(list.list_id, static_cast<int>(i), values[i]);
+      const ListFigures item =
+          ListItemFigures(browser, list.list_id, static_cast<int>(i), values[i]);
       EXPECT_LE(item.columns[item.count - 1].size(), calls.size()) << "item " << i;
     }
   }
   // Another function's arcs size the arc lists anew; closing the report
   // leaves the usual widths.
   ChooseFunction("work");
-  EXPECT_EQ(FigureColumnSamples(IDC_CHILDREN).columns[1], "00000000/00000000");
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_CHILDREN).columns[1], "00000000/00000000");
   PressButton(dialog, IDC_CLOSE_FILE);
-  EXPECT_EQ(FigureColumnSamples(IDC_FUNCTIONS).columns[3], "00000000");
+  EXPECT_EQ(FigureColumnSamples(browser, IDC_FUNCTIONS).columns[3], "00000000");
 }
 
 TEST(CallsTextLength, IsTheLengthOfTheCallsText) {

@@ -54,7 +54,7 @@ class LoadEventsTest : public BrowserTest {
   }
 
   Shown Now() const {
-    Shown shown{{}, {}, dialog.texts, LoadedList(), CurrentFunction()};
+    Shown shown{{}, {}, dialog.texts, browser.report.first, browser.current_function};
     for (const auto& [id, list] : dialog.lists) {
       shown.lists[id] = ItemTexts(dialog, id);
       shown.selected[id] = list.selected;
@@ -64,7 +64,7 @@ class LoadEventsTest : public BrowserTest {
 
   // The dialog as after any read: its own caption, every button enabled.
   void ExpectIdle() {
-    EXPECT_FALSE(LoadIsInProgress());
+    EXPECT_FALSE(LoadIsInProgress(browser));
     EXPECT_EQ(dialog.caption, "Function Call Tree");
     EXPECT_THAT(dialog.disabled, IsEmpty());
   }
@@ -96,14 +96,14 @@ TEST_F(LoadEventsTest, WhileAReportIsReadTheReportOnShowStaysInUse) {
   EXPECT_EQ(dialog.find_boxes_shown, 0);
   EXPECT_EQ(dialog.bells, 1);
   ChooseFunction("foo");
-  EXPECT_EQ(CurrentFunction()->name, "foo");
+  EXPECT_EQ(browser.current_function->name, "foo");
 
   ASSERT_TRUE(EndHeldLoad(dialog));
   EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kLoadEnded));
   DeliverPosted(dialog);
   ExpectIdle();
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
-  EXPECT_EQ(CurrentFunction()->name, "start");
+  EXPECT_EQ(browser.current_function->name, "start");
   EXPECT_EQ(dialog.focus, IDC_FUNCTIONS);
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
 }
@@ -115,38 +115,43 @@ struct CancelCase {
   bool read_ends_first;  // the read had ended, its end not yet handled, when the user cancelled
 };
 
+const CancelCase kCancelCases[] = {
+    {"escape", IDC_EXIT, CommandKind::kEscapeKey, false},
+    {"close_file", IDC_CLOSE_FILE, CommandKind::kOther, false},
+    {"escape_after_the_last_byte", IDC_EXIT, CommandKind::kEscapeKey, true},
+    {"close_file_after_the_last_byte", IDC_CLOSE_FILE, CommandKind::kOther, true},
+};
+
+// Each case on a browser of its own.
+class LoadCancelTest : public LoadEventsTest, public ::testing::WithParamInterface<CancelCase> {};
+
 // Escape and Close File stop the read: the report on show stays exactly as
 // it was, nothing is said, and the dialog is as before the read; so too when
 // the cancel comes after the last byte was read.
-TEST_F(LoadEventsTest, CancelLeavesTheReportOnShowAsItWas) {
-  const CancelCase cases[] = {
-      {"escape", IDC_EXIT, CommandKind::kEscapeKey, false},
-      {"close_file", IDC_CLOSE_FILE, CommandKind::kOther, false},
-      {"escape_after_the_last_byte", IDC_EXIT, CommandKind::kEscapeKey, true},
-      {"close_file_after_the_last_byte", IDC_CLOSE_FILE, CommandKind::kOther, true},
-  };
-  for (const CancelCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    ReleaseBrowserLists();
-    dialog = MemoryDialog{};
-    ASSERT_NO_FATAL_FAILURE(StartOpeningOther());
-    if (c.read_ends_first) EndHeldLoad(dialog);
+TEST_P(LoadCancelTest, CancelLeavesTheReportOnShowAsItWas) {
+  const CancelCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartOpeningOther());
+  if (c.read_ends_first) EndHeldLoad(dialog);
 
-    EXPECT_TRUE(HandleCommand(HandleOf(dialog), c.control, c.kind));
-    EXPECT_FALSE(dialog.ended);
-    if (!c.read_ends_first) {
-      EXPECT_EQ(dialog.caption, "Function Call Tree - Stopping the load of other.txt\u2026");
-      EXPECT_EQ(dialog.disabled, (std::set<int>{IDC_OPEN_FILE, IDC_RUN}));
-      EXPECT_TRUE(EndHeldLoad(dialog));
-    }
-    EXPECT_EQ(DeliverPosted(dialog), 1);
-
-    ExpectIdle();
-    EXPECT_EQ(Now(), before);
-    EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
-    EXPECT_THAT(dialog.posted, IsEmpty());
+  EXPECT_TRUE(HandleCommand(browser, c.control, c.kind));
+  EXPECT_FALSE(dialog.ended);
+  if (!c.read_ends_first) {
+    EXPECT_EQ(dialog.caption, "Function Call Tree - Stopping the load of other.txt\u2026");
+    EXPECT_EQ(dialog.disabled, (std::set<int>{IDC_OPEN_FILE, IDC_RUN}));
+    EXPECT_TRUE(EndHeldLoad(dialog));
   }
+  EXPECT_EQ(DeliverPosted(dialog), 1);
+
+  ExpectIdle();
+  EXPECT_EQ(Now(), before);
+  EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
+  EXPECT_THAT(dialog.posted, IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cancels, LoadCancelTest, ::testing::ValuesIn(kCancelCases),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // Exit and the close box while a report is read end the dialog at once: the
 // read is stopped and waited for, and its end is never handled.
@@ -159,12 +164,12 @@ TEST_F(LoadEventsTest, ExitWhileAReportIsReadStopsTheReadAndEnds) {
   EXPECT_EQ(dialog.load_waits, 0);
   ASSERT_NE(dialog.held_load, nullptr);
   EXPECT_TRUE(dialog.held_load->progress.cancel);
-  EXPECT_FALSE(LoadIsInProgress());
+  EXPECT_FALSE(LoadIsInProgress(browser));
   EXPECT_THAT(dialog.posted, IsEmpty());
   // Its end, should it come before the process ends, changes nothing.
   ASSERT_TRUE(EndHeldLoad(dialog));
   DeliverPosted(dialog);
-  EXPECT_FALSE(LoadIsInProgress());
+  EXPECT_FALSE(LoadIsInProgress(browser));
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
 }
 
@@ -174,7 +179,7 @@ TEST_F(LoadEventsTest, ExitWhileAReportIsReadStopsTheReadAndEnds) {
 TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
   const std::string other = WriteFile("other.txt", GprofReport(OtherCase()));
   dialog.hold_loads = true;
-  LoadWhenShown(other);
+  browser.when_shown.report = other;
   OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_EQ(dialog.caption, kLoading);
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), IsEmpty());
@@ -182,19 +187,19 @@ TEST_F(LoadEventsTest, StartUpReadsTheNamedReportOnceTheDialogIsUp) {
   DeliverPosted(dialog);
   ExpectIdle();
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
-  EXPECT_EQ(CurrentFunction()->name, "start");
+  EXPECT_EQ(browser.current_function->name, "start");
+}
 
-  ReleaseBrowserLists();
-  dialog = MemoryDialog{};
+TEST_F(LoadEventsTest, StartUpSaysSoWhenTheNamedReportCannotBeRead) {
   const std::string missing = (directory / "gone.txt").string();
-  LoadWhenShown(missing);
+  browser.when_shown.report = missing;
   OpenMemoryDialog(dialog, CallGraph{}, "");
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   DeliverPosted(dialog);
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error", "Can not open " + missing + ": no such file"}));
   ExpectIdle();
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser.report.first, nullptr);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ class NavigationTest : public BrowserTest {
     OpenMemoryDialog(dialog, Load(entries));
     DeliverPosted(dialog);
   }
-  std::string Chosen() { return CurrentFunction() ? CurrentFunction()->name : "(none)"; }
+  std::string Chosen() {
+    return browser.current_function ? browser.current_function->name : "(none)";
+  }
   int FunctionsSelection() { return dialog.lists[IDC_FUNCTIONS].selected; }
   int Position(int list_id, const std::string& name) {
     const std::vector<std::string> shown = ItemTexts(dialog, list_id);
@@ -231,7 +233,8 @@ TEST_F(NavigationTest, TheFindBoxListsAtMostItsLimit) {
             static_cast<std::size_t>(kFindListLimit));
   EXPECT_EQ(ControlText(*dialog.find_box, IDC_FIND_STATUS),
             "1501 functions match; the first 1000 are listed");
-  EXPECT_EQ(FindFunctions("F15", kFindListLimit).total, 13);  // f15, f150-f159, f1500, f1501
+  EXPECT_EQ(FindFunctions(browser, "F15", kFindListLimit).total,
+            13);  // f15, f150-f159, f1500, f1501
 }
 
 TEST_F(NavigationTest, CtrlCCopiesTheSelectedName) {
@@ -278,23 +281,23 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
   DeliverPosted(dialog);
   const std::string push_back = "std::vector<int, std::allocator<int> >::push_back(int const&)";
 
-  EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 0),
+  EXPECT_EQ(ListItemTip(browser, IDC_FUNCTIONS, 0),
             "[1] Calls: not counted\r\nSelf: 0.02 s, total: 0.10 s\r\nmain");
-  EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 1),
+  EXPECT_EQ(ListItemTip(browser, IDC_FUNCTIONS, 1),
             "[2] Calls: 2+1\r\nSelf: 0.05 s, total: 0.08 s\r\n" + push_back);
-  EXPECT_EQ(ListItemTip(IDC_CHILDREN, 0), ListItemTip(IDC_FUNCTIONS, 1));
-  EXPECT_EQ(ListItemTip(IDC_CHILDREN, 1), "[9] No entry of its own in the report\r\next");
-  EXPECT_EQ(ListItemTip(IDC_CHILDREN, 2), "");
-  EXPECT_EQ(ListItemTip(IDC_PARENTS, 0), "");
+  EXPECT_EQ(ListItemTip(browser, IDC_CHILDREN, 0), ListItemTip(browser, IDC_FUNCTIONS, 1));
+  EXPECT_EQ(ListItemTip(browser, IDC_CHILDREN, 1), "[9] No entry of its own in the report\r\next");
+  EXPECT_EQ(ListItemTip(browser, IDC_CHILDREN, 2), "");
+  EXPECT_EQ(ListItemTip(browser, IDC_PARENTS, 0), "");
 
-  EXPECT_EQ(PanelTip(HandleOf(dialog), IDC_FUNCTION_PANEL), ListItemTip(IDC_FUNCTIONS, 0));
-  EXPECT_EQ(PanelTip(HandleOf(dialog), IDC_ARC_PANEL), "");
+  EXPECT_EQ(PanelTip(browser, IDC_FUNCTION_PANEL), ListItemTip(browser, IDC_FUNCTIONS, 0));
+  EXPECT_EQ(PanelTip(browser, IDC_ARC_PANEL), "");
   ChooseItem(dialog, IDC_CHILDREN, 1);
-  EXPECT_EQ(PanelTip(HandleOf(dialog), IDC_ARC_PANEL), ListItemTip(IDC_CHILDREN, 1));
+  EXPECT_EQ(PanelTip(browser, IDC_ARC_PANEL), ListItemTip(browser, IDC_CHILDREN, 1));
 
   // A report without times.
   first->next->self_seconds = kAbsent;
-  EXPECT_EQ(ListItemTip(IDC_FUNCTIONS, 1),
+  EXPECT_EQ(ListItemTip(browser, IDC_FUNCTIONS, 1),
             "[2] Calls: 2+1\r\nTimes: none in the report\r\n" + push_back);
 }
 

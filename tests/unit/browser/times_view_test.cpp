@@ -131,10 +131,10 @@ TEST_F(TimesViewTest, TypeAheadFindsTheNextRowWhoseNameStartsWithTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(FindTimesRow(dialog.times.view, ListedFunctions(), c.text, c.start), c.row);
+    EXPECT_EQ(FindTimesRow(browser, dialog.times.view, c.text, c.start), c.row);
   }
   CloseTimesView(dialog);
-  EXPECT_EQ(FindTimesRow(dialog.times.view, ListedFunctions(), "a", 0), -1);
+  EXPECT_EQ(FindTimesRow(browser, dialog.times.view, "a", 0), -1);
 }
 
 TEST_F(TimesViewTest, TheSelectionStaysWithItsFunctionThroughASort) {
@@ -153,16 +153,16 @@ TEST_F(TimesViewTest, EnterChoosesTheRowsFunctionInTheBrowser) {
   OpenTimesReport();
   ChooseTimesViewRow(dialog, 2);  // b
   EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 2);
-  EXPECT_EQ(CurrentFunction()->name, "b");
+  EXPECT_EQ(browser.current_function->name, "b");
   EXPECT_EQ(ControlText(dialog, IDC_FUNCTION_PANEL), "Function : b");
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), ElementsAre("helper"));
   PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBack);  // the history has it too
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.current_function->name, "main");
 
   // A row the view does not have chooses nothing.
   ChooseTimesViewRow(dialog, 6);
   ChooseTimesViewRow(dialog, -1);
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.current_function->name, "main");
 }
 
 TEST_F(TimesViewTest, CtrlTAgainRaisesTheOpenViewAndKeepsItsOrder) {
@@ -191,7 +191,7 @@ TEST_F(TimesViewTest, FollowsOpenFileCloseFileAndRun) {
   EXPECT_TRUE(dialog.times.open);
   EXPECT_THAT(Names(), IsEmpty());
   ChooseTimesViewRow(dialog, 0);  // nothing to choose
-  EXPECT_EQ(CurrentFunction(), nullptr);
+  EXPECT_EQ(browser.current_function, nullptr);
 
   AnswerFileDialog(dialog, WriteFile("prog", ""));
   ScriptRunCommand(1);
@@ -202,7 +202,7 @@ TEST_F(TimesViewTest, FollowsOpenFileCloseFileAndRun) {
   EXPECT_THAT(Names(),
               ElementsAre(kCycle, "a [2]", "b [3]", "helper [5]", "helper [6]", "main [1]"));
   ChooseTimesViewRow(dialog, 5);
-  EXPECT_EQ(CurrentFunction()->name, "main");
+  EXPECT_EQ(browser.current_function->name, "main");
 }
 
 TEST_F(TimesViewTest, ListsWhatFunctionsCouldHoldWhenItRanOutOfRoom) {

@@ -1,9 +1,8 @@
 // Counts past 2^31, as the report of a long run holds them (a function called
 // 2,897,839,619 times, an arc of 2,843,809,649 calls, a recursion past 2^32),
-// and counts past 2^63, which are held at 2^63 - 1: the model keeps them whole
-// and every writer writes them whole. Under Wine these run as a 32-bit
-// program, where a count narrowed to a long or printed with the wrong
-// conversion would show.
+// and counts past 2^63, which are held at 2^63 - 1: the model keeps them
+// whole (the writers' side is tests/unit/export/large_counts_test.cpp). Under Wine these run as a
+// 32-bit program, where a count narrowed to a long or printed with the wrong conversion would show.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
-#include "dot_writer.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
 #include "name_table.h"
 #include "tree_dump.h"
 
@@ -87,53 +86,6 @@ TEST(LargeCounts, ACycleMembersArcKeepsBothCounts) {
   EXPECT_EQ(KidFigures(*list.first, 0).recursive_calls, 5000000000);
   EXPECT_NE(FormatCallTreeText(list).find("3000000000+5000000000 "), std::string::npos);
   EXPECT_NE(FormatCallTreeJson(list).find("\"total_calls\":3000000000,"), std::string::npos);
-}
-
-// Whether `text` holds each of `pieces`.
-void ExpectPieces(const std::string& text, const std::vector<std::string>& pieces) {
-  for (const std::string& piece : pieces) {
-    EXPECT_NE(text.find(piece), std::string::npos) << "no " << piece << " in\n" << text;
-  }
-}
-
-TEST(LargeCounts, EveryWriterWritesThemWhole) {
-  const Read read;
-  // The text's columns aside: the counts, whole.
-  ExpectPieces(FormatCallTreeText(read.list),
-               {"hash_step [2]  total calls 2897839619\n", "called 2897839619\n",
-                "2843809649/2897839619 hash_step [2]\n", "2843809649/2897839619 main [1]\n",
-                "called 1+4294967296\n", " 4294967296 ",
-                "9223372036854775807/9223372036854775807 tick [4]\n",
-                "tick [4]  total calls 9223372036854775807\n"});
-
-  ExpectPieces(
-      FormatCallTreeJson(read.list),
-      {"{\"index\":2,\"name\":\"hash_step\",\"total_calls\":2897839619,",
-       "\"name\":\"hash_step\",\"calls\":2843809649,",
-       "\"children_seconds\":0,\"total\":2897839619}", "\"recursive_calls\":4294967296,",
-       "{\"index\":3,\"name\":\"walk\",\"calls\":4294967296,",
-       "\"name\":\"tick\",\"calls\":9223372036854775807,", "\"total\":9223372036854775807}",
-       "{\"index\":4,\"name\":\"tick\",\"total_calls\":9223372036854775807}",
-       "\"self_seconds\":58.09,\"calls\":2897839619,",  // the flat profile's rows
-       "\"self_seconds\":0,\"calls\":9223372036854775807,"});
-
-  std::string callgrind;
-  WriteCallgrind(
-      read.list, [&callgrind](std::string_view chunk) { callgrind.append(chunk); }, "test");
-  ExpectPieces(callgrind,
-               {"cfn=(2) hash_step\ncalls=2843809649 0\n", "cfn=(2)\ncalls=54029970 0\n",
-                "cfn=(4) tick\ncalls=9223372036854775807 0\n", "cfn=(3)\ncalls=4294967296 0\n"});
-
-  std::string dot;
-  DotOptions options;
-  options.node_threshold = 0;
-  options.edge_threshold = 0;
-  WriteDot(
-      read.list, [&dot](std::string_view chunk) { dot.append(chunk); }, options);
-  ExpectPieces(
-      dot, {"hash_step\\ntotal 75.00%\\nself 75.00%\\n2897839619 calls\"",
-            "walk\\ntotal 6.40%\\nself 5.00%\\n1+4294967296 calls\"", "9223372036854775807 calls\"",
-            "n1 -> n2 [label=\"2843809649 calls\\n", "n3 -> n3 [label=\"4294967296 calls\""});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
 #include "tree_dump.h"
 
 namespace {

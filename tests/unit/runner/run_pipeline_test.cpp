@@ -41,8 +41,6 @@ std::vector<std::string> Sorted(std::vector<std::string> items) {
 class RunPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDialogOps(MemoryDialogOps());
-    SetProgramRunner({RunCommand, FindHelperProgram});
     ForgetMessageBoxes();
     std::string pattern = (fs::temp_directory_path() / "run-pipeline-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -52,7 +50,6 @@ class RunPipelineTest : public ::testing::Test {
     OpenMemoryDialog(dialog_, CallGraph{}, "");
   }
   void TearDown() override {
-    TakeLoadedList();
     fs::current_path(previous_dir_);
     fs::remove_all(dir_);
   }
@@ -80,7 +77,10 @@ class RunPipelineTest : public ::testing::Test {
     return path;
   }
 
-  MemoryDialog dialog_;
+  // The dialog and its browser, with the real runner.
+  MemoryBrowser shown_{ProgramRunner{RunCommand, FindHelperProgram}};
+  MemoryDialog& dialog_ = shown_.dialog;
+  Browser& browser_ = shown_.browser;
   fs::path dir_;
   fs::path previous_dir_;
 };
@@ -229,7 +229,7 @@ TEST_F(RunPipelineTest, ProgramThatWritesNoProfileAfterAnEarlierRun) {
   EXPECT_EQ(boxes[0].text,
             "plain wrote no new gmon.out: was it built with -pg, and did it end normally?");
   EXPECT_TRUE(ItemTexts(dialog_, IDC_FUNCTIONS).empty());
-  EXPECT_EQ(LoadedList(), nullptr);
+  EXPECT_EQ(browser_.report.first, nullptr);
 }
 
 // prof.log cannot be created (a directory has its name): gprof is not

@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
+#include "callgrind_writer.h"
 #include "dot_writer.h"
 #include "tree_dump.h"
 
@@ -119,9 +122,10 @@ TEST(CraftedInput, DirectionMarksInNamesShowAsMarksAndJsonKeepsThemEscaped) {
   std::string report = MainCalling(names);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string index = "[" + std::to_string(i + 2) + "]";
-    report += "                0.00    0.00       1/1           main [1]\n" + index +
-              "      0.0    0.00    0.00       1         " + names[i] + " " + index + "\n" +
-              "-----------------------------------------------\n";
+    report.append("                0.00    0.00       1/1           main [1]\n").append(index);
+    report.append("      0.0    0.00    0.00       1         ").append(names[i]);
+    report.append(" ").append(index).append("\n");
+    report.append("-----------------------------------------------\n");
   }
   DotOptions everything;
   everything.node_threshold = 0;

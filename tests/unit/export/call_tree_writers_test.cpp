@@ -1,6 +1,8 @@
-// calltree-print's two outputs, on the worked report and on names that JSON
-// must escape.
-#include "call_tree_format.h"
+// The call tree's text, table and JSON on the worked report and on reports
+// that stretch them (huge times, wide figures, short names, a huge name).
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ Formatted Format(std::string_view report) {
   return {FormatCallTreeText(list), FormatCallTreeJson(list)};
 }
 
-TEST(CallTreeFormat, JsonHasTheDocumentedShape) {
+TEST(CallTreeWriters, JsonHasTheDocumentedShape) {
   EXPECT_EQ(
       Format(kReport).json,
       R"({"functions":[)"
@@ -81,7 +83,7 @@ TEST(CallTreeFormat, JsonHasTheDocumentedShape) {
             "{\"functions\":[],\"names\":[],\"sample_seconds\":null,\"flat_profile\":[]}\n");
 }
 
-TEST(CallTreeFormat, JsonCarriesTheFlatProfileAndCycles) {
+TEST(CallTreeWriters, JsonCarriesTheFlatProfileAndCycles) {
   // Per-call times are in milliseconds whatever unit the header names; a row
   // without calls has nulls there; a cycle's entry and its members carry its
   // number.
@@ -114,7 +116,7 @@ Each sample counts as 0.01 seconds.
       << json;
 }
 
-TEST(CallTreeFormat, TextListsCallersAndCalleesAsGprofPrintsThem) {
+TEST(CallTreeWriters, TextListsCallersAndCalleesAsGprofPrintsThem) {
   // Each function's own figures, then its arcs with their self and children
   // seconds and "calls/total" as printed. Calls of a function to itself have
   // no times and no total. Functions without arcs are left out.
@@ -170,7 +172,7 @@ is_odd <cycle 1> [5]  total calls 22500
 
 // A time of any size is written whole, as printf writes it, not cut at a
 // buffer's end.
-TEST(CallTreeFormat, TextWritesHugeTimesWhole) {
+TEST(CallTreeWriters, TextWritesHugeTimesWhole) {
   const std::string digits(70, '7');
   std::string report = "[1]    100.0 ";
   report.append(digits).append(".25    0.00                 main [1]\n");
@@ -181,7 +183,7 @@ TEST(CallTreeFormat, TextWritesHugeTimesWhole) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
-TEST(CallTreeFormat, TextSortsAndKeepsTheTop) {
+TEST(CallTreeWriters, TextSortsAndKeepsTheTop) {
   constexpr const char* kTimes = R"([1]     50.0    0.10    0.40       1         b_middle [1]
                 0.30    0.00       1/1           c_most_self [2]
 -----------------------------------------------
@@ -267,7 +269,7 @@ constexpr const char* kWideFigures =
 -----------------------------------------------
 )";
 
-TEST(CallTreeFormat, TextKeepsABlankBetweenWideColumns) {
+TEST(CallTreeWriters, TextKeepsABlankBetweenWideColumns) {
   EXPECT_EQ(Format(kWideFigures).text, R"(main [1]  total calls 0
   % time 100.0  self 0.00  children 1000000.00  called -
   called by:
@@ -292,7 +294,7 @@ f [2]  total calls 1500000000
 
 // The table: one line per function under a heading, each column as wide as
 // its widest figure and two blanks apart, in the call tree's order.
-TEST(CallTreeFormat, TableListsOneLinePerFunction) {
+TEST(CallTreeWriters, TableListsOneLinePerFunction) {
   DiagnosticCapture capture;
   CallGraph wide = ReadCallGraphText(kWideFigures);
   EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children          called  name
@@ -318,7 +320,7 @@ TEST(CallTreeFormat, TableListsOneLinePerFunction) {
 // --short-names shortens every name of the text forms; --max-arcs keeps the
 // arcs with the most time (then the most calls), in report order, and says
 // how many it left out.
-TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
+TEST(CallTreeWriters, TextShortNamesAndCappedArcs) {
   DiagnosticCapture capture;
   CallGraph list = ReadCallGraphText(
       R"([1]    100.0    0.10    0.90                 std::vector<int>::push_back(int const&) [1]
@@ -384,132 +386,9 @@ TEST(CallTreeFormat, TextShortNamesAndCappedArcs) {
 )");
 }
 
-TEST(CallTreeFormat, JsonStringsAreEscapedAndValidUtf8) {
-  struct Case {
-    std::string_view bytes;
-    const char* json;
-  };
-  const Case cases[] = {
-      {"plain", R"("plain")"},
-      {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
-      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
-      {std::string_view("\0\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
-      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
-       "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
-      // The direction marks, kept but escaped; U+202F beside them is not one.
-      {"\xe2\x80\xae\xd8\x9c\xe2\x81\xa9\xe2\x80\xaf", "\"\\u202e\\u061c\\u2069\xe2\x80\xaf\""},
-      {"caf\xe9", R"("caf\ufffd")"},                          // Latin-1
-      {"\x80\xbf", R"("\ufffd\ufffd")"},                      // lone continuation bytes
-      {"\xc3", R"("\ufffd")"},                                // cut short at the end
-      {"\xc3(", R"("\ufffd(")"},                              // cut short by another byte
-      {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // overlong "/"
-      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
-      {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
-  };
-  // Plain bytes are found eight at a time: the same bytes after plain runs
-  // of every length within a word, and before one.
-  const std::string plain = "abcdefghijklmnop";
-  for (const Case& c : cases) {
-    for (std::size_t lead = 0; lead <= 9; ++lead) {
-      const std::string bytes = plain.substr(0, lead) + std::string(c.bytes) + plain;
-      const std::string_view inner(c.json + 1, std::char_traits<char>::length(c.json) - 2);
-      const std::string json = "\"" + plain.substr(0, lead) + std::string(inner) + plain + "\"";
-      std::string out;
-      AppendJsonString(out, bytes);
-      EXPECT_EQ(out, json) << "after " << lead << " plain bytes";
-    }
-  }
-}
-
-// Times are written without the general algorithms where they are a few
-// decimals: the same text as std::to_chars (shortest, for JSON) and as
-// printf's "%.*f" (for the text), for such values, for round numbers that
-// to_chars writes in scientific form, and for doubles of any bits.
-TEST(CallTreeFormat, QuickNumbersAreThoseOfTheLibrary) {
-  std::vector<double> values = {0.0,
-                                0.01,
-                                0.05,
-                                0.1,
-                                0.5,
-                                1,
-                                10,
-                                100000,
-                                123456,
-                                1e-05,
-                                1e13,
-                                3e13,
-                                99999999999999.0,
-                                1e14,
-                                1e15,
-                                1.5e300,
-                                5e-324,
-                                0.3,
-                                2.675,
-                                301.3,
-                                -0.0,
-                                -1.5,
-                                0.125,
-                                2.5,
-                                0.00005};
-  const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  std::uint64_t seed = 7;
-  const auto next = [&seed] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return seed;
-  };
-  for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t m = next() >> (i % 60 + 4);
-    values.push_back(static_cast<double>(m) / scales[i % 7]);
-    const std::uint64_t bits = next();
-    double any = 0;
-    std::memcpy(&any, &bits, sizeof any);
-    if (std::isfinite(any)) values.push_back(std::fabs(any));
-  }
-  for (double value : values) {
-    char expected[64];
-    char got[64];
-    const std::string_view want(
-        expected, std::to_chars(expected, expected + sizeof expected, value).ptr - expected);
-    const std::string_view have(got, PutShortest(got, value) - got);
-    ASSERT_EQ(have, want) << "for the double of bits " << std::hexfloat << value;
-    for (int decimals = 0; decimals <= 4; ++decimals) {
-      std::string printed(kFixedMost, '\0');
-      printed.resize(static_cast<std::size_t>(
-          std::snprintf(printed.data(), printed.size(), "%.*f", decimals, value)));
-      std::string fixed(kFixedMost, '\0');
-      fixed.resize(
-          static_cast<std::size_t>(PutFixed(fixed.data(), value, decimals) - fixed.data()));
-      ASSERT_EQ(fixed, printed) << decimals << " places of the double of bits " << std::hexfloat
-                                << value;
-    }
-  }
-}
-
-// Whole numbers too: every digit count, each side of each power of ten,
-// and the extremes.
-TEST(CallTreeFormat, QuickWholeNumbersAreThoseOfTheLibrary) {
-  std::vector<long long> values = {0, -1, LLONG_MIN, LLONG_MAX, 2147483647};
-  long long power = 1;  // 10^exponent
-  for (int exponent = 0; exponent <= 18; ++exponent) {
-    for (long long near : {power - 1, power, power + 1, power / 2 * 3 + 7}) {
-      values.push_back(near);
-      values.push_back(-near);
-    }
-    if (exponent < 18) power *= 10;
-  }
-  for (long long i = 0; i < 200000; i += 7) values.push_back(i);
-  for (long long value : values) {
-    char expected[32];
-    char got[32];
-    const std::string_view want(
-        expected, std::to_chars(expected, expected + sizeof expected, value).ptr - expected);
-    ASSERT_EQ(std::string_view(got, PutNumber(got, value) - got), want);
-  }
-}
-
 // The JSON goes out in pieces through one block: a name larger than the
 // block, and enough functions for many pieces, come out whole and in order.
-TEST(CallTreeFormat, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
+TEST(CallTreeWriters, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
   const std::string huge(200000, 'n');
   std::string report = "[1]    100.0    0.00    0.01                 ";
   report.append(huge).append(" [1]\n-----------------------------------------------\n");

@@ -1,5 +1,6 @@
 // The text of calltree-print --diff read line by line, and the order the
-// writers share: what a reader of the text is told, without a golden file.
+// writers share: what a reader of the text is told, without a golden file;
+// and the JSON, whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -225,6 +226,43 @@ TEST(DiffText, StaticsOfOneNameSayWhichEntriesTheyAre) {
   EXPECT_TRUE(Has(shortened, "same       scale (base [1], new [1])\n")) << shortened;
   EXPECT_TRUE(Has(shortened, "same       scale (base [2], new [2])\n")) << shortened;
   EXPECT_TRUE(Has(Text(CompareGraphs(overloads, overloads), Paths()), "same       scale(int)\n"));
+}
+
+std::string Json(const Comparison& comparison, const DiffOptions& options) {
+  std::string json;
+  WriteDiffJson(
+      comparison, [&json](std::string_view chunk) { json.append(chunk); }, options);
+  return json;
+}
+
+// One line, spaced as the report's JSON: no blank between two tokens. A
+// function in one report only has null for the other side and the deltas.
+TEST(DiffJson, IsOneLineSpacedAsTheReportsJson) {
+  const CallGraph base = Report(kBase);
+  const CallGraph now = Report(kNew);
+  DiffOptions options = Paths();
+  options.top = 1;
+  EXPECT_EQ(
+      Json(CompareGraphs(base, now), options),
+      R"({"base":{"path":"before.txt","total_seconds":0.3},"new":{"path":"after.txt","total_seconds":0.72},)"
+      R"("functions":[{"name":"helper","status":"changed",)"
+      R"("base":{"index":2,"self_seconds":0.28,"children_seconds":0,"calls":400000,"recursive_calls":null},)"
+      R"("new":{"index":2,"self_seconds":0.69,"children_seconds":0,"calls":800000,"recursive_calls":null},)"
+      R"("delta":{"self_seconds":0.41,"children_seconds":0,"calls":400000},)"
+      R"("parents":[{"name":"part_a","base_calls":400000,"new_calls":800000,"base_seconds":0.28,"new_seconds":0.69}],)"
+      R"("children":[]}]})"
+      "\n");
+  const CallGraph alone = Report(R"(
+[1]    100.0    0.02    0.00       1         "quoted" [1]
+-----------------------------------------------
+)");
+  EXPECT_EQ(
+      Json(CompareGraphs(Report(""), alone), Paths()),
+      R"({"base":{"path":"before.txt","total_seconds":0},"new":{"path":"after.txt","total_seconds":0.02},)"
+      R"("functions":[{"name":"\"quoted\"","status":"new","base":null,)"
+      R"("new":{"index":1,"self_seconds":0.02,"children_seconds":0,"calls":1,"recursive_calls":null},)"
+      R"("delta":{"self_seconds":null,"children_seconds":null,"calls":null},"parents":[],"children":[]}]})"
+      "\n");
 }
 
 TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
