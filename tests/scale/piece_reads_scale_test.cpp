@@ -7,7 +7,9 @@
 #include <string>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_table.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
 #include "diagnostics.h"
 #include "report_generator.h"
 

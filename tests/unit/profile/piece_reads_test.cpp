@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "call_graph_reader.h"
-#include "call_tree_format.h"
+#include "call_tree_json.h"
+#include "call_tree_text.h"
 #include "diagnostics.h"
 #include "tree_dump.h"
 
