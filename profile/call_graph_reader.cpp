@@ -788,9 +788,14 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
       }
       state.figures = &piece->figures;
       piece->names.shared = shared.get();
-      // Blocks of about an eighth of what the piece's elements will take.
-      state.largest_block = static_cast<std::size_t>(
-          std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
+      // A piece's elements in blocks of about an eighth of what they will
+      // take. A report read as one piece keeps the arena's own sizes: its
+      // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
+      // two cores (more of its time in freeing the model).
+      if (starts.size() > 1) {
+        state.largest_block = static_cast<std::size_t>(
+            std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
+      }
       if (i > 0) {
         state.notes = &piece->notes;
         // The report's start, with any byte-order mark, is the first piece's.
