@@ -610,14 +610,12 @@ std::uint64_t SeparatorAfter(const Source& source, std::uint64_t from, std::uint
   return limit;
 }
 
-// The pieces of a report of `size` bytes for `threads` threads: as many as
-// there are threads, but none shorter than `min_piece` bytes, each but the
-// first starting at a separator line.
-std::vector<std::uint64_t> PieceStarts(const Source& source, std::uint64_t size, int threads,
-                                       std::uint64_t min_piece) {
+// Where the `pieces` pieces of a report of `size` bytes start: the first at
+// the report's start, each other at a separator line near its share of the
+// report (fewer pieces when there is none).
+std::vector<std::uint64_t> PieceStarts(const Source& source, std::uint64_t size, int pieces) {
   std::vector<std::uint64_t> starts{0};
-  std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(threads, 1)),
-                                                size / std::max<std::uint64_t>(min_piece, 1));
+  const auto count = static_cast<std::uint64_t>(pieces);
   if (count < 2) return starts;
   // A UTF-16 report is read as one piece: its lines are not its bytes.
   std::string start_bytes;
@@ -760,13 +758,12 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
   bool call_graph_seen = false;
   PiecesEnd end = PiecesEnd::kWhole;
   try {
-    // On fewer than four cores the pieces' extra work (their own name
-    // records, the join) costs more than the cores win: one piece.
-    const int cores = UsableCores();
-    const int threads = options.threads > 0 ? options.threads : cores >= 4 ? cores : 1;
     std::vector<std::uint64_t> starts{0};
     const bool sized = source.in_memory || source.positional;
-    if (sized) starts = PieceStarts(source, source.size, threads, options.min_piece_bytes);
+    if (sized) {
+      starts = PieceStarts(source, source.size,
+                           PieceCount(source.size, UsableCores(), sizeof(void*), options));
+    }
     if (starts.size() > 1) {
       // gprof numbers its functions from 1 with few gaps, and an entry
       // takes hundreds of bytes: indices past the claims' end are rare,
@@ -886,6 +883,17 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 }
 
 }  // namespace
+
+int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
+               const ReadOptions& options) {
+  if (pointer_bytes < 8 && size > kLargestPiecedReport32) return 1;
+  // On fewer than four cores the pieces' extra work (their own name
+  // records, the join) costs more than the cores win: one piece.
+  const int threads = options.threads > 0 ? options.threads : cores >= 4 ? cores : 1;
+  const std::uint64_t fit = size / std::max<std::uint64_t>(options.min_piece_bytes, 1);
+  const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), fit);
+  return count < 2 ? 1 : static_cast<int>(count);  // at most `threads`, an int
+}
 
 ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
   return ReadStream(stream, display_name, nullptr, nullptr, ReadOptions{});

@@ -40,6 +40,7 @@
 // each index to its own entry once, as its primary line is read (NoteEntry).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -86,6 +87,24 @@ struct ReadOptions {
   int threads = 0;  // at most this many threads; 0: one per core, from four cores on
   std::uint64_t min_piece_bytes = std::uint64_t{8} << 20;
 };
+
+// The largest report a process with 4-byte pointers reads in pieces. The
+// pieces' model takes about 15% more memory than one read's (each piece
+// keeps its own copies of the names it shares with others), and a 32-bit
+// process has 2-4 GB of address space for the model of a report of
+// gigabytes: above this size a report is read as one piece, so the largest
+// report such a process reads stays what one piece allows. Below it the
+// pieces' extra is at most about 80 MB.
+inline constexpr std::uint64_t kLargestPiecedReport32 = std::uint64_t{512} << 20;
+
+// How many pieces a read of a report of `size` bytes makes at most (fewer
+// when separators are too far apart), on `cores` usable cores, in a process
+// whose pointers take `pointer_bytes` bytes: as many as `options.threads`
+// asks (0: one per core from four cores on, one below), none shorter than
+// `options.min_piece_bytes`, and one above kLargestPiecedReport32 when
+// pointers take fewer than 8 bytes.
+int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
+               const ReadOptions& options);
 
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
 // name opens). Never ends the process and changes nothing but the result: a

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,6 +140,47 @@ TEST(PieceReads, WhatCrossesTheCutsReadsAsInOneRead) {
     for (int threads : {2, 3, 7, 16}) {
       EXPECT_EQ(ReadEverything(*text, InPieces(threads)), whole) << threads << " threads";
     }
+  }
+}
+
+// How many pieces a read makes: one per core from four cores on, none
+// under 8 MB, what a caller asks for, and one for a report over 512 MB in a
+// process with 4-byte pointers, whatever the cores or the caller ask.
+TEST(PieceReads, PieceCountForSizeCoresAndPointerWidth) {
+  constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
+  struct Case {
+    std::uint64_t size;
+    int cores;
+    std::size_t pointer_bytes;
+    int threads;  // ReadOptions::threads
+    std::uint64_t min_piece;
+    int pieces;
+  };
+  const Case cases[] = {
+      {100 * kMB, 15, 8, 0, 8 * kMB, 12},  // the 8 MB pieces bound it
+      {1024 * kMB, 15, 8, 0, 8 * kMB, 15},
+      {1024 * kMB, 4, 8, 0, 8 * kMB, 4},
+      {1024 * kMB, 3, 8, 0, 8 * kMB, 1},  // fewer than four cores: one piece
+      {1024 * kMB, 2, 8, 0, 8 * kMB, 1},
+      {16 * kMB - 1, 15, 8, 0, 8 * kMB, 1},
+      {16 * kMB, 15, 8, 0, 8 * kMB, 2},
+      {0, 15, 8, 0, 8 * kMB, 1},
+      {1024 * kMB, 2, 8, 7, 8 * kMB, 7},  // asked for
+      {3, 2, 8, 7, 1, 3},
+      {3, 2, 8, 7, 0, 3},  // no smallest piece: a byte
+      {512 * kMB, 15, 4, 0, 8 * kMB, 15},
+      {512 * kMB + 1, 15, 4, 0, 8 * kMB, 1},
+      {5 * 1024 * kMB, 15, 4, 0, 8 * kMB, 1},
+      {1024 * kMB, 15, 4, 7, 1, 1},  // asked for, but the address space is small
+      {5 * 1024 * kMB, 15, 8, 0, 8 * kMB, 15},
+  };
+  for (const Case& c : cases) {
+    ReadOptions options;
+    options.threads = c.threads;
+    options.min_piece_bytes = c.min_piece;
+    EXPECT_EQ(PieceCount(c.size, c.cores, c.pointer_bytes, options), c.pieces)
+        << c.size << " bytes, " << c.cores << " cores, " << c.pointer_bytes << "-byte pointers, "
+        << c.threads << " threads asked";
   }
 }
 
