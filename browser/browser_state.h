@@ -16,6 +16,7 @@
 #include "dialog_port.h"
 #include "load_job.h"
 #include "navigation.h"
+#include "propagation.h"
 #include "run_command.h"
 
 // How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
@@ -73,8 +74,12 @@ struct Browser {
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  bool short_names = false;                           // Ctrl+N: names shown short (shown_names.h)
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
+  // gprof's propagation over `report`, worked out at the first call tree
+  // asked for (call_tree_view.h) and dropped with the report; nullptr till then.
+  std::unique_ptr<Propagation> estimate;
   // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
   // after the reports they may compare with, so they are joined before
   // those go.

@@ -7,9 +7,16 @@
 #include <string>
 #include <utility>
 
+#include "call_tree_view_win32.h"
+#include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
+#include "find_dialog_win32.h"
 #include "load_worker_win32.h"
+#include "navigation_ops_win32.h"
+#include "show_message_win32.h"
+#include "text_fits_win32.h"
+#include "times_view_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -173,6 +180,7 @@ void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
+  win32::RedrawTimesView(window_);
 }
 
 void Win32DialogPort::SelectListItem(int list_id, int position) {
@@ -216,3 +224,11 @@ void Win32DialogPort::ShowTimesView() {
 }
 
 void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }
+
+void Win32DialogPort::ShowCallTreeView(CallTreeView&& view) {
+  if (owner_) win32::ShowCallTreeView(*owner_, std::move(view));
+}
+
+void Win32DialogPort::CloseCallTreeView() {
+  if (window_) win32::CloseCallTreeView(window_);
+}
