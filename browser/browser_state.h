@@ -14,6 +14,7 @@
 #include "call_graph.h"
 #include "comparison.h"
 #include "dialog_port.h"
+#include "list_order.h"
 #include "load_job.h"
 #include "navigation.h"
 #include "run_command.h"
@@ -73,6 +74,7 @@ struct Browser {
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  ListOrders orders;                                  // the lists' sorts and their gone rows
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
   // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
