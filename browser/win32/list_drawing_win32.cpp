@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "list_figures.h"
+#include "list_order.h"
 #include "unicode_names.h"
 
 namespace {
@@ -70,26 +72,59 @@ int ColumnGap(HDC dc) {
 // all items stay one above the other; a text wider than its sample widens its
 // own cell in its own item, at the name's expense.
 // Returns where the name must end.
-int DrawFigures(const Browser& browser, HDC dc, int list_id, const ListFigures& figures,
-                const RECT& area) {
-  const ListFigures samples = FigureColumnSamples(browser, list_id);
+// The width of column `i` of list `list_id`: its sample's, or its header's
+// title's where that is wider (the title stands between the header item's
+// margins, the item taking the gap beside the cell), so that no title is cut.
+int ColumnWidth(const Browser& browser, HDC dc, int list_id, const ListFigures& samples, int i) {
+  const int sample = TextWidth(dc, WideFromUtf8(samples.columns[i]));
+  const std::vector<ListColumn> columns = ListColumnsOf(browser, list_id);
+  if (static_cast<std::size_t>(i) >= columns.size()) return sample;
+  const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
+  const int title =
+      TextWidth(dc, WideFromUtf8(ListColumnTitle(columns[static_cast<std::size_t>(i)])));
+  return std::max(sample, title + 2 * margin - ColumnGap(dc));
+}
+
+// How many of the columns of `samples` fit beside the name in an item of
+// `area`, and each one's sample width.
+int FittingColumns(const Browser& browser, HDC dc, int list_id, const ListFigures& samples,
+                   int columns, const RECT& area, int* sample_widths) {
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
   const int gap = ColumnGap(dc);
   const int item = area.right - area.left;
   const int room =
       item - std::min(item / 2, kNameCharsBesideFigures * static_cast<int>(metrics.tmAveCharWidth));
+  int used = 0;
+  for (int i = 0; i < columns; ++i) {
+    const int sample = ColumnWidth(browser, dc, list_id, samples, i);
+    if (used + gap + sample > room) return i;
+    used += gap + sample;
+    sample_widths[i] = sample;
+  }
+  return columns;
+}
+
+// Where the name and the figures of an item of list `list` stand: half a
+// character inside each side of `item`.
+RECT ItemInside(HDC dc, const RECT& item) {
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  return {item.left + metrics.tmAveCharWidth / 2, item.top, item.right - metrics.tmAveCharWidth / 2,
+          item.bottom};
+}
+
+int DrawFigures(const Browser& browser, HDC dc, int list_id, const ListFigures& figures,
+                const RECT& area) {
+  const ListFigures samples = FigureColumnSamples(browser, list_id);
+  const int gap = ColumnGap(dc);
   std::wstring texts[kMaxFigureColumns];
   int widths[kMaxFigureColumns] = {};
-  int shown = 0;
-  int used = 0;
-  for (int i = 0; i < figures.count; ++i) {
-    const int sample = TextWidth(dc, WideFromUtf8(samples.columns[i]));
-    if (used + gap + sample > room) break;
-    used += gap + sample;
+  const int shown = FittingColumns(browser, dc, list_id, samples,
+                                   std::min(figures.count, samples.count), area, widths);
+  for (int i = 0; i < shown; ++i) {
     texts[i] = WideFromUtf8(figures.columns[i]);
-    widths[i] = std::max(sample, TextWidth(dc, texts[i]));
-    shown = i + 1;
+    widths[i] = std::max(widths[i], TextWidth(dc, texts[i]));
   }
   int right = area.right;
   for (int i = shown - 1; i >= 0; --i) {
@@ -130,10 +165,7 @@ bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item) {
   const int old_mode = SetBkMode(dc, TRANSPARENT);
   const COLORREF old_colour = SetTextColor(dc, GetSysColor(fore));
 
-  TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
-  RECT inside = {area.left + metrics.tmAveCharWidth / 2, area.top,
-                 area.right - metrics.tmAveCharWidth / 2, area.bottom};
+  const RECT inside = ItemInside(dc, area);
   const ListFigures figures = ListItemFigures(browser, list_id, static_cast<int>(item.itemID),
                                               static_cast<ItemValue>(item.itemData));
   RECT name_area = inside;
@@ -166,7 +198,27 @@ ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id
   const ListFigures samples = FigureColumnSamples(browser, list_id);
   const int gap = ColumnGap(font.dc);
   for (int i = 0; i < samples.count; ++i) {
-    measures.figures_width += gap + TextWidth(font.dc, WideFromUtf8(samples.columns[i]));
+    measures.figures_width += gap + ColumnWidth(browser, font.dc, list_id, samples, i);
   }
   return measures;
+}
+
+FigureCells MeasureFigureCells(const Browser& browser, HWND list, int list_id) {
+  const FontDc font(list);
+  RECT client;
+  GetClientRect(list, &client);
+  const RECT inside = ItemInside(font.dc, client);
+  const ListFigures samples = FigureColumnSamples(browser, list_id);
+  int widths[kMaxFigureColumns] = {};
+  FigureCells cells;
+  cells.gap = ColumnGap(font.dc);
+  cells.shown = FittingColumns(browser, font.dc, list_id, samples, samples.count, inside, widths);
+  int right = inside.right;
+  for (int i = cells.shown - 1; i >= 0; --i) {
+    cells.right[i] = right;
+    cells.left[i] = right - widths[i];
+    right -= widths[i] + cells.gap;
+  }
+  cells.name_left = inside.left;
+  return cells;
 }
