@@ -153,8 +153,12 @@ bool AnswerListHeaderNotification(BrowserWindow& window, NMHDR* notification) {
   const int list_id = ListIdOf(notification->idFrom);
   if (list_id == 0) return false;
   switch (notification->code) {
+    // Two clicks in quick succession come as a click and a double-click:
+    // the second reverses the order as a click would.
     case HDN_ITEMCLICKW:
-    case HDN_ITEMCLICKA: {
+    case HDN_ITEMCLICKA:
+    case HDN_ITEMDBLCLICKW:
+    case HDN_ITEMDBLCLICKA: {
       const auto* click = reinterpret_cast<const NMHEADERW*>(notification);
       HDITEMW item = {};
       item.mask = HDI_LPARAM;
