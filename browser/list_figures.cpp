@@ -25,11 +25,6 @@ void InsertColumn(ListFigures& figures, int at, std::string text) {
   ++figures.count;
 }
 
-// A change column holds changes of up to 999.99 s (a larger one widens its
-// cell in its own row): narrower than the times beside it, so that the
-// name keeps more of the width while compared.
-constexpr const char* kChangeSample = "+000.00";
-
 // Whether the lists show the changes since a base report.
 bool Comparing(const Browser& browser) { return browser.comparison.get() != nullptr; }
 
@@ -159,15 +154,15 @@ ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
     samples.columns[2] = "0000.00";
     samples.columns[3] = calls_sample("00000000", room.functions);
     if (Comparing(browser)) {
-      InsertColumn(samples, 0, kChangeSample);
-      InsertColumn(samples, 0, kChangeSample);
+      InsertColumn(samples, 0, kChangeColumnSample);
+      InsertColumn(samples, 0, kChangeColumnSample);
     }
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
     samples.columns[1] =
         calls_sample("00000000/00000000", list_id == IDC_PARENTS ? room.parents : room.children);
-    if (Comparing(browser)) InsertColumn(samples, 0, kChangeSample);
+    if (Comparing(browser)) InsertColumn(samples, 0, kChangeColumnSample);
   }
   return samples;
 }

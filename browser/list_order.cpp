@@ -313,13 +313,14 @@ std::vector<ListColumn> ListColumnsOf(const Browser& browser, int list_id) {
 const char* ListColumnTitle(ListColumn column) {
   switch (column) {
     case ListColumn::kReport: return "";
-    case ListColumn::kSelfChange: return "Self chg";
-    case ListColumn::kTotalChange: return "Total chg";
+    // "±", not "Δ": Wine's "MS Sans Serif" has no "Δ" and draws a bar.
+    case ListColumn::kSelfChange: return "\u00b1 Self";
+    case ListColumn::kTotalChange: return "\u00b1 Total";
     case ListColumn::kPercent: return "% time";
     case ListColumn::kSelf: return "Self (s)";
     case ListColumn::kTotal: return "Total (s)";
     case ListColumn::kCalls: return "Calls";
-    case ListColumn::kTimeChange: return "Time chg";
+    case ListColumn::kTimeChange: return "\u00b1 Time";
     case ListColumn::kTime: return "Time (s)";
     case ListColumn::kName: return "Name";
   }

@@ -79,8 +79,8 @@ inline constexpr const char* kGoneMark = "gone";
 // (list_figures.h), then kName: the header's items in that order.
 std::vector<ListColumn> ListColumnsOf(const Browser& browser, int list_id);
 // The header text of `column`: "% time", "Self (s)", "Total (s)", "Calls",
-// "Name", "Time (s)", and for the changes "Self chg", "Total chg" and "Time
-// chg" (the dialog's font has no "Δ").
+// "Name", "Time (s)", and for the changes "± Self", "± Total" and "± Time"
+// (short, so that the change columns stay narrow).
 const char* ListColumnTitle(ListColumn column);
 // The sort of list `list_id`.
 const ListSort& SortOf(const Browser& browser, int list_id);

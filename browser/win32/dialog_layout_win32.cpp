@@ -34,6 +34,10 @@ OpeningMeasures MeasureOpening(const BrowserWindow& window, HWND dialog, SIZE si
   const ListTextMeasures texts = MeasureListTexts(window.browser, functions, IDC_FUNCTIONS);
   measures.char_width = texts.char_width;
   measures.figures_width = texts.figures_width;
+  // Compared from the start (--base), the window opens wider by the change
+  // columns, so the names keep their room beside them.
+  if (!window.browser.when_shown.base.empty())
+    measures.figures_width += ChangeColumnsWidth(functions);
   // The list is still empty, so its scroll bar may not show yet; it will
   // once the report is in.
   RECT outside;

@@ -222,3 +222,16 @@ FigureCells MeasureFigureCells(const Browser& browser, HWND list, int list_id) {
   cells.name_left = inside.left;
   return cells;
 }
+
+int ChangeColumnsWidth(HWND list) {
+  const FontDc font(list);
+  const int gap = ColumnGap(font.dc);
+  const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
+  const int sample = TextWidth(font.dc, WideFromUtf8(kChangeColumnSample));
+  int width = 0;
+  for (const ListColumn column : {ListColumn::kSelfChange, ListColumn::kTotalChange}) {
+    const int title = TextWidth(font.dc, WideFromUtf8(ListColumnTitle(column)));
+    width += gap + std::max(sample, title + 2 * margin - gap);
+  }
+  return width;
+}

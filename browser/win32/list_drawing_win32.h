@@ -30,6 +30,10 @@ struct ListTextMeasures {
 };
 ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id);
 
+// The width Functions' two change columns take with their gaps in the font
+// of `list` while compared.
+int ChangeColumnsWidth(HWND list);
+
 // Where the figure columns of list `list_id` stand in the client area of
 // `list` as its items draw them (at their sample widths, each right-aligned
 // in its cell): the first `shown` columns fit beside the name, cell i from

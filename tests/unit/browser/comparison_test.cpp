@@ -472,8 +472,8 @@ TEST_F(ComparisonTest, TheTimesViewShowsAndSortsTheChanges) {
               ElementsAre(TimesColumn::kSelf, TimesColumn::kSelfChange, TimesColumn::kTotal,
                           TimesColumn::kTotalChange, TimesColumn::kPercent, TimesColumn::kCalls,
                           TimesColumn::kName));
-  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kSelfChange), "\u0394 Self (s)");
-  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kTotalChange), "\u0394 Total (s)");
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kSelfChange), "\u00b1 Self (s)");
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kTotalChange), "\u00b1 Total (s)");
 
   ClickTimesHeader(dialog, TimesColumn::kSelfChange);
   EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kName),
