@@ -63,26 +63,30 @@ int ColumnGap(HDC dc) {
   return metrics.tmAveCharWidth * 3 / 2;
 }
 
-// The columns of `figures` that fit beside the name, right-aligned from the
-// right edge of `area` leftwards; the name keeps half of the item, or
-// kNameCharsBesideFigures average characters where that is less, and columns
-// that would take more are left out from the last on (a narrow window shows
-// the first figures, a wider one all). Which columns show is decided by the
-// columns' sample widths, the same for every item, so that the columns of
-// all items stay one above the other; a text wider than its sample widens its
-// own cell in its own item, at the name's expense.
-// Returns where the name must end.
+// The room a header's item needs for `title` in its cell: the title stands
+// between the item's margins, and the item takes half a gap on either side
+// of the cell (the last one less, to the list's client edge).
+int TitleRoom(HDC dc, const char* title) {
+  const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
+  return TextWidth(dc, WideFromUtf8(title)) + 2 * margin - ColumnGap(dc) / 2;
+}
+
 // The width of column `i` of list `list_id`: its sample's, or its header's
-// title's where that is wider (the title stands between the header item's
-// margins, the item taking the gap beside the cell), so that no title is cut.
+// title's where that is wider, so that no title is cut (nor the sort's arrow).
 int ColumnWidth(const Browser& browser, HDC dc, int list_id, const ListFigures& samples, int i) {
   const int sample = TextWidth(dc, WideFromUtf8(samples.columns[i]));
   const std::vector<ListColumn> columns = ListColumnsOf(browser, list_id);
   if (static_cast<std::size_t>(i) >= columns.size()) return sample;
-  const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
-  const int title =
-      TextWidth(dc, WideFromUtf8(ListColumnTitle(columns[static_cast<std::size_t>(i)])));
-  return std::max(sample, title + 2 * margin - ColumnGap(dc));
+  const ListColumn column = columns[static_cast<std::size_t>(i)];
+  int title = TitleRoom(dc, ListColumnTitle(column));
+  // The column sorted by shows the sort's arrow beside its title, about a
+  // line high and as wide, with a margin of its own.
+  if (SortOf(browser, list_id).column == column) {
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    title += metrics.tmHeight + 3 * GetSystemMetrics(SM_CXEDGE);
+  }
+  return std::max(sample, title);
 }
 
 // How many of the columns of `samples` fit beside the name in an item of
@@ -114,6 +118,15 @@ RECT ItemInside(HDC dc, const RECT& item) {
           item.bottom};
 }
 
+// The columns of `figures` that fit beside the name, right-aligned from the
+// right edge of `area` leftwards; the name keeps half of the item, or
+// kNameCharsBesideFigures average characters where that is less, and columns
+// that would take more are left out from the last on (a narrow window shows
+// the first figures, a wider one all). Which columns show is decided by the
+// columns' sample widths, the same for every item, so that the columns of
+// all items stay one above the other; a text wider than its sample widens its
+// own cell in its own item, at the name's expense.
+// Returns where the name must end.
 int DrawFigures(const Browser& browser, HDC dc, int list_id, const ListFigures& figures,
                 const RECT& area) {
   const ListFigures samples = FigureColumnSamples(browser, list_id);
@@ -226,12 +239,10 @@ FigureCells MeasureFigureCells(const Browser& browser, HWND list, int list_id) {
 int ChangeColumnsWidth(HWND list) {
   const FontDc font(list);
   const int gap = ColumnGap(font.dc);
-  const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
   const int sample = TextWidth(font.dc, WideFromUtf8(kChangeColumnSample));
   int width = 0;
   for (const ListColumn column : {ListColumn::kSelfChange, ListColumn::kTotalChange}) {
-    const int title = TextWidth(font.dc, WideFromUtf8(ListColumnTitle(column)));
-    width += gap + std::max(sample, title + 2 * margin - gap);
+    width += gap + std::max(sample, TitleRoom(font.dc, ListColumnTitle(column)));
   }
   return width;
 }
