@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "call_tree_view.h"
+
 namespace {
 
 void ReleaseRetiredReports(Browser& browser) {
@@ -37,6 +39,8 @@ void Recompare(Browser& browser) {
 
 // The report shown before is retired; `graph` goes on show.
 void Replace(Browser& browser, CallGraph graph, const std::string& path) {
+  // The estimate and the call tree view read the report that goes.
+  DropEstimate(browser);
   if (browser.report.first) browser.retired_reports.push_back(std::move(browser.report));
   browser.report = std::move(graph);
   browser.report_path = path;
@@ -65,6 +69,7 @@ void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comp
 }
 
 CallGraph TakeReport(Browser& browser) {
+  DropEstimate(browser);
   CallGraph taken = std::exchange(browser.report, CallGraph{});
   browser.report_path.clear();
   if (browser.comparison) Recompare(browser);

@@ -17,6 +17,7 @@
 #include "list_order.h"
 #include "load_job.h"
 #include "navigation.h"
+#include "propagation.h"
 #include "run_command.h"
 
 // How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
@@ -75,8 +76,12 @@ struct Browser {
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
   ListOrders orders;                                  // the lists' sorts and their gone rows
+  bool short_names = false;                           // Ctrl+N: names shown short (shown_names.h)
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
+  // gprof's propagation over `report`, worked out at the first call tree
+  // asked for (call_tree_view.h) and dropped with the report; nullptr till then.
+  std::unique_ptr<Propagation> estimate;
   // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
   // after the reports they may compare with, so they are joined before
   // those go.

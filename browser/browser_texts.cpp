@@ -100,6 +100,10 @@ std::string RunningCaption(const std::string& program) {
   return FormatText("%s - running %s", kDialogCaption, program.c_str());
 }
 
+std::string ReportCaption(const std::string& file) {
+  return FormatText("%s - %s", kDialogCaption, file.c_str());
+}
+
 std::string EmptyReportCaption(const std::string& file) {
   return FormatText("%s - %s holds no function", kDialogCaption, file.c_str());
 }

@@ -38,6 +38,9 @@ inline constexpr const char* kBaseFileDialogTitle = "Choose the base report";
 // The dialog's caption, and its caption while Run waits for `program`.
 inline constexpr const char* kDialogCaption = "Function Call Tree";
 std::string RunningCaption(const std::string& program);
+// The caption with the report `file` (its file name) on show: "Function Call
+// Tree - sqlite3.full.txt".
+std::string ReportCaption(const std::string& file);
 // The caption and the Function panel's text on a report whose call graph
 // holds no function (gprof's header and no entry), so that it does not look
 // like no report at all: "Function Call Tree - FILE holds no function".

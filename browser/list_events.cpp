@@ -17,6 +17,7 @@
 #include "list_order.h"
 #include "navigation.h"
 #include "report_display.h"
+#include "shown_names.h"
 #include "text_format.h"
 
 namespace {
@@ -57,10 +58,11 @@ void SetFittedText(Browser& browser, int control_id, const std::vector<std::stri
 }
 
 void ShowFunctionPanel(Browser& browser, const FunctionElement& function) {
-  SetFittedText(browser, IDC_FUNCTION_TEXT, {function.name}, [&](const auto& names) {
+  const std::string name = ShownName(browser, function.name);
+  SetFittedText(browser, IDC_FUNCTION_TEXT, {name}, [&](const auto& names) {
     return FunctionSummaryText(names[0], function.num_parents, function.num_kids);
   });
-  SetFittedText(browser, IDC_FUNCTION_PANEL, {function.name},
+  SetFittedText(browser, IDC_FUNCTION_PANEL, {name},
                 [](const auto& names) { return FunctionPanelCaption(names[0]); });
 }
 
@@ -78,11 +80,11 @@ struct ArcPanelTexts {
 void ShowArcPanel(Browser& browser, const FunctionElement& function, std::int32_t other,
                   std::int64_t calls, std::int64_t total, const ArcPanelTexts& texts) {
   const CallGraph& graph = browser.report;
-  const std::string& other_name = NameOf(graph, other);
+  const std::string other_name = ShownName(browser, NameOf(graph, other));
   if (HasOwnEntry(graph, other)) {
-    SetFittedText(browser, IDC_ARC_TEXT, {other_name, function.name}, [&](const auto& names) {
-      return texts.arc_text(names[0], names[1], calls, total);
-    });
+    SetFittedText(
+        browser, IDC_ARC_TEXT, {other_name, ShownName(browser, function.name)},
+        [&](const auto& names) { return texts.arc_text(names[0], names[1], calls, total); });
   } else {
     SetFittedText(browser, IDC_ARC_TEXT, {other_name},
                   [](const auto& names) { return UnavailableText(names[0]); });

@@ -6,13 +6,16 @@
 
 #include "browser_state.h"
 #include "call_graph.h"
+#include "call_tree_view.h"
 #include "comparison.h"
 #include "control_ids.h"
 #include "file_commands.h"
+#include "keys_help.h"
 #include "list_events.h"
 #include "list_order.h"
 #include "load_events.h"
 #include "navigation.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -135,6 +138,12 @@ bool OnListKey(Browser& browser, int list_id, ListKey key) {
     case ListKey::kFind: FindFunction(browser); return true;
     case ListKey::kTimes: browser.port.ShowTimesView(); return true;
     case ListKey::kBase: return ToggleBaseReport(browser);
+    case ListKey::kKeys:
+      browser.port.ShowMessage(kKeysCaption, KeysHelpText().c_str());
+      return true;
+    case ListKey::kShortNames: ToggleShortNames(browser); return true;
+    case ListKey::kTree: OpenCallTree(browser, TreeDirection::kCallees); return true;
+    case ListKey::kCallers: OpenCallTree(browser, TreeDirection::kCallers); return true;
   }
   return false;
 }

@@ -16,6 +16,8 @@ void ShowBrowserCaption(Browser& browser) {
   if (!shown) {
     if (ShowsEmptyReport(browser)) {
       browser.port.SetDialogCaption(EmptyReportCaption(FileNameOf(browser.report_path)).c_str());
+    } else if (browser.report.first && !browser.report_path.empty()) {
+      browser.port.SetDialogCaption(ReportCaption(FileNameOf(browser.report_path)).c_str());
     } else {
       browser.port.SetDialogCaption(kDialogCaption);
     }

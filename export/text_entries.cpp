@@ -45,6 +45,13 @@ void SortByShortName(std::vector<const FunctionElement*>& entries) {
   for (std::size_t i = 0; i < named.size(); ++i) entries[i] = named[i].second;
 }
 
+// Drops the "<cycle N as a whole>" entries, keeping the others' order.
+void LeaveOutWholeCycles(std::vector<const FunctionElement*>& entries) {
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const FunctionElement* e) { return e->cycle_whole; }),
+                entries.end());
+}
+
 }  // namespace
 
 void AppendTextName(std::string& out, std::string_view name, std::int32_t index,
@@ -95,12 +102,18 @@ void AppendEntryCalls(std::string& out, const FunctionElement& entry) {
   }
 }
 
-std::vector<const FunctionElement*> TextEntries(const CallGraph& graph,
-                                                const TextOptions& options) {
+bool LeavesOutWholeCycles(const TextOptions& options, TextForm form) {
+  if (options.cycles) return false;
+  return form == TextForm::kTable || options.top >= 0;
+}
+
+std::vector<const FunctionElement*> TextEntries(const CallGraph& graph, const TextOptions& options,
+                                                TextForm form) {
   std::vector<const FunctionElement*> entries;
   for (const FunctionElement* e = graph.first; e; e = e->next) {
     if (IsFirstEntry(graph, *e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
   }
+  if (LeavesOutWholeCycles(options, form)) LeaveOutWholeCycles(entries);
   // In hundredths, so that ties keep gprof's order.
   const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
     return Hundredths(TotalSeconds(*a)) > Hundredths(TotalSeconds(*b));

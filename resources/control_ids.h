@@ -30,4 +30,14 @@
 #define IDC_FIND_CHOOSE 1   /* IDOK: Enter chooses */
 #define IDC_FIND_CANCEL 2   /* IDCANCEL: Escape closes the box */
 
+/* The right-click menu of the three lists (list_menu.h). The call-tree
+   commands are the ones that Ctrl+D and Ctrl+U send. */
+#define IDM_FOLLOW 601
+#define IDM_CALL_TREE_FROM 602
+#define IDM_CALLERS_OF 603
+#define IDM_COPY_NAME 604
+#define IDM_FIND 605
+#define IDM_SHORT_NAMES 606
+#define IDM_KEYS 607
+
 #endif

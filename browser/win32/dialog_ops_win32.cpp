@@ -7,10 +7,17 @@
 #include <string>
 #include <utility>
 
+#include "call_tree_view_win32.h"
+#include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
+#include "find_dialog_win32.h"
 #include "list_headers_win32.h"
 #include "load_worker_win32.h"
+#include "navigation_ops_win32.h"
+#include "show_message_win32.h"
+#include "text_fits_win32.h"
+#include "times_view_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -177,6 +184,7 @@ void Win32DialogPort::RedrawListFigures() {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
   if (owner_) ShowListHeaders(*owner_);
+  win32::RedrawTimesView(window_);
 }
 
 void Win32DialogPort::SelectListItem(int list_id, int position) {
@@ -220,3 +228,11 @@ void Win32DialogPort::ShowTimesView() {
 }
 
 void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }
+
+void Win32DialogPort::ShowCallTreeView(CallTreeView&& view) {
+  if (owner_) win32::ShowCallTreeView(*owner_, std::move(view));
+}
+
+void Win32DialogPort::CloseCallTreeView() {
+  if (window_) win32::CloseCallTreeView(window_);
+}

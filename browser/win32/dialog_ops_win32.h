@@ -57,6 +57,8 @@ class Win32DialogPort final : public DialogPort {
   void WaitForLoad(LoadJob& job) override;
   void ShowTimesView() override;
   void RefillTimesView() override;
+  void ShowCallTreeView(CallTreeView&& view) override;
+  void CloseCallTreeView() override;
   void RedrawListFigures() override;
 
  private:
@@ -69,18 +71,3 @@ class Win32DialogPort final : public DialogPort {
 
 // Whether `control` is a group box (a "Button" of style BS_GROUPBOX).
 bool IsGroupBox(HWND control);
-
-// The operations that the other files of this folder implement, for the port.
-namespace win32 {
-void SelectListItem(HWND list, int position);  // navigation_ops_win32.cpp
-void ClearListSelection(HWND list);
-void RingBell();
-void CopyToClipboard(HWND owner, const std::string& text);
-FileChoice ChooseFile(HWND owner, const char* title, std::string& path);  // choose_file_win32.cpp
-int RunFindBox(BrowserWindow& owner);                                     // find_dialog_win32.cpp
-void ShowMessage(HWND owner, const char* caption, const char* text);      // show_message_win32.cpp
-bool AskYesNo(HWND owner, const char* caption, const char* text);
-bool TextFits(HWND dialog, int control_id, const char* text);  // text_fits_win32.cpp
-void ShowTimesView(BrowserWindow& owner);                      // times_view_win32.cpp
-void RefillTimesView(HWND dialog);
-}  // namespace win32

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "browser_state.h"
 #include "control_ids.h"
 #include "list_figures.h"
 #include "list_order.h"
+#include "shown_names.h"
 #include "unicode_names.h"
 
 namespace {
@@ -43,12 +45,14 @@ int TextWidth(HDC dc, const std::wstring& text) {
 // The item's name as the list keeps it. Only the part that can be drawn is
 // read: a name of megabytes would otherwise be copied and measured on every
 // paint, though no more characters than pixels can show.
-std::wstring ItemName(HWND list, UINT item, int width_pixels) {
+// With short names on (Ctrl+N) the whole name is read and shortened.
+std::wstring ItemName(const Browser& browser, HWND list, UINT item, int width_pixels) {
   const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, item, 0);
   if (length <= 0) return {};
   std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
   const LRESULT copied = SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(&name[0]));
   name.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  if (browser.short_names) name = WideFromUtf8(ShownName(browser, Utf8FromWide(name.c_str())));
   // Each character takes a pixel at least, so beyond this DT_END_ELLIPSIS
   // cuts the name anyway.
   const std::size_t shown = static_cast<std::size_t>(std::max(width_pixels, 0)) + 2;
@@ -183,7 +187,8 @@ bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item) {
                                               static_cast<ItemValue>(item.itemData));
   RECT name_area = inside;
   name_area.right = DrawFigures(browser, dc, list_id, figures, inside);
-  const std::wstring name = ItemName(item.hwndItem, item.itemID, name_area.right - name_area.left);
+  const std::wstring name =
+      ItemName(browser, item.hwndItem, item.itemID, name_area.right - name_area.left);
   DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &name_area,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 

@@ -103,7 +103,7 @@ TEST(Comparison, StartsFromTheCommandLineShowsTheChangesAndCtrlBEndsAndStartsIt)
   // Ctrl+B in Functions ends the comparison, and the view's changes go.
   ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
   gui::PressKey(browser, 'B', {VK_CONTROL});
-  EXPECT_TRUE(ShowsCaption(browser, kPlainCaption));
+  EXPECT_TRUE(ShowsCaption(browser, std::string(kPlainCaption) + " - loop-new.txt"));
   EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 5; }, 5000));
 
   // Ctrl+B again asks for a base report and compares against it.

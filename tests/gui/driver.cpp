@@ -320,7 +320,21 @@ int CountWindows(const App& app, const std::string& title) {
 }
 
 HWND WaitForBrowser(const App& app, DWORD timeout_ms) {
-  return WaitForDialog(app, "Function Call Tree", timeout_ms);
+  // The caption names the report on show ("Function Call Tree - prof.log");
+  // a message box captioned "Function Call Tree" has no Functions list.
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : Dialogs(app)) {
+          if (Text(dialog).rfind("Function Call Tree", 0) == 0 && GetDlgItem(dialog, 110)) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
 }
 
 std::string Text(HWND window) {
@@ -591,6 +605,89 @@ bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
   DoubleClickAt(list, point);
   return true;
+}
+
+bool RightClickListItem(HWND dialog, int list_id, int index) {
+  HWND list = GetDlgItem(dialog, list_id);
+  ToFront(dialog);
+  const auto top = static_cast<int>(Send(list, LB_GETTOPINDEX, 0, 0));
+  const auto height = static_cast<int>(Send(list, LB_GETITEMHEIGHT, 0, 0));
+  POINT point = {10, (index - top) * height + height / 2};
+  if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
+  ClientToScreen(list, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_RIGHTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_RIGHTUP, point, now)});
+  return true;
+}
+
+void ClickWindow(HWND control) {
+  ToFront(control);
+  RECT area;
+  GetClientRect(control, &area);
+  POINT point = {area.right / 2, area.bottom / 2};
+  ClientToScreen(control, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
+}
+
+void PressKeyInFront(WORD key, const std::vector<WORD>& modifiers) {
+  std::vector<INPUT> inputs;
+  inputs.reserve(2 * modifiers.size() + 2);
+  for (const WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, 0));
+  inputs.push_back(KeyInput(key, 0));
+  inputs.push_back(KeyInput(key, KEYEVENTF_KEYUP));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    inputs.push_back(KeyInput(*it, KEYEVENTF_KEYUP));
+  }
+  SendInputs(inputs);
+}
+
+namespace {
+
+struct MenuSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<MenuSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) && ClassName(window) == "#32768") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForPopupMenu(const App& app, DWORD timeout_ms) {
+  MenuSearch search{app.process_id, nullptr};
+  WaitUntil(
+      [&] {
+        EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeout_ms);
+  return search.found;
+}
+
+std::string ClipboardText() {
+  if (!OpenClipboard(nullptr)) return {};
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = Narrow(wide);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 bool DoubleClickListViewRow(const App& app, HWND list, int row) {

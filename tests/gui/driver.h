@@ -72,7 +72,8 @@ bool WaitUntilGone(HWND window, DWORD timeout_ms = kDefaultTimeoutMs);
 HWND WaitForWindow(const App& app, const std::string& title, DWORD timeout_ms = kDefaultTimeoutMs);
 int CountWindows(const App& app, const std::string& title);
 
-// The dialog of calltree.exe, titled "Function Call Tree".
+// The dialog of calltree.exe, whose caption starts with "Function Call Tree"
+// (its list Functions, control 110, tells it from a message box so captioned).
 HWND WaitForBrowser(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
 
 std::string Text(HWND window);  // window text, read with WM_GETTEXT
@@ -170,6 +171,19 @@ bool FocusControl(HWND dialog, int control_id);
 // A double-click on item `index` of a list box, which must be in view; false
 // (and no click) when the list says the point aimed at is not on that item.
 bool DoubleClickListItem(HWND dialog, int list_id, int index);
+// A right click on item `index` of a list box, which must be in view; false
+// (and no click) as for DoubleClickListItem.
+bool RightClickListItem(HWND dialog, int list_id, int index);
+// A click in the middle of `control` (an edit, a check box).
+void ClickWindow(HWND control);
+// A key pressed and released with `modifiers` held, to whatever has the
+// keyboard now: a popup menu's loop, which bringing a window to the front
+// would close.
+void PressKeyInFront(WORD key, const std::vector<WORD>& modifiers = {});
+// The popup menu ("#32768") the program of `app` shows, or nullptr on time-out.
+HWND WaitForPopupMenu(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
+// The text on the clipboard (UTF-8), "" when it holds none.
+std::string ClipboardText();
 // One press of virtual key `key` with `modifiers` (VK_CONTROL, VK_MENU ...) held.
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers = {});
 // Types `text` (ASCII) as key presses.

@@ -106,6 +106,8 @@ const std::string kNew = kReportHead +
                          kSeparator;
 
 const char* const kPlainCaption = "Function Call Tree";
+// The caption with new.log on show, alone: it names the report.
+const char* const kNewCaption = "Function Call Tree - new.log";
 const char* const kComparedCaption = "Function Call Tree - new.log against base.log";
 
 class ComparisonTest : public BrowserTest {
@@ -188,14 +190,14 @@ TEST_F(ComparisonTest, AtStartUpABaseThatCannotBeReadLeavesTheReportAlone) {
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error", "Can not open " + missing + ": no such file"}));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
 
 TEST_F(ComparisonTest, WithoutABaseNothingIsCompared) {
   ShowNew();
 
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
   EXPECT_EQ(ArcChangeText(browser, Entry("main"), false, 0), "");
@@ -231,7 +233,7 @@ TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
   EXPECT_TRUE(PressListKey(dialog, IDC_CHILDREN, ListKey::kBase));
 
   EXPECT_EQ(dialog.file_dialogs_shown, 1);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(dialog.figure_redraws, 2);
   EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
@@ -250,7 +252,7 @@ TEST_F(ComparisonTest, CloseFileEndsTheComparison) {
   AnswerFileDialog(dialog, new_path);
   PressButton(dialog, IDC_OPEN_FILE);
   DeliverPosted(dialog);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
 }
 
@@ -317,7 +319,7 @@ TEST_P(UnreadableBaseTest, ABaseThatCannotBeReadChangesNothing) {
 
   EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(dialog.figure_redraws, 0);
   EXPECT_EQ(browser.current_function, &Entry("tiny"));
 }
@@ -339,7 +341,7 @@ TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
 
   EXPECT_FALSE(dialog.ended);
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
@@ -415,7 +417,7 @@ TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   CancelFileDialog(dialog);
   EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
 }
 
 std::vector<std::string> Columns(const ListFigures& figures) {

@@ -293,20 +293,25 @@ f [2]  total calls 1500000000
 }
 
 // The table: one line per function under a heading, each column as wide as
-// its widest figure and two blanks apart, in the call tree's order.
+// its widest figure and two blanks apart, in the call tree's order; a whole
+// cycle only with --cycles (its figures then set the widths too).
 TEST(CallTreeWriters, TableListsOneLinePerFunction) {
   DiagnosticCapture capture;
   CallGraph wide = ReadCallGraphText(kWideFigures);
-  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children          called  name
+  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children      called  name
+ 100.0        0.00  1000000.00           -  main [1]
+ 100.0  1000000.00        0.00  1500000000  f [2]
+)");
+  TextOptions cycles;
+  cycles.cycles = true;
+  EXPECT_EQ(FormatCallTable(wide, cycles), R"(% time        self    children          called  name
  100.0        0.00  1000000.00               -  main [1]
  100.0  1000000.00        0.00      1500000000  f [2]
   25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
 )");
   // A short name that would leave nothing keeps the whole name.
-  TextOptions short_names;
-  short_names.short_names = true;
-  EXPECT_NE(FormatCallTable(wide, short_names).find("  <cycle 1 as a whole> [3]\n"),
-            std::string::npos);
+  cycles.short_names = true;
+  EXPECT_NE(FormatCallTable(wide, cycles).find("  <cycle 1 as a whole> [3]\n"), std::string::npos);
   CallGraph list = ReadCallGraphText(kReport);
   EXPECT_EQ(FormatCallTable(list, {TextSort::kCalls, 2}),
             R"(% time  self  children  called  name
