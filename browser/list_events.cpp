@@ -95,7 +95,8 @@ void ShowArcPanel(Browser& browser, const FunctionElement& function, std::int32_
 
 // The panels of a gone function: what it was in the base report.
 void ShowGonePanel(Browser& browser, const FunctionComparison& gone) {
-  const std::string name = gone.base_entry ? gone.base_entry->name : std::string(gone.name);
+  const std::string name =
+      ShownName(browser, gone.base_entry ? gone.base_entry->name : std::string(gone.name));
   const std::int32_t parents = gone.base_entry ? gone.base_entry->num_parents : 0;
   const std::int32_t kids = gone.base_entry ? gone.base_entry->num_kids : 0;
   SetFittedText(browser, IDC_FUNCTION_TEXT, {name},
@@ -109,8 +110,8 @@ void ShowGoneArcPanel(Browser& browser, bool parent, const ArcRow& row) {
   const FunctionComparison* chosen = ChosenComparison(browser);
   const auto& arcs = parent ? chosen->parents : chosen->children;
   const CompareArc& arc = arcs[static_cast<std::size_t>(row.at)];
-  const std::string other(arc.name);
-  const std::string name(chosen->name);
+  const std::string other = ShownName(browser, std::string(arc.name));
+  const std::string name = ShownName(browser, std::string(chosen->name));
   SetFittedText(browser, IDC_ARC_TEXT, {other, name}, [&](const auto& names) {
     return GoneArcText(parent ? names[0] : names[1], parent ? names[1] : names[0], arc.base_calls);
   });

@@ -14,6 +14,7 @@
 #include "file_commands.h"
 #include "list_figures.h"
 #include "list_keys.h"
+#include "list_menu.h"
 #include "list_order.h"
 #include "tooltips.h"
 
@@ -173,6 +174,10 @@ TEST_F(ListOrderTest, ArcListsKeepTheReportsOrderUntilAClickThenTheOneChosen) {
   EXPECT_THAT(ListItemTip(browser, IDC_PARENTS, 0), HasSubstr("[3]"));
   EXPECT_TRUE(ChooseItem(dialog, IDC_PARENTS, 0));
   EXPECT_THAT(ControlText(dialog, IDC_ARC_TEXT), HasSubstr("b called c 2 times"));
+
+  // The menu's Follow goes by the row as well.
+  EXPECT_TRUE(OnListMenuCommand(browser, IDC_PARENTS, IDM_FOLLOW));
+  EXPECT_EQ(browser.current_function->name, "b");
 
   ChooseFunction("a");
   EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), ElementsAre("b", "main"));
