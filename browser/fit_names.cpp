@@ -43,8 +43,11 @@ std::string CutNameInMiddle(const std::string& name, std::size_t keep) {
   // The ellipsis takes one of the `keep`; the start keeps the larger half.
   const std::size_t tail = (keep - 1) / 2;
   const std::size_t head = keep - 1 - tail;
+  // The head's cut falls inside the name (head < count), so the loop sets
+  // it; the tail's does not when the tail keeps nothing, and then it is the
+  // name's end.
   std::size_t seen = 0;
-  std::size_t head_end = name.size();
+  std::size_t head_end = 0;
   std::size_t tail_start = name.size();
   for (std::size_t at = 0; at < name.size(); ++at) {
     if (IsContinuationByte(name[at])) continue;

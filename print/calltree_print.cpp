@@ -37,7 +37,32 @@
 #include "tree_writer.h"
 #include "unicode_names.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CALLTREE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define CALLTREE_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
+
+// Hands `value` (a read report, a comparison) over to the end of the
+// process instead of freeing it: its millions of small blocks go with the
+// process at once, where freeing them one by one took a tenth of a run.
+// Under the leak checker of the sanitized build it is marked as kept on
+// purpose, with all it reaches, so that any other block left behind is
+// still reported as a leak.
+template <typename T>
+void KeepUntilExit(T& value) {
+  T* const kept = new (std::nothrow) T(std::move(value));
+  if (kept == nullptr) return;  // then `value` is freed the usual way
+#ifdef CALLTREE_LEAK_CHECKED
+  __lsan_ignore_object(kept);
+#endif
+}
 
 constexpr const char* kUsage =
     "usage: calltree-print [--format text|table|json|callgrind|dot|tree|folded|flame] [OPTIONS]"
@@ -317,7 +342,7 @@ OutputSink SinkInto(Destination& out) {
 // line for each time that grew past T.
 int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
               const OutputSink& sink, std::vector<std::string>& slower) {
-  const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+  Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
   const char* const not_finite = NotFiniteTotal(comparison, args);
   if (not_finite != nullptr) {
     // Unscaled figures where scaled ones are promised would mislead, and
@@ -326,6 +351,7 @@ int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& ne
                  "calltree-print: --normalize cannot scale BASE: the total self time of %s "
                  "is not finite\n",
                  not_finite);
+    KeepUntilExit(comparison);
     return 1;
   }
   DiffOptions options;
@@ -343,6 +369,7 @@ int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& ne
     const double limit = LimitSeconds(comparison, args.fail_if_slower);
     slower = SlowerLines(comparison, SlowerTimes(comparison, limit), options);
   }
+  KeepUntilExit(comparison);
   return 0;
 }
 
@@ -474,8 +501,7 @@ int main(int argc, char** argv) {
   if (const int refused = OpenDestination(args, out)) return refused;
   std::vector<std::string> slower;  // --fail-if-slower's findings
   const int status = WriteOutput(args, graph, new_graph, out, slower);
-  // The reports are not needed once written.
-  graph = CallGraph{};
-  new_graph = CallGraph{};
+  KeepUntilExit(graph);
+  KeepUntilExit(new_graph);
   return GateStatus(slower, FinishDestination(args, out, status));
 }
