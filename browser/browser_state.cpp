@@ -98,6 +98,10 @@ const FunctionComparison* ComparisonOf(const Browser& browser, const FunctionEle
 
 void BeginShowingReport(Browser& browser) {
   browser.current_function = nullptr;
+  browser.orders.gone.clear();
+  browser.orders.chosen_gone = nullptr;
+  browser.orders.parent_rows.clear();
+  browser.orders.child_rows.clear();
   ReleaseRetiredReports(browser);
 }
 

@@ -14,6 +14,7 @@
 #include "call_graph.h"
 #include "comparison.h"
 #include "dialog_port.h"
+#include "list_order.h"
 #include "load_job.h"
 #include "navigation.h"
 #include "propagation.h"
@@ -74,6 +75,7 @@ struct Browser {
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  ListOrders orders;                                  // the lists' sorts and their gone rows
   bool short_names = false;                           // Ctrl+N: names shown short (shown_names.h)
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read

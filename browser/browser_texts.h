@@ -98,5 +98,13 @@ std::string ParentArcText(const std::string& parent, const std::string& chosen, 
 // IDC_ARC_TEXT for a parent or child that has no entry of its own in the report.
 std::string UnavailableText(const std::string& name);
 
+// IDC_FUNCTION_TEXT for a function the base report had and the report on
+// show has not, with its callers and callees in the base report.
+std::string GoneFunctionText(const std::string& name, std::int32_t num_parents,
+                             std::int32_t num_kids);
+// IDC_ARC_TEXT for an arc from `caller` to `callee` that only the base
+// report had, taken `calls` times there (kNoCount: not counted).
+std::string GoneArcText(const std::string& caller, const std::string& callee, std::int64_t calls);
+
 std::string ChildPanelCaption(const std::string& name);
 std::string ParentPanelCaption(const std::string& name);

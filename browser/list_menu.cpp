@@ -8,19 +8,19 @@
 #include "control_ids.h"
 #include "list_events.h"
 #include "list_keys.h"
+#include "list_order.h"
 
 namespace {
 
 // Whether Follow leads somewhere from the selected item of Parents or
 // Children: to a function with an entry of its own, listed in Functions.
 bool CanFollow(Browser& browser, int list_id) {
-  const FunctionElement* function = browser.current_function;
-  if (!function) return false;
   const ListSelection selection = browser.port.GetListSelection(list_id);
-  const auto& arcs = list_id == IDC_CHILDREN ? function->kids : function->parents;
-  const std::int32_t count = list_id == IDC_CHILDREN ? function->num_kids : function->num_parents;
-  if (!selection.selected || selection.position < 0 || selection.position >= count) return false;
-  const std::int32_t index = arcs[static_cast<std::size_t>(selection.position)];
+  const ArcRow* row = selection.selected ? ArcRowAt(browser, list_id, selection.position) : nullptr;
+  if (!row) return false;
+  // A gone arc leads to its function by name, in the report or gone.
+  if (row->gone) return true;
+  const auto index = static_cast<std::int32_t>(ArcRowValue(browser, list_id == IDC_PARENTS, *row));
   return HasOwnEntry(browser.report, index) && browser.navigation.position_of.count(index) > 0;
 }
 
@@ -31,11 +31,12 @@ std::int32_t SelectedIndex(Browser& browser, int list_id) {
   const FunctionElement* function = browser.current_function;
   if (!function) return 0;
   if (list_id != IDC_PARENTS && list_id != IDC_CHILDREN) return function->index;
+  // The rows stand in the list's order (list_order.h); a gone arc's other
+  // end has no index in the report.
   const ListSelection selection = browser.port.GetListSelection(list_id);
-  const auto& arcs = list_id == IDC_CHILDREN ? function->kids : function->parents;
-  const std::int32_t count = list_id == IDC_CHILDREN ? function->num_kids : function->num_parents;
-  if (!selection.selected || selection.position < 0 || selection.position >= count) return 0;
-  return arcs[static_cast<std::size_t>(selection.position)];
+  const ArcRow* row = selection.selected ? ArcRowAt(browser, list_id, selection.position) : nullptr;
+  if (!row || row->gone) return 0;
+  return static_cast<std::int32_t>(ArcRowValue(browser, list_id == IDC_PARENTS, *row));
 }
 
 }  // namespace

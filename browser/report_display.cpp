@@ -9,6 +9,7 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
+#include "list_order.h"
 
 void ShowBrowserCaption(Browser& browser) {
   const ShownComparison* shown = browser.comparison.get();
@@ -32,8 +33,10 @@ bool ShowsEmptyReport(const Browser& browser) {
 
 void ShowComparisonChanged(Browser& browser) {
   ShowBrowserCaption(browser);
+  // Gone functions and arcs come and go with the comparison; the times
+  // view refills with Functions.
+  ArrangeListsAfterComparisonChange(browser);
   browser.port.RedrawListFigures();
-  browser.port.RefillTimesView();
 }
 
 void ShowHints(Browser& browser) {

@@ -110,8 +110,9 @@ const char* TimesColumnTitle(TimesColumn column) {
     case TimesColumn::kPercent: return "% time";
     case TimesColumn::kCalls: return "Calls";
     case TimesColumn::kName: return "Name";
-    case TimesColumn::kSelfChange: return "\u0394 Self (s)";
-    case TimesColumn::kTotalChange: return "\u0394 Total (s)";
+    // "±", not "Δ": Wine's "MS Sans Serif" has no "Δ" and draws a bar.
+    case TimesColumn::kSelfChange: return "\u00b1 Self (s)";
+    case TimesColumn::kTotalChange: return "\u00b1 Total (s)";
   }
   return "";
 }

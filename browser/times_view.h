@@ -19,7 +19,7 @@ enum class TimesColumn { kSelf, kTotal, kPercent, kCalls, kName, kSelfChange, kT
 inline constexpr int kTimesColumnCount = 7;
 
 // The header of `column`: "Self (s)", "Total (s)", "% time", "Calls", "Name",
-// "Δ Self (s)", "Δ Total (s)".
+// "± Self (s)", "± Total (s)".
 const char* TimesColumnTitle(TimesColumn column);
 
 // The columns the view shows, left to right: Self, Total, % time, Calls and

@@ -12,6 +12,7 @@
 #include "dialog_layout_win32.h"
 #include "list_drawing_win32.h"
 #include "list_events.h"
+#include "list_headers_win32.h"
 #include "list_keys.h"
 #include "list_keys_win32.h"
 #include "list_menu_win32.h"
@@ -34,6 +35,7 @@ CommandKind KindOf(WORD control_id, WORD notification) {
 bool OnInitDialog(HWND dialog, BrowserWindow& window) {
   AttachBrowserWindow(dialog, window);
   ShowPanelAmpersands(dialog);
+  AddListHeaders(dialog);
   PrepareResizing(dialog);
   PrepareListKeys(dialog);
   AddTooltips(dialog);
@@ -73,7 +75,10 @@ INT_PTR HandleDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
                  ? TRUE
                  : FALSE;
     case WM_NOTIFY:
-      return window && AnswerTooltipText(*window, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
+      return window && (AnswerTooltipText(*window, reinterpret_cast<NMHDR*>(lparam)) ||
+                        AnswerListHeaderNotification(*window, reinterpret_cast<NMHDR*>(lparam)))
+                 ? TRUE
+                 : FALSE;
     case WM_NOTIFYFORMAT:
       // The tooltip asks which form of its notifications the dialog
       // takes: the wide one (TTN_GETDISPINFOW), for names outside the

@@ -12,6 +12,7 @@
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
 #include "find_dialog_win32.h"
+#include "list_headers_win32.h"
 #include "load_worker_win32.h"
 #include "navigation_ops_win32.h"
 #include "show_message_win32.h"
@@ -81,6 +82,8 @@ void Win32DialogPort::EndListUpdate(int list_id) {
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
+  // The calls column is as wide as the new items' widest text.
+  if (owner_) ShowListHeader(*owner_, list_id);
 }
 
 bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue value) {
@@ -180,6 +183,7 @@ void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
+  if (owner_) ShowListHeaders(*owner_);
   win32::RedrawTimesView(window_);
 }
 

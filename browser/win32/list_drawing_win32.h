@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "list_figures.h"
+
 struct Browser;  // browser_state.h
 
 // WM_MEASUREITEM: the height of an item in the dialog's font.
@@ -27,3 +29,20 @@ struct ListTextMeasures {
   int figures_width = 0;
 };
 ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id);
+
+// The width Functions' two change columns take with their gaps in the font
+// of `list` while compared.
+int ChangeColumnsWidth(HWND list);
+
+// Where the figure columns of list `list_id` stand in the client area of
+// `list` as its items draw them (at their sample widths, each right-aligned
+// in its cell): the first `shown` columns fit beside the name, cell i from
+// left[i] to right[i]; `gap` lies between two cells and before the first.
+struct FigureCells {
+  int shown = 0;
+  int left[kMaxFigureColumns] = {};
+  int right[kMaxFigureColumns] = {};
+  int gap = 0;
+  int name_left = 0;  // where the name starts
+};
+FigureCells MeasureFigureCells(const Browser& browser, HWND list, int list_id);

@@ -726,6 +726,50 @@ void ClickListViewHeader(HWND list, int column) {
               MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
 }
 
+std::vector<HeaderItem> HeaderItems(const App& app, HWND header) {
+  std::vector<HeaderItem> items;
+  constexpr int kChars = 256;
+  const RemoteMemory remote(app.process, sizeof(HDITEMW) + sizeof(RECT) + kChars * sizeof(wchar_t));
+  const SIZE_T rect_at = sizeof(HDITEMW);
+  const SIZE_T text_at = rect_at + sizeof(RECT);
+  const auto count = static_cast<int>(Send(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    HDITEMW item = {};
+    item.mask = HDI_TEXT | HDI_FORMAT;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.at(text_at));
+    item.cchTextMax = kChars;
+    std::wstring text(kChars, L'\0');
+    if (!remote.Write(0, &item, sizeof item) || !remote.Write(text_at, text.data(), kChars * 2) ||
+        !Send(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(remote.at(0))) ||
+        !Send(header, HDM_GETITEMRECT, i, reinterpret_cast<LPARAM>(remote.at(rect_at)))) {
+      break;
+    }
+    HeaderItem read;
+    remote.Read(0, &item, sizeof item);
+    remote.Read(rect_at, &read.rect, sizeof read.rect);
+    remote.Read(text_at, text.data(), kChars * sizeof(wchar_t));
+    text.resize(text.find(L'\0') == std::wstring::npos ? kChars - 1 : text.find(L'\0'));
+    read.text = Narrow(text);
+    read.format = item.fmt;
+    items.push_back(read);
+  }
+  return items;
+}
+
+bool ClickHeaderItem(const App& app, HWND header, int index) {
+  ToFront(header);
+  const std::vector<HeaderItem> items = HeaderItems(app, header);
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
+  const RECT& area = items[static_cast<std::size_t>(index)].rect;
+  POINT point = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(header, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
+  return true;
+}
+
 void HoverControl(HWND dialog, int control_id, int index) {
   HWND control = GetDlgItem(dialog, control_id);
   ToFront(dialog);

@@ -127,6 +127,21 @@ bool DoubleClickListViewRow(const App& app, HWND list, int row);
 // LVM_SETCOLUMNORDERARRAY may show elsewhere).
 void ClickListViewHeader(HWND list, int column);
 
+// --- Header controls (SysHeader32) ----------------------------------------
+
+// One item of a header control, as it shows.
+struct HeaderItem {
+  std::string text;  // its title, the first 255 characters
+  RECT rect;         // where it stands in the header's client area
+  int format;        // its HDF_ bits: alignment, sort arrow
+};
+// The items of `header`, left to right, read with HDM_GETITEMW and
+// HDM_GETITEMRECT through memory in the program's process (`app`).
+std::vector<HeaderItem> HeaderItems(const App& app, HWND header);
+// A click with the real mouse on the middle of item `index` of `header`;
+// false (and no click) when its place could not be read.
+bool ClickHeaderItem(const App& app, HWND header, int index);
+
 // --- Buttons and keys ----------------------------------------------------
 
 // Presses a button and returns when its handler has run. Only for handlers
