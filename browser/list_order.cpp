@@ -68,9 +68,9 @@ std::string_view GoneName(const FunctionComparison& gone) {
 // What one row sorts by: its figure (NaN for a blank one), its name and its
 // place before the sort.
 struct SortKey {
-  double figure;
+  double figure = 0;
   std::string_view name;
-  std::int32_t position;
+  std::int32_t position = 0;
 };
 
 // Sorts `keys` by `sort`: names alone for kName, else figures with a blank

@@ -59,10 +59,10 @@ struct ReadState {
 // are still being read: the notes of a read come in report order.
 void Note(const ReadState& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Note(const ReadState& state, const char* format, ...) {
-  va_list args;
+  va_list args{};
   va_start(args, format);
   if (!state.notes) {
-    va_list copy;
+    va_list copy{};
     va_copy(copy, args);
     char line[512];
     const int length = std::vsnprintf(line, sizeof line, format, copy);
@@ -76,7 +76,7 @@ void Note(const ReadState& state, const char* format, ...) {
       DiagnosticNote("%s", long_line.c_str());
     }
   } else {
-    va_list copy;
+    va_list copy{};
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);

@@ -4,13 +4,11 @@
 
 #include "memory_reserve.h"
 
-SharedNames::SharedNames(std::size_t limit) {
-  // Zeroed here, on one thread: the pieces' threads would otherwise all
-  // fault in the same fresh pages at once, and wait on each other in the
-  // kernel to do it.
-  claims_ = new const std::string*[limit]();
-  limit_ = limit;
-}
+// Zeroed here, on one thread: the pieces' threads would otherwise all fault
+// in the same fresh pages at once, and wait on each other in the kernel to
+// do it.
+SharedNames::SharedNames(std::size_t limit)
+    : claims_(new const std::string*[limit]()), limit_(limit) {}
 
 SharedNames::~SharedNames() { delete[] claims_; }
 

@@ -215,7 +215,8 @@ template <std::uint64_t kDivisor>
 double Fraction(const FractionTable<kDivisor>& table, std::uint64_t m) {
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
   if (m < 16 * kDivisor) return table.value[m];
-  return static_cast<double>(m / kDivisor) + table.value[m % kDivisor];
+  const std::uint64_t whole = m / kDivisor;
+  return static_cast<double>(whole) + table.value[m % kDivisor];
 #else
   (void)table;
   return static_cast<double>(m) / static_cast<double>(kDivisor);

@@ -83,11 +83,11 @@ LONG Style(HWND window);
 
 // A child control as the dialog has it.
 struct Control {
-  int id;                  // control id (GetDlgCtrlID)
+  int id = 0;              // control id (GetDlgCtrlID)
   std::string class_name;  // window class: "Button", "ListBox", "Static"
   std::string text;        // window text
-  LONG style;              // window style bits
-  RECT units;              // position and size in dialog units (right/bottom hold w/h)
+  LONG style = 0;          // window style bits
+  RECT units{};            // position and size in dialog units (right/bottom hold w/h)
 };
 
 // The direct children of `dialog` in z-order, which for a dialog is the
@@ -132,8 +132,8 @@ void ClickListViewHeader(HWND list, int column);
 // One item of a header control, as it shows.
 struct HeaderItem {
   std::string text;  // its title, the first 255 characters
-  RECT rect;         // where it stands in the header's client area
-  int format;        // its HDF_ bits: alignment, sort arrow
+  RECT rect{};       // where it stands in the header's client area
+  int format = 0;    // its HDF_ bits: alignment, sort arrow
 };
 // The items of `header`, left to right, read with HDM_GETITEMW and
 // HDM_GETITEMRECT through memory in the program's process (`app`).

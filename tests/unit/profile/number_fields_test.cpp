@@ -221,11 +221,15 @@ TEST(ReportNumbers, FlatRowsReadAsByteByByte) {
     const std::string self_per_call = fields.Time();
     const std::string total_per_call = fields.Time();
     const std::string name = fields.Name();
-    std::string after_self = per_call ? calls + fields.Blanks() + self_per_call + fields.Blanks() +
-                                            total_per_call + fields.Blanks() + name
-                                      : name;
-    const std::string line = (fields.Below(2) ? fields.Blanks() : "") + percent + fields.Blanks() +
-                             cumulative + fields.Blanks() + self + fields.Blanks() + after_self;
+    std::string after_self;
+    if (per_call) {
+      after_self.append(calls).append(fields.Blanks()).append(self_per_call);
+      after_self.append(fields.Blanks()).append(total_per_call).append(fields.Blanks());
+    }
+    after_self.append(name);
+    std::string line = fields.Below(2) ? fields.Blanks() : "";
+    line.append(percent).append(fields.Blanks()).append(cumulative).append(fields.Blanks());
+    line.append(self).append(fields.Blanks()).append(after_self);
     SCOPED_TRACE(line);
 
     FlatLine expected{};

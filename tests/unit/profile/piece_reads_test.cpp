@@ -170,9 +170,9 @@ TEST(PieceReads, PieceCountForSizeCoresAndPointerWidth) {
       {3, 2, 8, 7, 0, 3},  // no smallest piece: a byte
       {512 * kMB, 15, 4, 0, 8 * kMB, 15},
       {512 * kMB + 1, 15, 4, 0, 8 * kMB, 1},
-      {5 * 1024 * kMB, 15, 4, 0, 8 * kMB, 1},
+      {5 * kMB * 1024, 15, 4, 0, 8 * kMB, 1},
       {1024 * kMB, 15, 4, 7, 1, 1},  // asked for, but the address space is small
-      {5 * 1024 * kMB, 15, 8, 0, 8 * kMB, 15},
+      {5 * kMB * 1024, 15, 8, 0, 8 * kMB, 15},
   };
   for (const Case& c : cases) {
     ReadOptions options;
