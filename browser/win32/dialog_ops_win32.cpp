@@ -51,10 +51,42 @@ HWND Win32DialogPort::Control(int control_id) const {
   return GetDlgItem(window_, control_id);
 }
 
+Win32DialogPort::OwnerList* Win32DialogPort::OwnerListOf(int list_id) {
+  if (!owner_) return nullptr;
+  switch (list_id) {
+    case IDC_FUNCTIONS: return &functions_items_;
+    case IDC_CHILDREN: return &children_items_;
+    case IDC_PARENTS: return &parents_items_;
+    default: return nullptr;
+  }
+}
+
+const Win32DialogPort::OwnerList* Win32DialogPort::OwnerListOf(HWND list) const {
+  if (!owner_ || !list) return nullptr;
+  if (list == functions_) return &functions_items_;
+  if (list == children_) return &children_items_;
+  if (list == parents_) return &parents_items_;
+  return nullptr;
+}
+
+const OwnerListItem* Win32DialogPort::ListItemAt(HWND list, int position) const {
+  const OwnerList* owned = OwnerListOf(list);
+  if (!owned || position < 0 || static_cast<std::size_t>(position) >= owned->items.size()) {
+    return nullptr;
+  }
+  return &owned->items[static_cast<std::size_t>(position)];
+}
+
 void Win32DialogPort::EmptyList(int list_id) {
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    // The memory of a million items goes back at once.
+    std::vector<OwnerListItem>().swap(owned->items);
+  }
   // One message empties the list in linear time; deleting item 0 until none
   // is left shifts the remaining items each time, which makes emptying a
-  // list of 200,000 items take seconds.
+  // list of 200,000 items take seconds. A list without data of its own
+  // (the browser's three) has nothing to free item by item, and sends no
+  // WM_DELETEITEM for each.
   SendMessageW(Control(list_id), LB_RESETCONTENT, 0, 0);
 }
 
@@ -63,6 +95,17 @@ void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
   // With redraw on, a list box repaints after every change: emptying or
   // filling thousands of items then takes seconds instead of milliseconds.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    owned->updating = true;
+    if (expected_items > 0) {
+      try {
+        owned->items.reserve(static_cast<std::size_t>(expected_items));
+      } catch (const std::bad_alloc&) {
+        // The items are appended one by one, as far as there is room.
+      }
+    }
+    return;
+  }
   if (expected_items > 0) {
     SendMessageW(list, LB_INITSTORAGE, expected_items,
                  static_cast<LPARAM>(expected_items) * kBytesPerItem);
@@ -71,6 +114,12 @@ void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
 
 void Win32DialogPort::EndListUpdate(int list_id) {
   HWND list = Control(list_id);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    owned->updating = false;
+    // One message for all the items appended: the list box of an owner-drawn
+    // list without data stores nothing per item.
+    SendMessageW(list, LB_SETCOUNT, owned->items.size(), 0);
+  }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
@@ -78,6 +127,17 @@ void Win32DialogPort::EndListUpdate(int list_id) {
 
 bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue value) {
   HWND list = Control(list_id);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    // The text is the report's own, which outlives the items: a refill
+    // replaces them before the report goes.
+    try {
+      owned->items.push_back({text, value});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (!owned->updating) SendMessageW(list, LB_SETCOUNT, owned->items.size(), 0);
+    return true;
+  }
   // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
   // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
   // text, which happens with millions of items in a 32-bit process.
@@ -109,6 +169,9 @@ ListSelection Win32DialogPort::GetListSelection(int list_id) {
   HWND list = Control(list_id);
   LRESULT position = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (position == LB_ERR) return {false, 0, 0};
+  if (const OwnerListItem* item = ListItemAt(list, static_cast<int>(position))) {
+    return {true, static_cast<int>(position), item->value};
+  }
   LRESULT value = SendMessageW(list, LB_GETITEMDATA, position, 0);
   return {true, static_cast<int>(position), static_cast<ItemValue>(value)};
 }
