@@ -16,6 +16,7 @@
 #include "dialog_port.h"
 #include "load_job.h"
 #include "navigation.h"
+#include "report_release.h"
 #include "run_command.h"
 
 // How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
@@ -71,6 +72,7 @@ struct Browser {
   std::unique_ptr<ShownComparison> comparison;        // the base report, if any
   const FunctionElement* current_function = nullptr;  // last chosen in Functions
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
+  ReportReleaser releaser;                            // frees the reports no longer shown
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
   RunInProgress run;                                  // what Run waits for, if anything
