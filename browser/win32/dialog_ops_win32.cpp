@@ -18,6 +18,14 @@ namespace {
 // box a reallocation.
 constexpr int kBytesPerItem = 32;
 
+void Reserve(std::vector<OwnerListItem>& items, std::size_t count) {
+  try {
+    items.reserve(count);
+  } catch (const std::bad_alloc&) {
+    // The items are appended one by one, as far as there is room.
+  }
+}
+
 }  // namespace
 
 bool IsGroupBox(HWND control) {
@@ -79,8 +87,10 @@ const OwnerListItem* Win32DialogPort::ListItemAt(HWND list, int position) const 
 
 void Win32DialogPort::EmptyList(int list_id) {
   if (OwnerList* owned = OwnerListOf(list_id)) {
-    // The memory of a million items goes back at once.
+    // The memory of a million items goes back at once; inside a bulk
+    // change, room for the items announced is taken again.
     std::vector<OwnerListItem>().swap(owned->items);
+    if (owned->updating) Reserve(owned->items, owned->expected);
   }
   // One message empties the list in linear time; deleting item 0 until none
   // is left shifts the remaining items each time, which makes emptying a
@@ -97,13 +107,8 @@ void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   if (OwnerList* owned = OwnerListOf(list_id)) {
     owned->updating = true;
-    if (expected_items > 0) {
-      try {
-        owned->items.reserve(static_cast<std::size_t>(expected_items));
-      } catch (const std::bad_alloc&) {
-        // The items are appended one by one, as far as there is room.
-      }
-    }
+    owned->expected = expected_items > 0 ? static_cast<std::size_t>(expected_items) : 0;
+    Reserve(owned->items, owned->expected);
     return;
   }
   if (expected_items > 0) {

@@ -82,6 +82,7 @@ class Win32DialogPort final : public DialogPort {
   struct OwnerList {
     std::vector<OwnerListItem> items;
     bool updating = false;
+    std::size_t expected = 0;  // items the open bulk change announced
   };
   OwnerList functions_items_;
   OwnerList children_items_;
