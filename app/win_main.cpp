@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "dialog_ops_win32.h"
 #include "run_command.h"
+#include "show_message_win32.h"
 
 // Asks the MinGW runtime to expand wildcards in the arguments, as the
 // Microsoft runtime's start-up does when linked with setargv.

@@ -2,6 +2,7 @@
 // answered as the dialog procedure must.
 #include "browser.h"
 
+#include "call_tree_view.h"
 #include "control_ids.h"
 #include "file_commands.h"
 #include "list_events.h"
@@ -43,6 +44,9 @@ bool HandleCommand(Browser& browser, int control_id, CommandKind kind) {
     case IDC_EXIT:
       if (kind == CommandKind::kEscapeKey && LoadIsInProgress(browser)) return CancelLoad(browser);
       return ExitOrOfferToStop(browser);
+    // The call trees from the function chosen last and of its callers.
+    case IDM_CALL_TREE_FROM: OpenCallTree(browser, TreeDirection::kCallees); return true;
+    case IDM_CALLERS_OF: OpenCallTree(browser, TreeDirection::kCallers); return true;
     default: return false;
   }
 }

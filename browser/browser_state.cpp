@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "call_tree_view.h"
+
 namespace {
 
 void ReleaseRetiredReports(Browser& browser) {
@@ -38,6 +40,8 @@ void Recompare(Browser& browser) {
 
 // The report shown before is retired; `graph` goes on show.
 void Replace(Browser& browser, CallGraph graph, const std::string& path) {
+  // The estimate and the call tree view read the report that goes.
+  DropEstimate(browser);
   if (browser.report.first) browser.retired_reports.push_back(std::move(browser.report));
   browser.report = std::move(graph);
   browser.report_path = path;
@@ -66,6 +70,7 @@ void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comp
 }
 
 CallGraph TakeReport(Browser& browser) {
+  DropEstimate(browser);
   CallGraph taken = std::exchange(browser.report, CallGraph{});
   browser.report_path.clear();
   if (browser.comparison) Recompare(browser);
@@ -94,6 +99,10 @@ const FunctionComparison* ComparisonOf(const Browser& browser, const FunctionEle
 
 void BeginShowingReport(Browser& browser) {
   browser.current_function = nullptr;
+  browser.orders.gone.clear();
+  browser.orders.chosen_gone = nullptr;
+  browser.orders.parent_rows.clear();
+  browser.orders.child_rows.clear();
   ReleaseRetiredReports(browser);
 }
 

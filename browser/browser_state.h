@@ -14,8 +14,10 @@
 #include "call_graph.h"
 #include "comparison.h"
 #include "dialog_port.h"
+#include "list_order.h"
 #include "load_job.h"
 #include "navigation.h"
+#include "propagation.h"
 #include "report_release.h"
 #include "run_command.h"
 
@@ -75,8 +77,13 @@ struct Browser {
   ReportReleaser releaser;                            // frees the reports no longer shown
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
+  ListOrders orders;                                  // the lists' sorts and their gone rows
+  bool short_names = false;                           // Ctrl+N: names shown short (shown_names.h)
   RunInProgress run;                                  // what Run waits for, if anything
   StartUpReports when_shown;                          // named at start-up and not yet read
+  // gprof's propagation over `report`, worked out at the first call tree
+  // asked for (call_tree_view.h) and dropped with the report; nullptr till then.
+  std::unique_ptr<Propagation> estimate;
   // Reads stopped as the dialog ends, not waited for (KeepStoppedLoad);
   // after the reports they may compare with, so they are joined before
   // those go.

@@ -48,6 +48,21 @@ std::string UnavailableText(const std::string& name) {
       name.c_str());
 }
 
+std::string GoneFunctionText(const std::string& name, std::int32_t num_parents,
+                             std::int32_t num_kids) {
+  return FormatText(
+      "%s is gone: only the base report has it\r\n\r\nThere it was called by %d functions "
+      "and called %d",
+      name.c_str(), static_cast<int>(num_parents), static_cast<int>(num_kids));
+}
+
+std::string GoneArcText(const std::string& caller, const std::string& callee, std::int64_t calls) {
+  if (calls < 0)
+    return FormatText("%s called %s in the base report only", caller.c_str(), callee.c_str());
+  return FormatText("%s called %s %" PRId64 " times in the base report only", caller.c_str(),
+                    callee.c_str(), calls);
+}
+
 std::string ChildPanelCaption(const std::string& name) {
   return FormatText("Child Function : %s", name.c_str());
 }
@@ -83,6 +98,10 @@ std::string NoNewProfileText(const std::string& program) {
 
 std::string RunningCaption(const std::string& program) {
   return FormatText("%s - running %s", kDialogCaption, program.c_str());
+}
+
+std::string ReportCaption(const std::string& file) {
+  return FormatText("%s - %s", kDialogCaption, file.c_str());
 }
 
 std::string EmptyReportCaption(const std::string& file) {

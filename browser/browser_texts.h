@@ -38,6 +38,9 @@ inline constexpr const char* kBaseFileDialogTitle = "Choose the base report";
 // The dialog's caption, and its caption while Run waits for `program`.
 inline constexpr const char* kDialogCaption = "Function Call Tree";
 std::string RunningCaption(const std::string& program);
+// The caption with the report `file` (its file name) on show: "Function Call
+// Tree - sqlite3.full.txt".
+std::string ReportCaption(const std::string& file);
 // The caption and the Function panel's text on a report whose call graph
 // holds no function (gprof's header and no entry), so that it does not look
 // like no report at all: "Function Call Tree - FILE holds no function".
@@ -94,6 +97,14 @@ std::string ParentArcText(const std::string& parent, const std::string& chosen, 
                           std::int64_t chosen_total);
 // IDC_ARC_TEXT for a parent or child that has no entry of its own in the report.
 std::string UnavailableText(const std::string& name);
+
+// IDC_FUNCTION_TEXT for a function the base report had and the report on
+// show has not, with its callers and callees in the base report.
+std::string GoneFunctionText(const std::string& name, std::int32_t num_parents,
+                             std::int32_t num_kids);
+// IDC_ARC_TEXT for an arc from `caller` to `callee` that only the base
+// report had, taken `calls` times there (kNoCount: not counted).
+std::string GoneArcText(const std::string& caller, const std::string& callee, std::int64_t calls);
 
 std::string ChildPanelCaption(const std::string& name);
 std::string ParentPanelCaption(const std::string& name);

@@ -109,6 +109,30 @@ void Place(const TemplateLayout& at_start, int extra_width, int extra_height, in
   }
 }
 
+// Each list's header, where there is one, takes the top of the list's place.
+void PlaceHeaders(std::vector<PlacedControl>& placed, int header_height) {
+  const struct {
+    int list;
+    int header;
+  } kHeaders[] = {{IDC_FUNCTIONS, IDC_FUNCTIONS_HEADER},
+                  {IDC_CHILDREN, IDC_CHILDREN_HEADER},
+                  {IDC_PARENTS, IDC_PARENTS_HEADER}};
+  const auto find = [&placed](int id) -> LayoutRect* {
+    for (PlacedControl& control : placed) {
+      if (control.id == id) return &control.rect;
+    }
+    return nullptr;
+  };
+  for (const auto& pair : kHeaders) {
+    LayoutRect* list = find(pair.list);
+    LayoutRect* header = find(pair.header);
+    if (!list || !header) continue;
+    const int height = std::min(std::max(header_height, 0), list->bottom - list->top);
+    *header = {list->left, list->top, list->right, list->top + height};
+    list->top += height;
+  }
+}
+
 }  // namespace
 
 std::vector<PlacedControl> LayOutDialog(const TemplateLayout& at_start, int width, int height) {
@@ -118,6 +142,7 @@ std::vector<PlacedControl> LayOutDialog(const TemplateLayout& at_start, int widt
   for (PlacedControl& control : placed) {
     Place(at_start, extra_width, extra_height, control.id, control.rect);
   }
+  PlaceHeaders(placed, at_start.header_height);
   return placed;
 }
 

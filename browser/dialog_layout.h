@@ -22,6 +22,10 @@ struct TemplateLayout {
   int width = 0;
   int height = 0;
   std::vector<PlacedControl> controls;
+  // The height of the header over each list (IDC_FUNCTIONS_HEADER ...;
+  // made at run time, so the template has none): it takes the top of the
+  // list's place, the list that much less.
+  int header_height = 0;
 };
 
 // Where each control of `at_start` goes in a client area of `width` x

@@ -10,6 +10,8 @@
 
 struct LoadJob;  // load_job.h
 
+struct CallTreeView;  // call_tree_view.h
+
 // What a list item carries besides its text: a FunctionElement* in the
 // Functions list, a gprof index in Parents and Children.
 using ItemValue = std::intptr_t;
@@ -110,6 +112,13 @@ class DialogPort {
   // Functions has been refilled: an open view refills from it, keeping its
   // order; without a view nothing happens.
   virtual void RefillTimesView() = 0;
+
+  // The call tree view owned by the dialog (call_tree_view.h): shows `view`
+  // in place of what it showed, opening the view or bringing it to the
+  // front. It stays open beside the dialog.
+  virtual void ShowCallTreeView(CallTreeView&& view) = 0;
+  // Closes the view, if it is open: the report it shows is going.
+  virtual void CloseCallTreeView() = 0;
 
   // The figures beside the lists' items have changed (a comparison began or
   // ended) while the items stayed: the lists draw them again.

@@ -36,6 +36,28 @@ std::string CutName(const std::string& name, std::size_t keep) {
   return name.substr(0, end) + kEllipsis;
 }
 
+std::string CutNameInMiddle(const std::string& name, std::size_t keep) {
+  if (keep < 1) keep = 1;
+  const std::size_t count = CodePoints(name);
+  if (count <= keep) return name;
+  // The ellipsis takes one of the `keep`; the start keeps the larger half.
+  const std::size_t tail = (keep - 1) / 2;
+  const std::size_t head = keep - 1 - tail;
+  // The head's cut falls inside the name (head < count), so the loop sets
+  // it; the tail's does not when the tail keeps nothing, and then it is the
+  // name's end.
+  std::size_t seen = 0;
+  std::size_t head_end = 0;
+  std::size_t tail_start = name.size();
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (IsContinuationByte(name[at])) continue;
+    if (seen == head) head_end = at;
+    if (seen == count - tail) tail_start = at;
+    ++seen;
+  }
+  return name.substr(0, head_end) + kEllipsis + name.substr(tail_start);
+}
+
 std::string FitNames(const std::vector<std::string>& names,
                      const std::function<std::string(const std::vector<std::string>&)>& build,
                      const std::function<bool(const std::string&)>& fits) {

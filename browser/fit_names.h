@@ -12,6 +12,13 @@
 // `keep` - 1 code points followed by "…". `keep` is at least 1.
 std::string CutName(const std::string& name, std::size_t keep);
 
+// `name` (UTF-8) when it has at most `keep` code points, else its first and
+// last code points around "…", `keep` in all: the start says where a C++
+// name lives (its namespace and class) and the end what it is (the method
+// and its parameters), which tells apart names that share a long start.
+// `keep` is at least 1.
+std::string CutNameInMiddle(const std::string& name, std::size_t keep);
+
 // The text that `build` makes of `names`, with every name cut (CutName) to
 // the longest length for which `fits` accepts the whole text; a name shorter
 // than that stays whole. When not even one code point per name fits, the

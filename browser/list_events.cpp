@@ -10,11 +10,14 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "call_graph.h"
+#include "comparison.h"
 #include "control_ids.h"
 #include "fit_names.h"
 #include "list_figures.h"
+#include "list_order.h"
 #include "navigation.h"
 #include "report_display.h"
+#include "shown_names.h"
 #include "text_format.h"
 
 namespace {
@@ -36,25 +39,11 @@ void ReportListedInPart(Browser& browser, int list_id, int listed, int total) {
     browser.port.ShowMessage(ListName(list_id), ListedInPartText(listed, total).c_str());
 }
 
-// Fills `list_id` with the names of `count` gprof indices, each item carrying
-// its index. It stops at the first item the list cannot take, so that
-// position i still stands for arc i.
-void FillArcList(Browser& browser, int list_id, const std::int32_t* indices, std::int32_t count) {
-  browser.port.BeginListUpdate(list_id, count);
-  browser.port.EmptyList(list_id);
-  const CallGraph& graph = browser.report;
-  std::int32_t listed = 0;
-  while (listed < count && browser.port.AppendListItem(
-                               list_id, NameOf(graph, indices[listed]).c_str(), indices[listed])) {
-    ++listed;
-  }
-  browser.port.EndListUpdate(list_id);
-  ReportListedInPart(browser, list_id, listed, count);
-}
-
-// Whether a Children or Parents selection names one of `arc_count` arcs.
-bool SelectsArc(const ListSelection& selection, std::int32_t arc_count) {
-  return selection.selected && selection.position >= 0 && selection.position < arc_count;
+// The row of Parents or Children that its selection names; nullptr for none.
+const ArcRow* SelectedRow(Browser& browser, int list_id) {
+  const ListSelection selection = browser.port.GetListSelection(list_id);
+  if (!selection.selected) return nullptr;
+  return ArcRowAt(browser, list_id, selection.position);
 }
 
 // Sets the text of control `control_id` to what `build` makes of `names`,
@@ -69,10 +58,11 @@ void SetFittedText(Browser& browser, int control_id, const std::vector<std::stri
 }
 
 void ShowFunctionPanel(Browser& browser, const FunctionElement& function) {
-  SetFittedText(browser, IDC_FUNCTION_TEXT, {function.name}, [&](const auto& names) {
+  const std::string name = ShownName(browser, function.name);
+  SetFittedText(browser, IDC_FUNCTION_TEXT, {name}, [&](const auto& names) {
     return FunctionSummaryText(names[0], function.num_parents, function.num_kids);
   });
-  SetFittedText(browser, IDC_FUNCTION_PANEL, {function.name},
+  SetFittedText(browser, IDC_FUNCTION_PANEL, {name},
                 [](const auto& names) { return FunctionPanelCaption(names[0]); });
 }
 
@@ -90,17 +80,44 @@ struct ArcPanelTexts {
 void ShowArcPanel(Browser& browser, const FunctionElement& function, std::int32_t other,
                   std::int64_t calls, std::int64_t total, const ArcPanelTexts& texts) {
   const CallGraph& graph = browser.report;
-  const std::string& other_name = NameOf(graph, other);
+  const std::string other_name = ShownName(browser, NameOf(graph, other));
   if (HasOwnEntry(graph, other)) {
-    SetFittedText(browser, IDC_ARC_TEXT, {other_name, function.name}, [&](const auto& names) {
-      return texts.arc_text(names[0], names[1], calls, total);
-    });
+    SetFittedText(
+        browser, IDC_ARC_TEXT, {other_name, ShownName(browser, function.name)},
+        [&](const auto& names) { return texts.arc_text(names[0], names[1], calls, total); });
   } else {
     SetFittedText(browser, IDC_ARC_TEXT, {other_name},
                   [](const auto& names) { return UnavailableText(names[0]); });
   }
   SetFittedText(browser, IDC_ARC_PANEL, {other_name},
                 [&](const auto& names) { return texts.caption(names[0]); });
+}
+
+// The panels of a gone function: what it was in the base report.
+void ShowGonePanel(Browser& browser, const FunctionComparison& gone) {
+  const std::string name =
+      ShownName(browser, gone.base_entry ? gone.base_entry->name : std::string(gone.name));
+  const std::int32_t parents = gone.base_entry ? gone.base_entry->num_parents : 0;
+  const std::int32_t kids = gone.base_entry ? gone.base_entry->num_kids : 0;
+  SetFittedText(browser, IDC_FUNCTION_TEXT, {name},
+                [&](const auto& names) { return GoneFunctionText(names[0], parents, kids); });
+  SetFittedText(browser, IDC_FUNCTION_PANEL, {name},
+                [](const auto& names) { return FunctionPanelCaption(names[0]); });
+}
+
+// The arc panel for a gone arc of `row`: what it carried in the base report.
+void ShowGoneArcPanel(Browser& browser, bool parent, const ArcRow& row) {
+  const FunctionComparison* chosen = ChosenComparison(browser);
+  const auto& arcs = parent ? chosen->parents : chosen->children;
+  const CompareArc& arc = arcs[static_cast<std::size_t>(row.at)];
+  const std::string other = ShownName(browser, std::string(arc.name));
+  const std::string name = ShownName(browser, std::string(chosen->name));
+  SetFittedText(browser, IDC_ARC_TEXT, {other, name}, [&](const auto& names) {
+    return GoneArcText(parent ? names[0] : names[1], parent ? names[1] : names[0], arc.base_calls);
+  });
+  SetFittedText(browser, IDC_ARC_PANEL, {other}, [&](const auto& names) {
+    return parent ? ParentPanelCaption(names[0]) : ChildPanelCaption(names[0]);
+  });
 }
 
 // The arc panel for the child at `position` of the chosen function, with
@@ -135,19 +152,14 @@ bool RefillLists(Browser& browser) {
   BeginShowingReport(browser);
   std::vector<const FunctionElement*> listed;
   listed.reserve(static_cast<std::size_t>(shown));
-  CallsColumnRoom& calls_room = browser.calls_room;
-  calls_room = CallsColumnRoom{};
+  browser.calls_room = CallsColumnRoom{};
   for (const FunctionElement* element = browser.report.first; element; element = element->next) {
-    if (!HasArcs(*element)) continue;
-    // Once the list is out of room, every further item would fail as well.
-    if (!browser.port.AppendListItem(IDC_FUNCTIONS, element->name.c_str(),
-                                     reinterpret_cast<ItemValue>(element))) {
-      break;
-    }
-    listed.push_back(element);
-    calls_room.functions =
-        std::max(calls_room.functions, CallsTextLength(element->calls, element->recursive_calls));
+    if (HasArcs(*element)) listed.push_back(element);
   }
+  // In the order the user chose, the gone functions of a comparison after them.
+  SortListedFunctions(browser, listed);
+  browser.orders.gone = GoneFunctions(browser);
+  AppendFunctionRows(browser, listed);
   browser.port.EndListUpdate(IDC_FUNCTIONS);
   const int listed_count = static_cast<int>(listed.size());
   // What shows the functions (tooltips, the times view) learns of the new
@@ -171,38 +183,57 @@ bool RefillLists(Browser& browser) {
 bool OnFunctionsSelectionChange(Browser& browser) {
   const ListSelection selection = browser.port.GetListSelection(IDC_FUNCTIONS);
   if (!selection.selected) return true;
-  const auto* function = reinterpret_cast<const FunctionElement*>(selection.value);
+  // A gone function, listed after the report's own, has no entry in it.
+  const FunctionComparison* gone = GoneFunctionAt(browser, selection.position);
+  const auto* function = gone ? nullptr : reinterpret_cast<const FunctionElement*>(selection.value);
+  if (!gone && !function) return true;
   browser.current_function = function;
+  browser.orders.chosen_gone = gone;
   RecordChoice(browser.navigation, selection.position);
 
-  // The calls columns are sized before the lists draw their new items.
-  browser.calls_room.children = WidestArcCallsText(*function, false);
-  browser.calls_room.parents = WidestArcCallsText(*function, true);
-  FillArcList(browser, IDC_CHILDREN, function->kids.data(), function->num_kids);
-  FillArcList(browser, IDC_PARENTS, function->parents.data(), function->num_parents);
-  ShowFunctionPanel(browser, *function);
+  FillArcRows(browser, IDC_CHILDREN);
+  FillArcRows(browser, IDC_PARENTS);
+  if (gone) {
+    ShowGonePanel(browser, *gone);
+  } else {
+    ShowFunctionPanel(browser, *function);
+  }
   browser.port.SetControlText(IDC_ARC_PANEL, kArcPanelTitle);
   browser.port.SetControlText(IDC_ARC_TEXT, kChooseArcHint);
   return true;
 }
 
-bool OnChildrenSelectionChange(Browser& browser) {
-  const ListSelection selection = browser.port.GetListSelection(IDC_CHILDREN);
-  const FunctionElement* function = browser.current_function;
-  if (!function || !SelectsArc(selection, function->num_kids)) return true;
+namespace {
+
+// The arc panel for `row` of Parents (`parent`) or Children.
+void ShowRowPanel(Browser& browser, bool parent, const ArcRow& row) {
+  if (row.gone) {
+    ShowGoneArcPanel(browser, parent, row);
+  } else if (parent) {
+    ShowParentPanel(browser, *browser.current_function, row.at);
+  } else {
+    ShowChildPanel(browser, *browser.current_function, row.at);
+  }
+}
+
+bool OnArcSelectionChange(Browser& browser, int list_id) {
+  const ArcRow* row = SelectedRow(browser, list_id);
+  if (!row) return true;
   // The arc panel describes one arc: the one chosen last.
-  browser.port.ClearListSelection(IDC_PARENTS);
-  ShowChildPanel(browser, *function, selection.position);
+  const bool parent = list_id == IDC_PARENTS;
+  browser.port.ClearListSelection(parent ? IDC_CHILDREN : IDC_PARENTS);
+  ShowRowPanel(browser, parent, *row);
   return true;
 }
 
+}  // namespace
+
+bool OnChildrenSelectionChange(Browser& browser) {
+  return OnArcSelectionChange(browser, IDC_CHILDREN);
+}
+
 bool OnParentsSelectionChange(Browser& browser) {
-  const ListSelection selection = browser.port.GetListSelection(IDC_PARENTS);
-  const FunctionElement* function = browser.current_function;
-  if (!function || !SelectsArc(selection, function->num_parents)) return true;
-  browser.port.ClearListSelection(IDC_CHILDREN);
-  ShowParentPanel(browser, *function, selection.position);
-  return true;
+  return OnArcSelectionChange(browser, IDC_PARENTS);
 }
 
 bool OnListSelectionChange(Browser& browser, int list_id) {
@@ -216,15 +247,18 @@ bool OnListSelectionChange(Browser& browser, int list_id) {
 
 void OnDialogResized(Browser& browser) {
   const FunctionElement* function = browser.current_function;
-  if (!function) return;
-  ShowFunctionPanel(browser, *function);
-  // The arc panel describes the selected arc, if one is; else it shows a hint.
-  const ListSelection child = browser.port.GetListSelection(IDC_CHILDREN);
-  if (SelectsArc(child, function->num_kids)) {
-    ShowChildPanel(browser, *function, child.position);
+  if (browser.orders.chosen_gone) {
+    ShowGonePanel(browser, *browser.orders.chosen_gone);
+  } else if (function) {
+    ShowFunctionPanel(browser, *function);
+  } else {
     return;
   }
-  const ListSelection parent = browser.port.GetListSelection(IDC_PARENTS);
-  if (SelectsArc(parent, function->num_parents))
-    ShowParentPanel(browser, *function, parent.position);
+  // The arc panel describes the selected arc, if one is; else it shows a hint.
+  if (const ArcRow* child = SelectedRow(browser, IDC_CHILDREN)) {
+    ShowRowPanel(browser, false, *child);
+    return;
+  }
+  if (const ArcRow* parent = SelectedRow(browser, IDC_PARENTS))
+    ShowRowPanel(browser, true, *parent);
 }

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "browser_state.h"
+#include "comparison.h"
 #include "comparison_texts.h"
 #include "control_ids.h"
+#include "list_order.h"
 #include "text_format.h"
 
 namespace {
@@ -67,22 +69,55 @@ ListFigures ChildItemFigures(const Browser& browser, const FunctionElement& chos
                         KidFigures(chosen, i));
 }
 
+namespace {
+
+ListFigures GoneFunctionFigures(const FunctionComparison& gone) {
+  ListFigures result;
+  result.count = 6;
+  result.columns[0] = kGoneMark;
+  result.columns[1] = kGoneMark;
+  const double percent = gone.base_entry ? gone.base_entry->percent : kAbsent;
+  if (!IsAbsent(percent)) result.columns[2] = FormatText("%.1f%%", percent);
+  result.columns[3] = SecondsText(gone.base.self_seconds);
+  if (!IsAbsent(gone.base.self_seconds)) {
+    result.columns[4] = SecondsText(PrintedSum(gone.base.self_seconds, gone.base.children_seconds));
+  }
+  result.columns[5] = CallsText(gone.base.calls, gone.base.recursive_calls);
+  return result;
+}
+
+ListFigures GoneArcFigures(const CompareArc& arc) {
+  ListFigures result;
+  result.count = 3;
+  result.columns[0] = kGoneMark;
+  result.columns[1] = SecondsText(arc.base_seconds);
+  result.columns[2] = arc.base_calls == kNoCount ? "" : CallsText(arc.base_calls, kNoCount);
+  return result;
+}
+
+}  // namespace
+
 ListFigures ListItemFigures(const Browser& browser, int list_id, int position, ItemValue value) {
   if (list_id == IDC_FUNCTIONS) {
+    if (const FunctionComparison* gone = GoneFunctionAt(browser, position)) {
+      return value == reinterpret_cast<ItemValue>(gone) ? GoneFunctionFigures(*gone)
+                                                        : ListFigures{};
+    }
     const auto* function = reinterpret_cast<const FunctionElement*>(value);
     return function ? FunctionFigures(browser, *function) : ListFigures{};
   }
-  const FunctionElement* chosen = browser.current_function;
-  if (!chosen || position < 0) return {};
-  const auto at = static_cast<std::size_t>(position);
+  const bool parents = list_id == IDC_PARENTS;
+  const ArcRow* row = ArcRowAt(browser, list_id, position);
   // A list being refilled can ask for an item of the function chosen before.
-  if (list_id == IDC_PARENTS && position < chosen->num_parents && chosen->parents[at] == value) {
-    return ParentItemFigures(browser, *chosen, position);
+  if (!row || ArcRowValue(browser, parents, *row) != value) return {};
+  if (row->gone) {
+    const FunctionComparison* compared = ChosenComparison(browser);
+    const auto& arcs = parents ? compared->parents : compared->children;
+    return GoneArcFigures(arcs[static_cast<std::size_t>(row->at)]);
   }
-  if (list_id == IDC_CHILDREN && position < chosen->num_kids && chosen->kids[at] == value) {
-    return ChildItemFigures(browser, *chosen, position);
-  }
-  return {};
+  const FunctionElement& chosen = *browser.current_function;
+  return parents ? ParentItemFigures(browser, chosen, row->at)
+                 : ChildItemFigures(browser, chosen, row->at);
 }
 
 // An arc's calls column holds 8 digits on either side of its "/", as the
@@ -119,15 +154,15 @@ ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
     samples.columns[2] = "0000.00";
     samples.columns[3] = calls_sample("00000000", room.functions);
     if (Comparing(browser)) {
-      InsertColumn(samples, 0, "+0000.00");
-      InsertColumn(samples, 0, "+0000.00");
+      InsertColumn(samples, 0, kChangeColumnSample);
+      InsertColumn(samples, 0, kChangeColumnSample);
     }
   } else {
     samples.count = 2;
     samples.columns[0] = "0000.00";
     samples.columns[1] =
         calls_sample("00000000/00000000", list_id == IDC_PARENTS ? room.parents : room.children);
-    if (Comparing(browser)) InsertColumn(samples, 0, "+0000.00");
+    if (Comparing(browser)) InsertColumn(samples, 0, kChangeColumnSample);
   }
   return samples;
 }

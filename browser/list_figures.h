@@ -21,6 +21,11 @@ inline constexpr int kMaxFigureColumns = 6;
 // figures.
 inline constexpr int kNameCharsBesideFigures = 10;
 
+// The sample of a change column: changes of up to 999.99 s (a larger one
+// widens its cell in its own row), narrower than the times beside it, so
+// that the name keeps more of the width while compared.
+inline constexpr const char* kChangeColumnSample = "+000.00";
+
 // The column texts of one item, left to right, each drawn right-aligned; a
 // blank figure of the report is an empty text, so the columns still line up.
 struct ListFigures {

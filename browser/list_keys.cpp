@@ -6,22 +6,18 @@
 
 #include "browser_state.h"
 #include "call_graph.h"
+#include "call_tree_view.h"
+#include "comparison.h"
 #include "control_ids.h"
 #include "file_commands.h"
+#include "keys_help.h"
 #include "list_events.h"
+#include "list_order.h"
 #include "load_events.h"
 #include "navigation.h"
+#include "shown_names.h"
 
 namespace {
-
-// The gprof indices that the items of Parents or Children carry.
-const ArcArray<std::int32_t>* ArcIndices(const Browser& browser, int list_id) {
-  const FunctionElement* function = browser.current_function;
-  if (!function) return nullptr;
-  if (list_id == IDC_CHILDREN) return &function->kids;
-  if (list_id == IDC_PARENTS) return &function->parents;
-  return nullptr;
-}
 
 // Where following the selected item of Parents or Children leads.
 struct ArcTarget {
@@ -31,33 +27,50 @@ struct ArcTarget {
 
 // How many items list `list_id` holds.
 int ListItemCount(const Browser& browser, int list_id) {
-  if (list_id == IDC_FUNCTIONS) return static_cast<int>(browser.navigation.listed.size());
-  const FunctionElement* function = browser.current_function;
-  if (!function) return 0;
-  if (list_id == IDC_CHILDREN) return function->num_kids;
-  if (list_id == IDC_PARENTS) return function->num_parents;
+  if (list_id == IDC_FUNCTIONS) return FunctionsRowCount(browser);
+  if (list_id == IDC_CHILDREN) return static_cast<int>(browser.orders.child_rows.size());
+  if (list_id == IDC_PARENTS) return static_cast<int>(browser.orders.parent_rows.size());
   return 0;
 }
 
 // The name of item `position` of list `list_id`, "" for no such item.
 std::string_view ListItemName(const Browser& browser, int list_id, int position) {
   if (position < 0 || position >= ListItemCount(browser, list_id)) return {};
-  if (list_id == IDC_FUNCTIONS)
+  if (list_id == IDC_FUNCTIONS) {
+    if (const FunctionComparison* gone = GoneFunctionAt(browser, position)) {
+      return gone->base_entry ? std::string_view(gone->base_entry->name) : gone->name;
+    }
     return browser.navigation.listed[static_cast<std::size_t>(position)]->name;
-  return NameOf(browser.report,
-                (*ArcIndices(browser, list_id))[static_cast<std::size_t>(position)]);
+  }
+  return ArcRowName(browser, list_id == IDC_PARENTS, *ArcRowAt(browser, list_id, position));
+}
+
+// Where a gone arc leads: the function of its name in Functions, the
+// report's own before a gone one; -1 for none.
+int PositionOfName(const Browser& browser, std::string_view name) {
+  const auto& listed = browser.navigation.listed;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (MatchName(listed[i]->name) == name) return static_cast<int>(i);
+  }
+  const auto& gone = browser.orders.gone;
+  for (std::size_t i = 0; i < gone.size(); ++i) {
+    if (gone[i]->name == name) return static_cast<int>(listed.size() + i);
+  }
+  return -1;
 }
 
 ArcTarget SelectedArcTarget(Browser& browser, int list_id) {
-  const auto* indices = ArcIndices(browser, list_id);
-  if (!indices) return {};
   const ListSelection selection = browser.port.GetListSelection(list_id);
-  if (!selection.selected || selection.position < 0 ||
-      selection.position >= ListItemCount(browser, list_id)) {
-    return {};
+  if (!selection.selected) return {};
+  const ArcRow* row = ArcRowAt(browser, list_id, selection.position);
+  if (!row) return {};
+  if (row->gone) {
+    return {true, PositionOfName(browser, ArcRowName(browser, list_id == IDC_PARENTS, *row))};
   }
+  const std::int32_t index =
+      static_cast<std::int32_t>(ArcRowValue(browser, list_id == IDC_PARENTS, *row));
   const auto& positions = browser.navigation.position_of;
-  const auto found = positions.find((*indices)[static_cast<std::size_t>(selection.position)]);
+  const auto found = positions.find(index);
   if (found == positions.end() || !HasOwnEntry(browser.report, found->first)) return {true, -1};
   return {true, found->second};
 }
@@ -72,9 +85,9 @@ bool ShowHistoryEntry(Browser& browser, int position) {
 bool CopySelectedName(Browser& browser, int list_id) {
   const ListSelection selection = browser.port.GetListSelection(list_id);
   if (!selection.selected) return false;
-  const std::string_view name = ListItemName(browser, list_id, selection.position);
+  const std::string name(ListItemName(browser, list_id, selection.position));
   if (name.empty()) return false;
-  browser.port.CopyToClipboard(std::string(name));
+  browser.port.CopyToClipboard(name);
   return true;
 }
 
@@ -125,6 +138,12 @@ bool OnListKey(Browser& browser, int list_id, ListKey key) {
     case ListKey::kFind: FindFunction(browser); return true;
     case ListKey::kTimes: browser.port.ShowTimesView(); return true;
     case ListKey::kBase: return ToggleBaseReport(browser);
+    case ListKey::kKeys:
+      browser.port.ShowMessage(kKeysCaption, KeysHelpText().c_str());
+      return true;
+    case ListKey::kShortNames: ToggleShortNames(browser); return true;
+    case ListKey::kTree: OpenCallTree(browser, TreeDirection::kCallees); return true;
+    case ListKey::kCallers: OpenCallTree(browser, TreeDirection::kCallers); return true;
   }
   return false;
 }

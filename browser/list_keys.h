@@ -10,13 +10,17 @@ struct Browser;  // browser_state.h
 
 // The keys of the lists that navigation answers.
 enum class ListKey {
-  kEnter,    // Enter: describe (Functions) or follow (Parents, Children)
-  kBack,     // Backspace or Alt+Left: the function chosen before
-  kForward,  // Alt+Right: the function left by kBack
-  kCopy,     // Ctrl+C: the selected name to the clipboard
-  kFind,     // Ctrl+F: the find box
-  kTimes,    // Ctrl+T: the "Functions by time" view
-  kBase,     // Ctrl+B: compare against a base report, or end the comparison
+  kEnter,       // Enter: describe (Functions) or follow (Parents, Children)
+  kBack,        // Backspace or Alt+Left: the function chosen before
+  kForward,     // Alt+Right: the function left by kBack
+  kCopy,        // Ctrl+C: the selected name to the clipboard
+  kFind,        // Ctrl+F: the find box
+  kTimes,       // Ctrl+T: the "Functions by time" view
+  kBase,        // Ctrl+B: compare against a base report, or end the comparison
+  kTree,        // Ctrl+D: the call tree from the chosen function (call_tree_view.h)
+  kCallers,     // Ctrl+U: the tree of its callers
+  kKeys,        // F1: the box that lists every key
+  kShortNames,  // Ctrl+N: short names in the lists, panels and views, or whole again
 };
 
 // Makes the function at `position` of Functions the chosen one, exactly as

@@ -9,12 +9,15 @@
 #include "browser_state.h"
 #include "browser_texts.h"
 #include "control_ids.h"
+#include "list_order.h"
 
 void ShowBrowserCaption(Browser& browser) {
   const ShownComparison* shown = browser.comparison.get();
   if (!shown) {
     if (ShowsEmptyReport(browser)) {
       browser.port.SetDialogCaption(EmptyReportCaption(FileNameOf(browser.report_path)).c_str());
+    } else if (browser.report.first && !browser.report_path.empty()) {
+      browser.port.SetDialogCaption(ReportCaption(FileNameOf(browser.report_path)).c_str());
     } else {
       browser.port.SetDialogCaption(kDialogCaption);
     }
@@ -30,8 +33,10 @@ bool ShowsEmptyReport(const Browser& browser) {
 
 void ShowComparisonChanged(Browser& browser) {
   ShowBrowserCaption(browser);
+  // Gone functions and arcs come and go with the comparison; the times
+  // view refills with Functions.
+  ArrangeListsAfterComparisonChange(browser);
   browser.port.RedrawListFigures();
-  browser.port.RefillTimesView();
 }
 
 void ShowHints(Browser& browser) {

@@ -7,9 +7,9 @@
 
 struct Browser;  // browser_state.h
 
-// Sets the caption that says what the browser shows: "Function Call Tree",
-// what is compared (ComparisonCaption), or a report of no function
-// (EmptyReportCaption).
+// Sets the caption that says what the browser shows: "Function Call Tree"
+// alone, the report's file (ReportCaption), what is compared
+// (ComparisonCaption), or a report of no function (EmptyReportCaption).
 void ShowBrowserCaption(Browser& browser);
 // Whether a report is on show and the last refill listed no function of it.
 bool ShowsEmptyReport(const Browser& browser);

@@ -9,8 +9,10 @@
 #include "browser_state.h"
 #include "comparison.h"
 #include "comparison_texts.h"
+#include "find.h"
 #include "list_keys.h"
 #include "navigation.h"
+#include "shown_names.h"
 #include "text_format.h"
 
 namespace {
@@ -151,6 +153,32 @@ std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& l
   return rank;
 }
 
+// Whether the filter of `view` keeps `function`: a whole cycle only when
+// asked for, and a name (as shown) that holds the filter's text.
+class RowFilter {
+ public:
+  RowFilter(const Browser& browser, const TimesView& view)
+      : browser_(browser), whole_cycles_(view.whole_cycles), text_(FoldText(view.filter)) {}
+
+  bool Keeps(const FunctionElement& function) const {
+    if (function.cycle_whole && !whole_cycles_) return false;
+    if (text_.lower.empty()) return true;
+    if (!browser_.short_names) return HoldsFolded(function.name, text_);
+    return HoldsFolded(ShownName(browser_, function.name), text_);
+  }
+
+ private:
+  const Browser& browser_;
+  bool whole_cycles_;
+  FoldedText text_;
+};
+
+// Where `value` lies within [low, high - size], or at `low` when it does not fit.
+int Clamp(int value, int low, int high, int size) {
+  if (value + size > high) value = high - size;
+  return value < low ? low : value;
+}
+
 }  // namespace
 
 const char* TimesColumnTitle(TimesColumn column) {
@@ -160,8 +188,9 @@ const char* TimesColumnTitle(TimesColumn column) {
     case TimesColumn::kPercent: return "% time";
     case TimesColumn::kCalls: return "Calls";
     case TimesColumn::kName: return "Name";
-    case TimesColumn::kSelfChange: return "\u0394 Self (s)";
-    case TimesColumn::kTotalChange: return "\u0394 Total (s)";
+    // "±", not "Δ": Wine's "MS Sans Serif" has no "Δ" and draws a bar.
+    case TimesColumn::kSelfChange: return "\u00b1 Self (s)";
+    case TimesColumn::kTotalChange: return "\u00b1 Total (s)";
   }
   return "";
 }
@@ -187,10 +216,13 @@ void FillTimesView(const Browser& browser, TimesView& view) {
 
 void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
   const auto& listed = browser.navigation.listed;
-  std::vector<RowKey> keys(listed.size());
+  const RowFilter filter(browser, view);
+  std::vector<RowKey> keys;
+  keys.reserve(listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    keys[i] = {FigureOf(browser, *listed[i], order.column), view.name_rank[i],
-               static_cast<std::int32_t>(i)};
+    if (!filter.Keeps(*listed[i])) continue;
+    keys.push_back({FigureOf(browser, *listed[i], order.column), view.name_rank[i],
+                    static_cast<std::int32_t>(i)});
   }
   const bool by_name = order.column == TimesColumn::kName;
   const bool descending = order.descending;
@@ -207,6 +239,52 @@ void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
   view.rows.resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) view.rows[i] = keys[i].position;
   view.order = order;
+}
+
+int SetTimesFilter(const Browser& browser, TimesView& view, const std::string& filter,
+                   bool whole_cycles, int selected_row) {
+  const int selected = TimesRowPosition(view, selected_row);
+  view.filter = filter;
+  view.whole_cycles = whole_cycles;
+  SortTimesView(browser, view, view.order);
+  if (selected < 0) return -1;
+  const auto found = std::find(view.rows.begin(), view.rows.end(), selected);
+  return found == view.rows.end() ? -1 : static_cast<int>(found - view.rows.begin());
+}
+
+std::string TimesCopyText(const Browser& browser, const TimesView& view,
+                          const std::vector<int>& rows) {
+  const std::vector<TimesColumn> columns = TimesColumnsShown(browser);
+  const auto& listed = browser.navigation.listed;
+  std::string text;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) text += '\t';
+    text += TimesColumnTitle(columns[i]);
+  }
+  text += "\r\n";
+  for (const int row : rows) {
+    const int position = TimesRowPosition(view, row);
+    if (position < 0 || static_cast<std::size_t>(position) >= listed.size()) continue;
+    const FunctionElement& function = *listed[static_cast<std::size_t>(position)];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) text += '\t';
+      text += TimesCellText(browser, function, columns[i]);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+TimesRect TimesViewPlacement(const TimesRect& browser, const TimesRect& work_area, int width,
+                             int height) {
+  width = std::min(width, work_area.right - work_area.left);
+  height = std::min(height, work_area.bottom - work_area.top);
+  int left = browser.right;                                         // beside its right edge
+  if (left + width > work_area.right) left = browser.left - width;  // beside its left edge
+  if (left < work_area.left) left = browser.right - width;          // over its right part
+  left = Clamp(left, work_area.left, work_area.right, width);
+  const int top = Clamp(browser.top, work_area.top, work_area.bottom, height);
+  return {left, top, left + width, top + height};
 }
 
 int OnTimesHeaderClick(const Browser& browser, TimesView& view, TimesColumn column,
@@ -228,7 +306,8 @@ std::string TimesCellText(const Browser& browser, const FunctionElement& functio
     case TimesColumn::kPercent:
       return IsAbsent(function.percent) ? "" : FormatText("%.1f", function.percent);
     case TimesColumn::kCalls: return CallsText(function.calls, function.recursive_calls);
-    case TimesColumn::kName: return FormatText("%s [%d]", function.name.c_str(), function.index);
+    case TimesColumn::kName:
+      return FormatText("%s [%d]", ShownName(browser, function.name).c_str(), function.index);
     case TimesColumn::kSelfChange: return FunctionChanges(browser, function).self;
     case TimesColumn::kTotalChange: return FunctionChanges(browser, function).total;
   }

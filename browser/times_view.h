@@ -19,7 +19,7 @@ enum class TimesColumn { kSelf, kTotal, kPercent, kCalls, kName, kSelfChange, kT
 inline constexpr int kTimesColumnCount = 7;
 
 // The header of `column`: "Self (s)", "Total (s)", "% time", "Calls", "Name",
-// "Δ Self (s)", "Δ Total (s)".
+// "± Self (s)", "± Total (s)".
 const char* TimesColumnTitle(TimesColumn column);
 
 // The columns the view shows, left to right: Self, Total, % time, Calls and
@@ -33,8 +33,15 @@ struct TimesOrder {
 
 struct TimesView {
   // Positions in Functions (of the list the view was filled from), in the
-  // order shown.
+  // order shown: those the filter keeps.
   std::vector<int> rows;
+  // What the filter box holds (UTF-8): the rows whose names, as shown, hold
+  // it, case ignored as in the find box; "" keeps every row.
+  std::string filter;
+  // The "Whole cycles" check box: a cycle's "<cycle N as a whole>" entry is
+  // listed only when it is checked, so that cycles do not crowd the top
+  // with their members' time counted again.
+  bool whole_cycles = false;
   // By position in Functions: the function's place in the order of names,
   // then of gprof index. Ties of every column are broken by it, so sorting
   // compares numbers only.
@@ -47,6 +54,31 @@ struct TimesView {
 // follows Open File keeps the column the user chose, unless that column is
 // no longer shown (a change, once the comparison ended): then by self time.
 void FillTimesView(const Browser& browser, TimesView& view);
+
+// The filter box or the "Whole cycles" check box changed: keeps the rows of
+// `filter` and `whole_cycles`, in the view's order. Returns the row where
+// the function of row `selected_row` now stands, -1 when it is filtered out
+// (or for none).
+int SetTimesFilter(const Browser& browser, TimesView& view, const std::string& filter,
+                   bool whole_cycles, int selected_row);
+
+// Ctrl+C: the rows `rows` (in the order given) as tab-separated text: a
+// header line of the columns' titles, then one line per row of its cells as
+// the view shows them (TimesCellText), each line ending in "\r\n", the
+// columns in the order shown with the name last.
+std::string TimesCopyText(const Browser& browser, const TimesView& view,
+                          const std::vector<int>& rows);
+
+// Where the view opens, in screen coordinates, `width` x `height` (its
+// first size, cut to the work area): beside the browser's right edge where
+// the work area has room there, else beside its left edge, else over the
+// browser's right part, its top level with the browser's; always within
+// the work area of the browser's monitor.
+struct TimesRect {
+  int left, top, right, bottom;
+};
+TimesRect TimesViewPlacement(const TimesRect& browser, const TimesRect& work_area, int width,
+                             int height);
 
 // Sorts the rows by `order`: numbers most first when descending; ties by name,
 // then by gprof index, whichever the direction; a blank figure (no time
@@ -65,9 +97,9 @@ int OnTimesHeaderClick(const Browser& browser, TimesView& view, TimesColumn colu
                        int selected_row);
 
 // The text of `function`'s cell in `column`: seconds and % time as gprof
-// prints them, calls as "N" or "N+M" ("" when blank), the name with its
-// gprof index, which tells apart two static functions of one name, and the
-// changes as the lists show them (FunctionChanges: "+0.41", "new", "?").
+// prints them, calls as "N" or "N+M" ("" when blank), the name as shown
+// (whole or short, shown_names.h) with its gprof index, which tells apart two static functions of
+// one name, and the changes as the lists show them (FunctionChanges: "+0.41", "new", "?").
 std::string TimesCellText(const Browser& browser, const FunctionElement& function,
                           TimesColumn column);
 

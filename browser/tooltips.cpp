@@ -4,10 +4,13 @@
 #include <cstdint>
 
 #include "browser_state.h"
+#include "browser_texts.h"
 #include "call_graph.h"
+#include "comparison.h"
 #include "comparison_texts.h"
 #include "control_ids.h"
 #include "function_list.h"
+#include "list_order.h"
 #include "navigation.h"
 #include "text_format.h"
 
@@ -41,28 +44,57 @@ std::string ArcTip(const Browser& browser, std::int32_t index) {
   return FormatText("[%d] No entry of its own in the report\r\n", index) + NameOf(graph, index);
 }
 
+// A gone function: what it was in the base report, then its name.
+std::string GoneFunctionTip(const Browser& browser, const FunctionComparison& gone) {
+  const std::string report = FileNameOf(browser.report_path);
+  std::string tip =
+      FormatText("[%d] in the base report; gone: not in %s\r\n", gone.base.index, report.c_str());
+  if (gone.base.calls != kNoCount) {
+    tip += "Calls: " + CallsText(gone.base.calls, gone.base.recursive_calls) + "\r\n";
+  }
+  if (!IsAbsent(gone.base.self_seconds)) {
+    tip += FormatText("Self: %.2f s, total: %.2f s\r\n", gone.base.self_seconds,
+                      PrintedSum(gone.base.self_seconds, gone.base.children_seconds));
+  }
+  return tip + (gone.base_entry ? gone.base_entry->name : std::string(gone.name));
+}
+
+// A gone arc: what it carried in the base report, then the other's name.
+std::string GoneArcTip(const Browser& browser, bool parents, const ArcRow& row) {
+  const FunctionComparison* chosen = ChosenComparison(browser);
+  const auto& arcs = parents ? chosen->parents : chosen->children;
+  const CompareArc& arc = arcs[static_cast<std::size_t>(row.at)];
+  std::string tip = FormatText("Gone: an arc of the base report only\r\n");
+  if (arc.base_calls != kNoCount)
+    tip += FormatText("Calls: %lld\r\n", static_cast<long long>(arc.base_calls));
+  if (!IsAbsent(arc.base_seconds)) tip += FormatText("Time: %.2f s\r\n", arc.base_seconds);
+  return tip + std::string(arc.name);
+}
+
 }  // namespace
 
 std::string ListItemTip(const Browser& browser, int list_id, int position) {
   if (list_id == IDC_FUNCTIONS) {
+    if (const FunctionComparison* gone = GoneFunctionAt(browser, position)) {
+      return GoneFunctionTip(browser, *gone);
+    }
     const auto& listed = browser.navigation.listed;
     if (position < 0 || static_cast<std::size_t>(position) >= listed.size()) return "";
     return EntryTip(browser, *listed[static_cast<std::size_t>(position)]);
   }
-  const FunctionElement* function = browser.current_function;
-  if (!function || position < 0) return "";
-  if (list_id == IDC_CHILDREN && position < function->num_kids) {
-    return ArcTip(browser, function->kids[static_cast<std::size_t>(position)]);
-  }
-  if (list_id == IDC_PARENTS && position < function->num_parents) {
-    return ArcTip(browser, function->parents[static_cast<std::size_t>(position)]);
-  }
-  return "";
+  const ArcRow* row = ArcRowAt(browser, list_id, position);
+  if (!row) return "";
+  const bool parents = list_id == IDC_PARENTS;
+  if (row->gone) return GoneArcTip(browser, parents, *row);
+  return ArcTip(browser, static_cast<std::int32_t>(ArcRowValue(browser, parents, *row)));
 }
 
 std::string PanelTip(const Browser& browser, int panel_id) {
+  if (panel_id == IDC_FUNCTION_PANEL && browser.orders.chosen_gone) {
+    return GoneFunctionTip(browser, *browser.orders.chosen_gone);
+  }
   const FunctionElement* function = browser.current_function;
-  if (!function) return "";
+  if (!function && !browser.orders.chosen_gone) return "";
   if (panel_id == IDC_FUNCTION_PANEL) return EntryTip(browser, *function);
   if (panel_id != IDC_ARC_PANEL) return "";
   for (const int list_id : {IDC_CHILDREN, IDC_PARENTS}) {

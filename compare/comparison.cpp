@@ -590,6 +590,9 @@ double SortSize(const FunctionComparison& f, CompareSort sort) {
                   : Magnitude(Seconds(one.self_seconds) + Seconds(one.children_seconds));
     case CompareSort::kCalls:
       return static_cast<double>(both ? std::llabs(f.delta_calls) : Calls(one.calls));
+    case CompareSort::kFaster:
+      if (both) return -Seconds(f.delta_self_seconds);
+      return f.base_entry != nullptr ? Seconds(one.self_seconds) : -Seconds(one.self_seconds);
     case CompareSort::kName: break;
   }
   return 0;

@@ -141,10 +141,11 @@ double DeltaTotalSeconds(const FunctionComparison& function);
 
 // How the diff writers order the functions.
 enum class CompareSort : std::uint8_t {
-  kSelf,   // by the size of the change of self time, largest first
-  kTime,   // by the size of the change of self + children
-  kCalls,  // by the size of the change of calls
-  kName,   // by name, alphabetically (bytewise)
+  kSelf,    // by the size of the change of self time, largest first
+  kTime,    // by the size of the change of self + children
+  kCalls,   // by the size of the change of calls
+  kName,    // by name, alphabetically (bytewise)
+  kFaster,  // by how much the self time went down, most first (the most grown last)
 };
 
 // Whether `a` comes before `b` in the order of `sort` (see SortFunctions).
@@ -152,7 +153,10 @@ bool ComesBefore(const FunctionComparison& a, const FunctionComparison& b, Compa
 
 // What SortFunctions orders `function` by for `sort` (not kName), largest
 // first: the size of its change, or for a function without a delta (new,
-// gone, ambiguous) the size of its one side's figure.
+// gone, ambiguous) the size of its one side's figure; for kFaster the fall
+// of its self time (negative when it grew), a function without a delta
+// taken as if its other side were 0 (a gone one fell by its base self time,
+// a new one grew by its own).
 double ChangeSize(const FunctionComparison& function, CompareSort sort);
 
 // Orders `functions` by `sort`: functions without a delta (new, gone,

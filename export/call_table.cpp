@@ -52,7 +52,7 @@ void AppendTableCells(std::string& out, const std::string_view (&cells)[TableRow
 }  // namespace
 
 void WriteCallTable(const CallGraph& graph, const OutputSink& sink, const TextOptions& options) {
-  const std::vector<const FunctionElement*> entries = TextEntries(graph, options);
+  const std::vector<const FunctionElement*> entries = TextEntries(graph, options, TextForm::kTable);
   // Each column as wide as its heading and its widest figure.
   std::size_t widths[TableRow::kCells];
   for (std::size_t i = 0; i < TableRow::kCells; ++i) widths[i] = kTableHeadings[i].size();

@@ -7,10 +7,10 @@
 #include "chunked_output.h"
 #include "text_entries.h"
 
-// One line per function of the call tree's (the same functions, order and
-// --top, see TextEntries): % time, self and children seconds, calls as in
-// the call tree, then the name; each column as wide as its widest figure,
-// under a heading.
+// One line per function of the call tree's (the same order and --top, see
+// TextEntries; the whole cycles left out unless options.cycles): % time,
+// self and children seconds, calls as in the call tree, then the name; each
+// column as wide as its widest figure, under a heading.
 std::string FormatCallTable(const CallGraph& graph, const TextOptions& options = {});
 
 // The same handed to `sink` in pieces as it is made.

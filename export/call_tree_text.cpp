@@ -124,7 +124,7 @@ void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const Tex
   ChunkedOutput chunks{sink, {}};
   std::string& out = chunks.buffer;
   bool any = false;
-  for (const FunctionElement* element : TextEntries(graph, options)) {
+  for (const FunctionElement* element : TextEntries(graph, options, TextForm::kCallTree)) {
     if (any) out.push_back('\n');
     any = true;
     AppendTextName(out, element->name, element->index, options);

@@ -1,7 +1,7 @@
 #include "chunked_output.h"
 
 namespace {
-constexpr std::size_t kPiece = 1u << 16;  // the size of a piece handed over, at least
+constexpr std::size_t kPiece = kOutputPiece;
 }  // namespace
 
 void FlushIfFull(ChunkedOutput& out) {

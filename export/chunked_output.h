@@ -15,14 +15,19 @@
 // Receives an output piece by piece, in order.
 using OutputSink = std::function<void(std::string_view chunk)>;
 
+// The size of a piece handed to the sink, at least (but the last): large,
+// so that the output goes out in few large writes, and small beside the
+// report, which is never written without first being held whole.
+inline constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
+
 // Gathers a writer's output and hands it to the sink in pieces of about
-// 64 KiB, so a report of gigabytes is written without first being held whole.
+// kOutputPiece.
 struct ChunkedOutput {
   const OutputSink& sink;
   std::string buffer;  // the text not yet handed over
 };
 
-// Hands the buffer over once it holds 64 KiB or more.
+// Hands the buffer over once it holds kOutputPiece or more.
 void FlushIfFull(ChunkedOutput& out);
 
 // Hands over whatever is left.
@@ -45,7 +50,7 @@ class OutputBlock {
   explicit OutputBlock(const OutputSink& sink);
 
   // Where the next `most` bytes may be written. Hands the text so far over
-  // first when it holds 64 KiB or more; grows the block for a record larger
+  // first when it holds kOutputPiece or more; grows the block for a record larger
   // than its rest.
   char* Room(std::size_t most);
 

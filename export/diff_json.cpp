@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kReportMost = 64 + kJsonNumberMost;
 constexpr std::size_t kSideMost = 128 + 3 * kNumberMost + 2 * kJsonNumberMost;
 constexpr std::size_t kArcMost = 96 + 2 * kNumberMost + 2 * kJsonNumberMost;
-constexpr std::size_t kFunctionMost = 96 + 2 * kSideMost + 96 + kNumberMost + 2 * kJsonNumberMost;
+constexpr std::size_t kFunctionMost = 128 + 2 * kSideMost + 96 + kNumberMost + 2 * kJsonNumberMost;
 
 void PutReport(JsonWriter& json, const std::string& path, double total) {
   JsonRecord r = json.Record(kReportMost + JsonStringMost(path.size()));
@@ -67,7 +67,7 @@ void PutArcs(JsonWriter& json, const std::vector<CompareArc>& arcs) {
   json.Commit(end);
 }
 
-void PutFunction(JsonWriter& json, const FunctionComparison& f) {
+void PutFunction(JsonWriter& json, const Comparison& comparison, const FunctionComparison& f) {
   JsonRecord r = json.Record(kFunctionMost + JsonStringMost(f.name.size()));
   r.BeginObject().Key("name").String(f.name).Key("status").String(StatusWord(f.status));
   PutSide(r.Key("base"), f.base_entry, f.base);
@@ -86,7 +86,12 @@ void PutFunction(JsonWriter& json, const FunctionComparison& f) {
   } else {
     r.Null();
   }
-  r.EndObject().Key("parents");
+  // A function that did not change is within any noise; the text marks
+  // only changes.
+  r.EndObject()
+      .Key("within_noise")
+      .Bool(f.status == CompareStatus::kSame || ChangeWithinNoise(comparison, f))
+      .Key("parents");
   json.Commit(r);
   PutArcs(json, f.parents);
   JsonRecord children = json.Record(16);
@@ -115,7 +120,7 @@ void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
   JsonRecord list = json.Record(16);
   list.Key("functions").BeginArray();
   json.Commit(list);
-  for (const FunctionComparison* function : functions) PutFunction(json, *function);
+  for (const FunctionComparison* function : functions) PutFunction(json, comparison, *function);
   JsonRecord end = json.Record(2);
   end.EndArray().EndObject();
   json.Commit(end);

@@ -2,33 +2,69 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "diff_writers.h"
+
+namespace {
+
+// A function as OrderedFunctions orders it: what ComesBefore compares, taken
+// once, in a small record that a sort moves about instead of reaching into
+// the comparison for every step; the name's first eight bytes as a number
+// settle most ties of the size without reading the name.
+struct OrderKey {
+  double size = 0;           // ChangeSize, 0 for kName
+  std::uint64_t prefix = 0;  // the name's first bytes, big end first, zeros past its end
+  std::string_view name;     // the MatchName
+  const FunctionComparison* function = nullptr;
+};
+
+std::uint64_t NamePrefix(std::string_view name) {
+  std::uint64_t prefix = 0;
+  const std::size_t bytes = std::min<std::size_t>(name.size(), 8);
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < bytes ? static_cast<unsigned char>(name[i]) : 0u);
+  }
+  return prefix;
+}
+
+// ComesBefore, then the comparison's order for ties: each outcome the same
+// as theirs, so a sort makes the same order. Two prefixes that differ order
+// as their names do (a name's end reads as zeros, which no byte is below).
+bool KeyBefore(const OrderKey& a, const OrderKey& b) {
+  if (a.size != b.size) return a.size > b.size;
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  if (a.name != b.name) return a.name < b.name;
+  return a.function < b.function;
+}
+
+}  // namespace
 
 std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& comparison,
                                                         const DiffOptions& options,
                                                         bool with_ambiguous) {
-  std::vector<const FunctionComparison*> functions;
-  functions.reserve(comparison.functions.size());
+  std::vector<OrderKey> keys;
+  keys.reserve(comparison.functions.size());
+  const bool by_size = options.sort != CompareSort::kName;
   for (const FunctionComparison& f : comparison.functions) {
-    if (with_ambiguous || f.status != CompareStatus::kAmbiguous) functions.push_back(&f);
+    if (!with_ambiguous && f.status == CompareStatus::kAmbiguous) continue;
+    keys.push_back({by_size ? ChangeSize(f, options.sort) : 0.0, NamePrefix(f.name), f.name, &f});
   }
   // Ties (functions of one name) in the comparison's order, so the order is
   // total and the top is the same whichever way it is found.
-  const auto before = [&options](const FunctionComparison* a, const FunctionComparison* b) {
-    if (ComesBefore(*a, *b, options.sort)) return true;
-    return !ComesBefore(*b, *a, options.sort) && a < b;
-  };
   const std::size_t top = options.top >= 0 ? static_cast<std::size_t>(options.top) : SIZE_MAX;
-  if (top < functions.size()) {
+  if (top < keys.size()) {
     // Only the first N are ordered: a top 40 of a million functions is
     // one pass, not a sort of them all.
-    std::partial_sort(functions.begin(), functions.begin() + static_cast<std::ptrdiff_t>(top),
-                      functions.end(), before);
-    functions.resize(top);
+    std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(top), keys.end(),
+                      KeyBefore);
+    keys.resize(top);
   } else {
-    std::sort(functions.begin(), functions.end(), before);
+    std::sort(keys.begin(), keys.end(), KeyBefore);
   }
+  std::vector<const FunctionComparison*> functions;
+  functions.reserve(keys.size());
+  for (const OrderKey& key : keys) functions.push_back(key.function);
   return functions;
 }
 

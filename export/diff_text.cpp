@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "diff_writers.h"
@@ -250,4 +251,29 @@ void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
     FlushIfFull(out);
   }
   Finish(out);
+}
+
+std::vector<std::string> SlowerLines(const Comparison& comparison,
+                                     const std::vector<SlowerTime>& slower,
+                                     const DiffOptions& options) {
+  std::vector<std::string> lines;
+  if (slower.empty()) return lines;
+  const std::vector<bool> shared = SharedNames(comparison, options);
+  lines.reserve(slower.size());
+  for (const SlowerTime& time : slower) {
+    std::string line;
+    if (time.function == nullptr) {
+      line.append("the total self time");
+    } else {
+      AppendFunctionName(line, *time.function, options,
+                         IsShared(comparison, shared, *time.function));
+    }
+    line.push_back(' ');
+    line.append(SignedSeconds(time.change));
+    line.append(" (");
+    AppendBeforeAfter(line, Seconds(time.base_seconds), Seconds(time.new_seconds));
+    line.push_back(')');
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }

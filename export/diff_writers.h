@@ -67,6 +67,40 @@ double TotalChange(const FunctionComparison& function);
 // noise; never for an ambiguous one or one that did not change.
 bool ChangeWithinNoise(const Comparison& comparison, const FunctionComparison& function);
 
+// The gate of --fail-if-slower T: which times grew by more than T.
+
+struct SlowerLimit {
+  bool given = false;    // whether T was given
+  double amount = 0;     // T in seconds, or with `percent` in % of the base's total self time
+  bool percent = false;  // T was given as "N%"
+};
+
+// T in seconds: the amount, or its share of the base's total self time as
+// compared (scaled by --normalize, as the diff's header gives it).
+double LimitSeconds(const Comparison& comparison, const SlowerLimit& limit);
+
+// A time that grew past the limit: the run's total self time or a function's.
+struct SlowerTime {
+  const FunctionComparison* function = nullptr;  // nullptr for the total self time
+  double base_seconds = 0;                       // before (0 for a new function)
+  double new_seconds = 0;                        // after
+  double change = 0;                             // new - base
+};
+
+// The times that grew by more than `limit_seconds` and by more than the noise
+// (not WithinNoise, the rule of the text's "~"): the total self time first,
+// then each function's self time (a new function's counting from 0), the most
+// grown first, ties by name. An ambiguous function has no change and is never
+// among them; base times are those compared (scaled by --normalize).
+std::vector<SlowerTime> SlowerTimes(const Comparison& comparison, double limit_seconds);
+
+// Each of `slower` as "NAME +0.12 s (0.07 -> 0.19)": NAME as the text's
+// lines show it (with each report's [N] where another function shows that
+// name too; short with short_names), "the total self time" for the total.
+std::vector<std::string> SlowerLines(const Comparison& comparison,
+                                     const std::vector<SlowerTime>& slower,
+                                     const DiffOptions& options);
+
 // A header with both totals and their change (and the factor of
 // --normalize, and the noise threshold); a line per function with the change
 // of self and of total time in seconds and in % of the base's, its calls
@@ -77,10 +111,11 @@ void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options);
 
 // One JSON object: {"base": {"path", "total_seconds"}, "new": {...},
-// "functions": [{"name", "status", "base", "new", "delta", "parents",
-// "children"}]}, keys in that order; a side a function lacks is null, and so
-// are its deltas; the totals are those compared (the base's scaled by
-// --normalize).
+// "functions": [{"name", "status", "base", "new", "delta", "within_noise",
+// "parents", "children"}]}, keys in that order; a side a function lacks is
+// null, and so are its deltas; the totals are those compared (the base's
+// scaled by --normalize). "within_noise" is the text's "~"
+// (ChangeWithinNoise), and true for a function that did not change.
 void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options);
 

@@ -1,6 +1,7 @@
 #include "text_entries.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,15 +35,50 @@ double SelfSeconds(const FunctionElement& e) {
   return IsAbsent(e.self_seconds) ? 0 : e.self_seconds;
 }
 
-// By the names as --short-names prints them, so that the list reads in
-// order: "zz<int>::f()" comes before "zz::g()".
-void SortByShortName(std::vector<const FunctionElement*>& entries) {
-  std::vector<std::pair<std::string, const FunctionElement*>> named;
-  named.reserve(entries.size());
-  for (const FunctionElement* e : entries) named.emplace_back(ShortTextName(e->name), e);
-  std::stable_sort(named.begin(), named.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < named.size(); ++i) entries[i] = named[i].second;
+// Puts the first `top` of `entries` (all when `top` is past the end) in
+// the order a stable sort by the key `key_of` gives them, `before` on two
+// keys saying which comes first, and drops the rest. Each key is taken once,
+// beside the entry's place in the report: the order then is total (ties by
+// that place), so a selection of the first `top` (nth_element, then a sort
+// of those alone) gives exactly the top of a stable sort of them all, at
+// the cost of one pass over the rest.
+template <typename KeyOf, typename Before>
+void OrderFirst(std::vector<const FunctionElement*>& entries, std::size_t top, KeyOf key_of,
+                Before before) {
+  using Key = decltype(key_of(*entries.front()));
+  struct Keyed {
+    Key key{};
+    std::size_t at = 0;  // the place in `entries`
+  };
+  if (entries.empty()) return;
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) keyed.push_back({key_of(*entries[i]), i});
+  const auto less = [&before](const Keyed& a, const Keyed& b) {
+    if (before(a.key, b.key)) return true;
+    return !before(b.key, a.key) && a.at < b.at;
+  };
+  if (top < keyed.size()) {
+    const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(top);
+    std::nth_element(keyed.begin(), end, keyed.end(), less);
+    std::sort(keyed.begin(), end, less);
+    keyed.resize(top);
+  } else {
+    std::sort(keyed.begin(), keyed.end(), less);
+  }
+  std::vector<const FunctionElement*> ordered;
+  ordered.reserve(keyed.size());
+  for (const Keyed& k : keyed) ordered.push_back(entries[k.at]);
+  entries = std::move(ordered);
+}
+
+const auto kMoreFirst = [](auto a, auto b) { return a > b; };
+
+// Drops the "<cycle N as a whole>" entries, keeping the others' order.
+void LeaveOutWholeCycles(std::vector<const FunctionElement*>& entries) {
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const FunctionElement* e) { return e->cycle_whole; }),
+                entries.end());
 }
 
 }  // namespace
@@ -95,46 +131,50 @@ void AppendEntryCalls(std::string& out, const FunctionElement& entry) {
   }
 }
 
-std::vector<const FunctionElement*> TextEntries(const CallGraph& graph,
-                                                const TextOptions& options) {
+bool LeavesOutWholeCycles(const TextOptions& options, TextForm form) {
+  if (options.cycles) return false;
+  return form == TextForm::kTable || options.top >= 0;
+}
+
+std::vector<const FunctionElement*> TextEntries(const CallGraph& graph, const TextOptions& options,
+                                                TextForm form) {
   std::vector<const FunctionElement*> entries;
   for (const FunctionElement* e = graph.first; e; e = e->next) {
     if (IsFirstEntry(graph, *e) && (e->num_kids != 0 || e->num_parents != 0)) entries.push_back(e);
   }
-  // In hundredths, so that ties keep gprof's order.
-  const auto by_time = [](const FunctionElement* a, const FunctionElement* b) {
-    return Hundredths(TotalSeconds(*a)) > Hundredths(TotalSeconds(*b));
-  };
+  if (LeavesOutWholeCycles(options, form)) LeaveOutWholeCycles(entries);
   // --top without --sort keeps the functions with the most total time.
   const TextSort sort =
       options.top >= 0 && options.sort == TextSort::kReport ? TextSort::kTime : options.sort;
+  const std::size_t top = options.top >= 0 ? static_cast<std::size_t>(options.top) : SIZE_MAX;
   switch (sort) {
     case TextSort::kReport: break;
-    case TextSort::kTime: std::stable_sort(entries.begin(), entries.end(), by_time); break;
-    case TextSort::kSelf:
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const FunctionElement* a, const FunctionElement* b) {
-                         return SelfSeconds(*a) > SelfSeconds(*b);
-                       });
+    case TextSort::kTime:
+      // In hundredths, so that ties keep gprof's order.
+      OrderFirst(
+          entries, top, [](const FunctionElement& e) { return Hundredths(TotalSeconds(e)); },
+          kMoreFirst);
       break;
+    case TextSort::kSelf: OrderFirst(entries, top, SelfSeconds, kMoreFirst); break;
     case TextSort::kCalls:
-      std::stable_sort(entries.begin(), entries.end(),
-                       [&graph](const FunctionElement* a, const FunctionElement* b) {
-                         return TotalCallsOf(graph, a->index) > TotalCallsOf(graph, b->index);
-                       });
+      OrderFirst(
+          entries, top, [&graph](const FunctionElement& e) { return TotalCallsOf(graph, e.index); },
+          kMoreFirst);
       break;
     case TextSort::kName:
+      // By the names as --short-names prints them, so that the list reads in
+      // order: "zz<int>::f()" comes before "zz::g()".
       if (options.short_names) {
-        SortByShortName(entries);
+        OrderFirst(
+            entries, top, [](const FunctionElement& e) { return ShortTextName(e.name); },
+            [](const std::string& a, const std::string& b) { return a < b; });
       } else {
-        std::stable_sort(
-            entries.begin(), entries.end(),
-            [](const FunctionElement* a, const FunctionElement* b) { return a->name < b->name; });
+        OrderFirst(
+            entries, top, [](const FunctionElement& e) { return std::string_view(e.name); },
+            [](std::string_view a, std::string_view b) { return a < b; });
       }
       break;
   }
-  if (options.top >= 0 && entries.size() > static_cast<std::size_t>(options.top)) {
-    entries.resize(static_cast<std::size_t>(options.top));
-  }
+  if (entries.size() > top) entries.resize(top);
   return entries;
 }

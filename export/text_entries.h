@@ -27,12 +27,27 @@ struct TextOptions {
   std::int32_t top = -1;       // only the first N of that order (kReport: of kTime); -1 for all
   std::int32_t max_arcs = -1;  // the call tree's callers (and callees) per function; -1 for all
   bool short_names = false;    // names without template arguments and parameter lists
+  // Whether the "<cycle N as a whole>" entries are ranked with the functions
+  // (--cycles); see LeavesOutWholeCycles.
+  bool cycles = false;
 };
 
-// The elements the text forms write: every function that has a caller or a
-// callee (the first entry of an index, see IsFirstEntry in call_graph.h), in
-// the order `options` asks for, cut to its top.
-std::vector<const FunctionElement*> TextEntries(const CallGraph& graph, const TextOptions& options);
+// Which text form the entries are for.
+enum class TextForm : std::uint8_t { kCallTree, kTable };
+
+// Whether `form` leaves out the "<cycle N as a whole>" entries: the table and
+// a ranking (the call tree cut to a --top) list functions, as gprof's flat
+// profile does, and a whole cycle is no function (its time is its members'
+// again), unless options.cycles asks for them. The whole call tree keeps
+// them, as gprof's call graph does.
+bool LeavesOutWholeCycles(const TextOptions& options, TextForm form);
+
+// The elements `form` writes: every function that has a caller or a callee
+// (the first entry of an index, see IsFirstEntry in call_graph.h), the whole
+// cycles left out where LeavesOutWholeCycles says so, in the order `options`
+// asks for, cut to its top.
+std::vector<const FunctionElement*> TextEntries(const CallGraph& graph, const TextOptions& options,
+                                                TextForm form);
 
 // Seconds in the report's hundredths, for comparing sums of its figures: in
 // binary fractions 0.01 + 0.09 is 0.0999..., which must tie with 0.10.

@@ -29,19 +29,22 @@ constexpr std::pair<std::string_view, CompareSort> kDiffSortKeys[] = {
     {"time", CompareSort::kTime},
     {"self", CompareSort::kSelf},
     {"calls", CompareSort::kCalls},
-    {"name", CompareSort::kName}};
-constexpr std::pair<std::string_view, Format> kFormats[] = {{"text", Format::kText},
-                                                            {"table", Format::kTable},
-                                                            {"json", Format::kJson},
-                                                            {"callgrind", Format::kCallgrind},
-                                                            {"dot", Format::kDot}};
+    {"name", CompareSort::kName},
+    {"faster", CompareSort::kFaster}};
+constexpr std::pair<std::string_view, Format> kFormats[] = {
+    {"text", Format::kText},           {"table", Format::kTable}, {"json", Format::kJson},
+    {"callgrind", Format::kCallgrind}, {"dot", Format::kDot},     {"tree", Format::kTree},
+    {"folded", Format::kFolded},       {"flame", Format::kFlame}};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The formats an option goes with, one bit each.
 constexpr unsigned FormatBit(Format format) { return 1u << static_cast<unsigned>(format); }
 constexpr unsigned kTextForms = FormatBit(Format::kText) | FormatBit(Format::kTable);
-constexpr unsigned kEveryFormat = 0x1Fu;
+constexpr unsigned kEveryFormat = 0xFFu;
+// The estimated call trees.
+constexpr unsigned kTreeForms =
+    FormatBit(Format::kTree) | FormatBit(Format::kFolded) | FormatBit(Format::kFlame);
 constexpr unsigned kDiffForms =
     FormatBit(Format::kText) | FormatBit(Format::kJson) | FormatBit(Format::kDot);
 
@@ -52,20 +55,28 @@ constexpr OptionRule kOptions[] = {
     {"--sort", Option::kSort, true, kTextForms, "--format text or table", kDiffForms, ""},
     {"--top", Option::kTop, true, kTextForms, "--format text or table", kDiffForms, ""},
     {"--max-arcs", Option::kMaxArcs, true, FormatBit(Format::kText), "--format text", 0, ""},
-    {"--short-names", Option::kShortNames, false, kTextForms | FormatBit(Format::kDot),
-     "--format text, table or dot", FormatBit(Format::kText) | FormatBit(Format::kDot),
-     "--format text or dot"},
+    {"--short-names", Option::kShortNames, false, kTextForms | FormatBit(Format::kDot) | kTreeForms,
+     "--format text, table, dot, tree, folded or flame",
+     FormatBit(Format::kText) | FormatBit(Format::kDot), "--format text or dot"},
     {"--node-threshold", Option::kNodeThreshold, true, FormatBit(Format::kDot), "--format dot", 0,
      ""},
     {"--edge-threshold", Option::kEdgeThreshold, true, FormatBit(Format::kDot), "--format dot", 0,
      ""},
-    {"--root", Option::kRoot, true, FormatBit(Format::kDot), "--format dot", 0, ""},
+    {"--root", Option::kRoot, true, FormatBit(Format::kDot) | kTreeForms,
+     "--format dot, tree, folded or flame", 0, ""},
     {"--leaf", Option::kLeaf, true, FormatBit(Format::kDot), "--format dot", 0, ""},
     {"--depth", Option::kDepth, true, FormatBit(Format::kDot), "--format dot", 0, ""},
     {"-o", Option::kOutput, true, kEveryFormat, "", kDiffForms, ""},
     {"--verbose", Option::kVerbose, false, kEveryFormat, "", kDiffForms, ""},
     {"--diff", Option::kDiff, false, 0, "", kDiffForms, ""},
     {"--normalize", Option::kNormalize, false, 0, "--diff", kDiffForms, ""},
+    {"--cycles", Option::kCycles, false, kTextForms, "--format text or table", 0, ""},
+    {"--fail-if-slower", Option::kFailIfSlower, true, 0, "--diff", kDiffForms, ""},
+    {"--callers", Option::kCallers, true, kTreeForms, "--format tree, folded or flame", 0, ""},
+    {"--hide", Option::kHide, true, kTreeForms, "--format tree, folded or flame", 0, ""},
+    {"--min-percent", Option::kMinPercent, true, kTreeForms, "--format tree, folded or flame", 0,
+     ""},
+    {"--max-depth", Option::kMaxDepth, true, kTreeForms, "--format tree, folded or flame", 0, ""},
     {"--help", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"-h", Option::kHelp, false, kEveryFormat, "", kDiffForms, ""},
     {"--version", Option::kVersion, false, kEveryFormat, "", kDiffForms, ""},
@@ -81,10 +92,12 @@ void SetFlag(const OptionRule& rule, Arguments& args) {
   if (rule.option == Option::kShortNames) {
     args.text.short_names = true;
     args.dot.short_names = true;
+    args.tree.short_names = true;
   }
   if (rule.option == Option::kVerbose) args.verbose = true;
   if (rule.option == Option::kDiff) args.diff = true;
   if (rule.option == Option::kNormalize) args.compare.normalize = true;
+  if (rule.option == Option::kCycles) args.text.cycles = true;
 }
 
 std::string FormatName(Format format) {
@@ -123,6 +136,20 @@ bool ParsePercent(const std::string& word, double& percent) {
   return true;
 }
 
+bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit) {
+  const bool percent = !word.empty() && word.back() == '%';
+  const std::string amount = percent ? word.substr(0, word.size() - 1) : word;
+  const auto digits = std::count_if(amount.begin(), amount.end(), IsDigit);
+  const auto points = std::count(amount.begin(), amount.end(), '.');
+  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != amount.size()) {
+    return false;
+  }
+  limit.given = true;
+  limit.amount = std::strtod(amount.c_str(), nullptr);
+  limit.percent = percent;
+  return true;
+}
+
 bool TakeOperand(const char* word, Arguments& args, std::string& why) {
   if (*word == '\0') {
     why = "REPORT is an empty name";
@@ -145,7 +172,7 @@ bool TakeOperand(const char* word, Arguments& args, std::string& why) {
 
 bool RefuseDuplicate(const OptionRule& rule, GivenOptions& given, std::string& why) {
   const OptionRule*& earlier = given[static_cast<std::size_t>(rule.option)];
-  if (earlier) {
+  if (earlier && rule.option != Option::kHide) {
     why = earlier->name == rule.name
               ? std::string(rule.name) + " given twice"
               : std::string(earlier->name) + " and " + std::string(rule.name) +
@@ -161,35 +188,61 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
   switch (rule.option) {
     case Option::kFormat:
       if (Lookup(value, kFormats, args.format)) return "";
-      return name + ": no format " + Quoted(value) + " (text, table, json, callgrind or dot)";
+      return name + ": no format " + Quoted(value) +
+             " (text, table, json, callgrind, dot, tree, folded or flame)";
     case Option::kSort:
-      // One word for both orders: --diff may come after --sort.
-      if (Lookup(value, kSortKeys, args.text.sort) &&
-          Lookup(value, kDiffSortKeys, args.diff_sort)) {
+      // One word for both orders: --diff may come after --sort. "faster" is
+      // --diff's alone (CheckFormatRules).
+      if (Lookup(value, kDiffSortKeys, args.diff_sort) &&
+          (Lookup(value, kSortKeys, args.text.sort) || args.diff_sort == CompareSort::kFaster)) {
         return "";
       }
-      return name + ": no key " + Quoted(value) + " (time, self, calls or name)";
+      return name + ": no key " + Quoted(value) +
+             " (time, self, calls or name; faster with --diff)";
+    case Option::kFailIfSlower:
+      if (ParseSlowerLimit(value, args.fail_if_slower)) return "";
+      return name + ": " + Quoted(value) +
+             " is not a time in seconds (0.05) or a share of BASE's total self time (5%)";
     case Option::kTop:
       if (ParseCount(value, 1, args.text.top)) return "";
       return name + ": " + Quoted(value) + " is not a whole number from 1 to 2147483647";
     case Option::kMaxArcs:
     case Option::kDepth:
+    case Option::kMaxDepth:
       if (ParseCount(value, 0,
-                     rule.option == Option::kDepth ? args.dot.depth : args.text.max_arcs)) {
+                     rule.option == Option::kDepth      ? args.dot.depth
+                     : rule.option == Option::kMaxDepth ? args.tree.max_depth
+                                                        : args.text.max_arcs)) {
         return "";
       }
       return name + ": " + Quoted(value) + " is not a whole number from 0 to 2147483647";
     case Option::kNodeThreshold:
     case Option::kEdgeThreshold:
-      if (ParsePercent(value, rule.option == Option::kNodeThreshold ? args.dot.node_threshold
-                                                                    : args.dot.edge_threshold)) {
+    case Option::kMinPercent:
+      if (ParsePercent(value, rule.option == Option::kNodeThreshold   ? args.dot.node_threshold
+                              : rule.option == Option::kEdgeThreshold ? args.dot.edge_threshold
+                                                                      : args.tree.min_percent)) {
         return "";
       }
       return name + ": " + Quoted(value) + " is not a decimal number from 0 to 100";
+    case Option::kHide: {
+      std::string error;
+      const std::vector<std::string> pattern{value};
+      if (BadHidePattern(pattern, error)) {
+        return name + ": " + Quoted(value) + " is not a regular expression: " + error;
+      }
+      args.tree.hide.push_back(value);
+      return "";
+    }
+    case Option::kCallers:
+      if (value.empty()) return name + ": the name is empty";
+      args.tree.callers = value;
+      return "";
     case Option::kRoot:
     case Option::kLeaf:
     case Option::kOutput: {
       if (value.empty()) return name + ": the name is empty";
+      if (rule.option == Option::kRoot) args.tree.root = value;
       std::string& text = rule.option == Option::kRoot   ? args.dot.root
                           : rule.option == Option::kLeaf ? args.dot.leaf
                                                          : args.output;
@@ -202,6 +255,7 @@ std::string ReadValue(const OptionRule& rule, const std::string& value, Argument
     case Option::kVerbose:
     case Option::kDiff:
     case Option::kNormalize:
+    case Option::kCycles:
     case Option::kHelp:
     case Option::kVersion: break;
   }
@@ -273,11 +327,21 @@ bool CheckFormatRules(const GivenOptions& given, const Arguments& args, std::str
       why = name + " goes with " + std::string(rule->with) + " only";
       return false;
     }
+    if (!args.diff && rule->option == Option::kSort && args.diff_sort == CompareSort::kFaster) {
+      why = name + " faster goes with --diff only";
+      return false;
+    }
     if (!((args.diff ? rule->diff_formats : rule->formats) & FormatBit(args.format))) {
       why = name + " goes with " + std::string(args.diff ? rule->diff_with : rule->with) +
             " only, not with --format " + FormatName(args.format);
       return false;
     }
+  }
+  const OptionRule* root = given[static_cast<std::size_t>(Option::kRoot)];
+  const OptionRule* callers = given[static_cast<std::size_t>(Option::kCallers)];
+  if (root && callers) {
+    why = "--root and --callers given together: one tree at a time";
+    return false;
   }
   return true;
 }

@@ -13,16 +13,19 @@
 #include <vector>
 
 #include "comparison.h"
+#include "diff_writers.h"
 #include "dot_writer.h"
+#include "estimated_tree.h"
 #include "text_entries.h"
 
-enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot };
+enum class Format : std::uint8_t { kText, kTable, kJson, kCallgrind, kDot, kTree, kFolded, kFlame };
 
 struct Arguments {
   Format format = Format::kText;
   TextOptions text;
   DotOptions dot;
-  std::string output;  // -o FILE; "" for standard output (also -o -)
+  EstimatedTreeOptions tree;  // --format tree, folded and flame
+  std::string output;         // -o FILE; "" for standard output (also -o -)
   // The operands point into the words ParseArguments read, which outlive them.
   const char* report = nullptr;
   bool verbose = false;  // the reader's notes too
@@ -31,6 +34,7 @@ struct Arguments {
   const char* new_report = nullptr;
   CompareSort diff_sort = CompareSort::kSelf;
   CompareOptions compare;
+  SlowerLimit fail_if_slower;  // --fail-if-slower T
 };
 
 // What the command line asks for.
@@ -51,6 +55,12 @@ enum class Option : std::uint8_t {
   kVerbose,
   kDiff,
   kNormalize,
+  kCallers,
+  kHide,
+  kMinPercent,
+  kMaxDepth,
+  kCycles,
+  kFailIfSlower,
   kHelp,
   kVersion,
 };
@@ -79,12 +89,16 @@ bool ParseCount(const std::string& word, std::int32_t least, std::int32_t& count
 // A percentage: decimal digits with at most one ".", from 0 to 100.
 bool ParsePercent(const std::string& word, double& percent);
 
+// --fail-if-slower's T: seconds ("0.05") or a share of BASE's total ("5%"),
+// decimal digits with at most one ".", not negative.
+bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit);
+
 // Takes `word` as the next operand: REPORT (BASE), then NEW. false, with
 // `why`, for an empty name or one operand too many.
 bool TakeOperand(const char* word, Arguments& args, std::string& why);
 
 // Records `rule` in `given`; false, with `why`, when its option was given
-// already, by this name or the other.
+// already, by this name or the other (but --hide, which may be repeated).
 bool RefuseDuplicate(const OptionRule& rule, GivenOptions& given, std::string& why);
 
 // Reads the value of `rule`'s option into `args`: "" when it is good, else why not.

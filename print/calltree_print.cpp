@@ -1,6 +1,7 @@
-// calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] REPORT:
-// prints the call tree of a gprof report, a table of its functions, or
-// exports its call graph; calltree-print --diff BASE NEW compares two
+// calltree-print [--format text|table|json|callgrind|dot|tree|folded|flame]
+// [OPTIONS] REPORT: prints the call tree of a gprof report, a table of its
+// functions, its estimated call tree (as text, folded stacks or a flame
+// graph), or exports its call graph; calltree-print --diff BASE NEW compares two
 // reports. REPORT "-" reads standard input. The result goes to standard output or to -o FILE, the
 // reader's diagnostic lines to standard error.
 #include <cerrno>
@@ -29,14 +30,43 @@
 #include "diagnostics.h"
 #include "diff_writers.h"
 #include "dot_writer.h"
+#include "flame_writer.h"
+#include "folded_writer.h"
 #include "open_report.h"
 #include "output_file.h"
+#include "tree_writer.h"
 #include "unicode_names.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CALLTREE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define CALLTREE_LEAK_CHECKED 1
+#endif
+#endif
 
 namespace {
 
+// Hands `value` (a read report, a comparison) over to the end of the
+// process instead of freeing it: its millions of small blocks go with the
+// process at once, where freeing them one by one took a tenth of a run.
+// Under the leak checker of the sanitized build it is marked as kept on
+// purpose, with all it reaches, so that any other block left behind is
+// still reported as a leak.
+template <typename T>
+void KeepUntilExit(T& value) {
+  T* const kept = new (std::nothrow) T(std::move(value));
+  if (kept == nullptr) return;  // then `value` is freed the usual way
+#ifdef CALLTREE_LEAK_CHECKED
+  __lsan_ignore_object(kept);
+#endif
+}
+
 constexpr const char* kUsage =
-    "usage: calltree-print [--format text|table|json|callgrind|dot] [OPTIONS] [-o FILE] REPORT"
+    "usage: calltree-print [--format text|table|json|callgrind|dot|tree|folded|flame] [OPTIONS]"
+    " [-o FILE] REPORT"
     " | --diff BASE NEW   (REPORT - reads standard input)\n";
 
 constexpr const char* kHelp =
@@ -53,6 +83,13 @@ constexpr const char* kHelp =
     "  --format callgrind  the callgrind format, for KCachegrind and\n"
     "                  callgrind_annotate (times in microseconds)\n"
     "  --format dot    a Graphviz digraph, for dot -Tsvg\n"
+    "  --format tree   the estimated call tree as indented text: the paths\n"
+    "                  from main (and the other roots) with their times\n"
+    "  --format folded the same as folded stacks (\"main;f;g 1234\", weights\n"
+    "                  in microseconds), for speedscope, FlameGraph and the\n"
+    "                  other flame graph viewers\n"
+    "  --format flame  the same as a flame graph: one SVG file for a browser,\n"
+    "                  with tooltips, click to zoom and a search box\n"
     "  -o FILE         write to FILE, not to standard output, as > would: a file\n"
     "                  is replaced only once written whole (written in place\n"
     "                  where it cannot be replaced), a device, FIFO or stream\n"
@@ -69,6 +106,8 @@ constexpr const char* kHelp =
     "  --top N         only the first N (N from 1) of that order; without\n"
     "                  --sort, the N with the most total time, most first\n"
     "  --short-names   names without template arguments and parameter lists\n"
+    "  --cycles        rank the <cycle N as a whole> entries with the functions\n"
+    "                  (left out of the table and of --top without it)\n"
     "\n"
     "Text:\n"
     "  --max-arcs N    at most N callers and N callees per function, those\n"
@@ -84,25 +123,50 @@ constexpr const char* kHelp =
     "  --short-names   names without template arguments and parameter lists\n"
     "                  (the whole name in the tooltip)\n"
     "\n"
+    "Tree, folded and flame: a report gives each function's time and its\n"
+    "calls along each arc, not its call stacks, so these trees are estimated\n"
+    "from call counts as gprof does it: a function's time is shared among its\n"
+    "callers by their calls. The tree's header and the graph's title say so;\n"
+    "folded stacks have no room to.\n"
+    "  --root NAME     the tree from NAME, NAME's total as 100%\n"
+    "  --callers NAME  the callers of NAME, theirs and so on (bottom up; folded\n"
+    "                  lines start at NAME)\n"
+    "  --hide REGEX    merge the functions whose names match REGEX (ECMAScript,\n"
+    "                  anywhere in the name) into their callers: their time\n"
+    "                  stays, their frames go; may be given more than once\n"
+    "  --min-percent PCT  fold the nodes under PCT% of the tree's time into\n"
+    "                  their parents (0.05; folded 0.001, which keeps each\n"
+    "                  function's own figures)\n"
+    "  --max-depth N   fold the nodes deeper than N levels into their parents\n"
+    "  --short-names   names without template arguments and parameter lists\n"
+    "\n"
     "Diff (text, json and dot):\n"
     "  --sort KEY      order: self (the default: by the size of the change of\n"
-    "                  self time), time (self + children), calls or name\n"
+    "                  self time), time (self + children), calls, name, or\n"
+    "                  faster (the most fallen self time first)\n"
     "  --top N         only the first N of that order (dot: 40 without it)\n"
     "  --short-names   names without template arguments and parameter lists\n"
     "                  (text and dot)\n"
     "  --normalize     scale BASE's times so both totals are equal, for runs\n"
     "                  of different length\n"
+    "  --fail-if-slower T  end with status 4 when the total self time or a\n"
+    "                  function's self time (a new one's from 0) grew by more\n"
+    "                  than T and than the noise, naming each on standard error;\n"
+    "                  T in seconds (0.05) or in % of BASE's total (5%)\n"
     "  A change within two sample periods is marked as within the noise.\n"
     "\n"
     "  -h, --help      this text\n"
     "  --version       the version of calltree\n"
     "\n"
-    "Each option at most once, and a format's own options only with it.\n"
+    "Each option at most once (but --hide), and a format's own options only\n"
+    "with it.\n"
     "--opt=VALUE is the same as --opt VALUE; after --, every word is REPORT.\n"
     "N is decimal digits, PCT a decimal number from 0 to 100.\n"
     "\n"
     "Exit status: 0 on success, 1 when the report cannot be read or the result\n"
-    "cannot be written, 2 for a usage error, 3 when the file holds no call graph.\n";
+    "cannot be written, 2 for a usage error, 3 when the file holds no call graph,\n"
+    "4 when --fail-if-slower found a time grown past T (only when nothing else\n"
+    "failed).\n";
 
 // A usage error: why, in one line, then the usage line; status 2.
 int Usage(const std::string& why) {
@@ -274,10 +338,11 @@ OutputSink SinkInto(Destination& out) {
 }
 
 // --diff BASE NEW: 0, or 1 with the message when --normalize cannot scale
-// BASE, and then nothing is written.
+// BASE, and then nothing is written. With --fail-if-slower, `slower` gets a
+// line for each time that grew past T.
 int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
-              const OutputSink& sink) {
-  const Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
+              const OutputSink& sink, std::vector<std::string>& slower) {
+  Comparison comparison = CompareGraphs(graph, new_graph, args.compare);
   const char* const not_finite = NotFiniteTotal(comparison, args);
   if (not_finite != nullptr) {
     // Unscaled figures where scaled ones are promised would mislead, and
@@ -286,6 +351,7 @@ int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& ne
                  "calltree-print: --normalize cannot scale BASE: the total self time of %s "
                  "is not finite\n",
                  not_finite);
+    KeepUntilExit(comparison);
     return 1;
   }
   DiffOptions options;
@@ -299,6 +365,11 @@ int WriteDiff(const Arguments& args, const CallGraph& graph, const CallGraph& ne
     case Format::kDot: WriteDiffDot(comparison, sink, options); break;
     default: WriteDiffText(comparison, sink, options); break;
   }
+  if (args.fail_if_slower.given) {
+    const double limit = LimitSeconds(comparison, args.fail_if_slower);
+    slower = SlowerLines(comparison, SlowerTimes(comparison, limit), options);
+  }
+  KeepUntilExit(comparison);
   return 0;
 }
 
@@ -326,7 +397,28 @@ int DotRefused(DotResult result, const DotOptions& dot) {
   return 0;
 }
 
-// REPORT in the format asked for: 0, or the status of a dot refusal.
+// The message and status of an estimated tree that could not be written whole.
+int TreeRefused(TreeResult result, const EstimatedTreeOptions& tree) {
+  switch (result) {
+    case TreeResult::kWritten: return 0;
+    case TreeResult::kNoFunction:
+      std::fprintf(stderr, "calltree-print: no function named %s\n",
+                   (tree.callers.empty() ? tree.root : tree.callers).c_str());
+      return 2;
+    case TreeResult::kBadPattern:
+      std::fputs("calltree-print: --hide: a pattern is not a regular expression\n", stderr);
+      return 2;
+    case TreeResult::kTooLarge:
+      std::fprintf(stderr,
+                   "calltree-print: the tree has more than %lld nodes or %lld frames above the "
+                   "threshold; the output is cut: raise --min-percent or give --max-depth\n",
+                   static_cast<long long>(kMostTreeNodes), static_cast<long long>(kMostTreeFrames));
+      return 1;
+  }
+  return 0;
+}
+
+// REPORT in the format asked for: 0, or the status of a dot or tree refusal.
 int WriteReport(const Arguments& args, const CallGraph& graph, const OutputSink& sink) {
   switch (args.format) {
     case Format::kText: WriteCallTreeText(graph, sink, args.text); break;
@@ -334,16 +426,21 @@ int WriteReport(const Arguments& args, const CallGraph& graph, const OutputSink&
     case Format::kJson: WriteCallTreeJson(graph, sink); break;
     case Format::kCallgrind: WriteCallgrind(graph, sink, "calltree-print " CALLTREE_VERSION); break;
     case Format::kDot: return DotRefused(WriteDot(graph, sink, args.dot), args.dot);
+    case Format::kTree: return TreeRefused(WriteTreeText(graph, sink, args.tree), args.tree);
+    case Format::kFolded: return TreeRefused(WriteFolded(graph, sink, args.tree), args.tree);
+    case Format::kFlame: return TreeRefused(WriteFlameGraph(graph, sink, args.tree), args.tree);
   }
   return 0;
 }
 
-// The result into `out`: 0, or the status with its message.
+// The result into `out`: 0, or the status with its message; `slower` as
+// WriteDiff gives it.
 int WriteOutput(const Arguments& args, const CallGraph& graph, const CallGraph& new_graph,
-                Destination& out) {
+                Destination& out, std::vector<std::string>& slower) {
   const OutputSink sink = SinkInto(out);
   try {
-    return args.diff ? WriteDiff(args, graph, new_graph, sink) : WriteReport(args, graph, sink);
+    return args.diff ? WriteDiff(args, graph, new_graph, sink, slower)
+                     : WriteReport(args, graph, sink);
   } catch (const std::bad_alloc&) {
     std::fputs("calltree-print: not enough memory for the output\n", stderr);
     return 1;
@@ -363,6 +460,18 @@ int FinishDestination(const Arguments& args, Destination& out, int status) {
   }
   if (status == 0 && out.error) return CannotWrite(what, out.error);
   return status;
+}
+
+// --fail-if-slower's verdict once the result is out: each time that grew
+// past T named on standard error, then the run's status: `status` when
+// something else failed (a failure is never hidden behind 4), 4 when a time
+// grew past T, else 0.
+int GateStatus(const std::vector<std::string>& slower, int status) {
+  for (const std::string& line : slower) {
+    std::fprintf(stderr, "calltree-print: slower: %s\n", line.c_str());
+  }
+  if (status != 0) return status;
+  return slower.empty() ? 0 : 4;
 }
 
 }  // namespace
@@ -390,9 +499,9 @@ int main(int argc, char** argv) {
   CallGraph new_graph;  // --diff's NEW
   if (const int status = ReadReports(args, out, graph, new_graph)) return status;
   if (const int refused = OpenDestination(args, out)) return refused;
-  const int status = WriteOutput(args, graph, new_graph, out);
-  // The reports are not needed once written.
-  graph = CallGraph{};
-  new_graph = CallGraph{};
-  return FinishDestination(args, out, status);
+  std::vector<std::string> slower;  // --fail-if-slower's findings
+  const int status = WriteOutput(args, graph, new_graph, out, slower);
+  KeepUntilExit(graph);
+  KeepUntilExit(new_graph);
+  return GateStatus(slower, FinishDestination(args, out, status));
 }

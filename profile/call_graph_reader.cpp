@@ -2,18 +2,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <io.h>
+#else
+#include <sched.h>
+#include <unistd.h>
+#endif
 
 #include "diagnostics.h"
 #include "memory_reserve.h"
 #include "name_table.h"
+#include "piece_names.h"
 #include "report_encoding.h"
 #include "report_lines.h"
 
@@ -27,7 +41,8 @@ struct ReadState {
   LineKind status = LineKind::kEntryStart;  // kind of the last line that took effect
   FunctionElement* first = nullptr;
   FunctionElement* current = nullptr;  // always the element created last
-  NameTable* names = nullptr;          // the read's own name table
+  NameTable* table = nullptr;          // the report's names, for a report read as one piece
+  PieceNames* names = nullptr;         // otherwise the names of the piece being read
   bool call_graph_seen = false;        // the header, or a primary line
   bool last_end_cr = false;            // the last line ended in "\r"
   bool spontaneous_above = false;      // "<spontaneous>" read since the last separator
@@ -36,7 +51,45 @@ struct ReadState {
   ReportFigures* figures = nullptr;  // the read's own figures
   bool in_flat_rows = false;         // inside the flat profile's rows
   int ms_exponent = 0;               // its per-call columns are in 10^this milliseconds
+  std::string* notes = nullptr;      // where notes wait for the pieces before; nullptr: written
+  std::size_t largest_block = 0;     // for the arena of the piece's elements
 };
+
+// Writes a note, or keeps it with the piece's notes when pieces before it
+// are still being read: the notes of a read come in report order.
+void Note(const ReadState& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Note(const ReadState& state, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (!state.notes) {
+    va_list copy;
+    va_copy(copy, args);
+    char line[512];
+    const int length = std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+      DiagnosticNote("%s", line);
+    } else if (length >= 0) {
+      std::string long_line(static_cast<std::size_t>(length) + 1, '\0');
+      std::vsnprintf(&long_line[0], long_line.size(), format, args);
+      long_line.pop_back();
+      DiagnosticNote("%s", long_line.c_str());
+    }
+  } else {
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+      std::string& notes = *state.notes;
+      const std::size_t start = notes.size();
+      notes.resize(start + static_cast<std::size_t>(length) + 1);
+      std::vsnprintf(&notes[start], static_cast<std::size_t>(length) + 1, format, args);
+      notes.pop_back();
+    }
+  }
+  va_end(args);
+}
 
 // Puts the arcs gathered for the current element into it.
 void SetGatheredArcs(ReadState& state) {
@@ -51,8 +104,8 @@ void SetGatheredArcs(ReadState& state) {
 
 void OpenElement(ReadState& state) {
   if (state.current) SetGatheredArcs(state);
-  FunctionElement* element =
-      state.current ? NewFunctionElementBeside(*state.current) : NewFunctionElement();
+  FunctionElement* element = state.current ? NewFunctionElementBeside(*state.current)
+                                           : NewFunctionElement(state.largest_block);
   if (state.current) {
     state.current->next = element;
     element->prev = state.current;
@@ -62,10 +115,20 @@ void OpenElement(ReadState& state) {
   state.current = element;
 }
 
+void Learn(ReadState& state, std::string_view name, std::int32_t index, std::int64_t total,
+           TotalSource source) {
+  if (state.table) {
+    LearnName(*state.table, name, index, total, source);
+  } else {
+    LearnPieceName(*state.names, name, index, total, source);
+  }
+}
+
 void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   FunctionElement& element = *state.current;
-  // A second primary line in one entry renames it.
-  if (element.primary_read) ForgetEntry(*state.names, element.index, element);
+  // A second primary line in one entry renames it. (The pieces of a report
+  // read at once note each index's entry as they are joined.)
+  if (element.primary_read && state.table) ForgetEntry(*state.table, element.index, element);
   element.name.assign(line.name);
   element.index = line.index;
   element.primary_read = true;
@@ -77,14 +140,14 @@ void ApplyPrimary(ReadState& state, const PrimaryLine& line) {
   element.cycle = CycleOfName(line.name, element.cycle_whole);
   element.spontaneous = state.spontaneous_above;
   state.spontaneous_above = false;
-  LearnName(*state.names, line.name, line.index, line.calls, TotalSource::kPrimary);
-  NoteEntry(*state.names, line.index, element);
+  Learn(state, line.name, line.index, line.calls, TotalSource::kPrimary);
+  if (state.table) NoteEntry(*state.table, line.index, element);
 }
 
 void ApplyArc(ReadState& state, LineKind kind, const ArcLine& line) {
   const bool child_total = kind == LineKind::kChild && line.has_total;
-  LearnName(*state.names, line.name, line.index, child_total ? line.total : 0,
-            child_total ? TotalSource::kChildLine : TotalSource::kUnknown);
+  Learn(state, line.name, line.index, child_total ? line.total : 0,
+        child_total ? TotalSource::kChildLine : TotalSource::kUnknown);
   const ArcFigures figures{line.self_seconds, line.children_seconds,
                            line.has_total ? line.total : kNoCount, line.recursive_calls};
   if (kind == LineKind::kChild) {
@@ -130,9 +193,9 @@ void NoteTimeThatIsNoNumber(const ReadState& state, LineKind kind, std::string_v
   if (kind == LineKind::kChild && owner.primary_read) {
     of = " of " + owner.name + " [" + std::to_string(owner.index) + "]";
   }
-  DiagnosticNote("Dropping the %s line \"%.*s\"%s: its time \"%.*s\" is no number\n", what,
-                 static_cast<int>(line.size()), line.data(), of.c_str(),
-                 static_cast<int>(time.size()), time.data());
+  Note(state, "Dropping the %s line \"%.*s\"%s: its time \"%.*s\" is no number\n", what,
+       static_cast<int>(line.size()), line.data(), of.c_str(), static_cast<int>(time.size()),
+       time.data());
 }
 
 // Reads `line` as `kind`; a line of another shape changes nothing.
@@ -323,15 +386,15 @@ void ReadLines(ReadState& state, std::string_view data, std::string& partial) {
   partial.append(data.substr(start));
 }
 
-// One read: the report's bytes arrive piece by piece, are decoded when the
-// report is UTF-16 and split into lines.
+// One piece of a read: the report's bytes arrive block by block, are
+// decoded when the report is UTF-16 and split into lines.
 struct ByteFeed {
   ReadState state;
-  bool started = false;  // whether the first piece, with any byte-order mark, has come
+  bool started = false;  // whether the first block, with any byte-order mark, has come
   ReportEncoding encoding = ReportEncoding::kBytes;
   Utf16Decoder decoder;
-  std::string decoded;  // the UTF-8 of the last UTF-16 piece
-  std::string partial;  // the start of a line that runs past the last piece
+  std::string decoded;  // the UTF-8 of the last UTF-16 block
+  std::string partial;  // the start of a line that runs past the last block
 };
 
 void Feed(ByteFeed& feed, std::string_view bytes) {
@@ -351,7 +414,7 @@ void Feed(ByteFeed& feed, std::string_view bytes) {
   ReadLines(feed.state, feed.decoded, feed.partial);
 }
 
-// Reads what is left at the end of the report.
+// Reads what is left at the end of the piece.
 void FinishFeed(ByteFeed& feed) {
   if (feed.encoding != ReportEncoding::kBytes) {
     feed.decoded.clear();
@@ -361,22 +424,8 @@ void FinishFeed(ByteFeed& feed) {
   if (!feed.partial.empty() && !MemoryRanOut()) ReadLine(feed.state, feed.partial);
   if (MemoryRanOut()) return;
   if (feed.state.current) SetGatheredArcs(feed.state);
-  // The rows were gathered by doubling; the model keeps just what they take.
-  feed.state.figures->flat_profile.shrink_to_fit();
-}
-
-// Forgets what a failed read built, so nothing half-read is kept; the
-// caller's graph of the report on show was never touched.
-ReadResult Failure(ByteFeed& feed, ReadStatus status, std::string message) {
-  ReleaseFunctionList(feed.state.first);
-  feed.state.first = nullptr;
-  feed.state.current = nullptr;
   std::string().swap(feed.partial);
   std::string().swap(feed.decoded);
-  ReadResult result;
-  result.status = status;
-  result.message = std::move(message);
-  return result;
 }
 
 // How the bytes of a report stopped coming.
@@ -387,85 +436,443 @@ enum class PiecesEnd {
   kCancelled,  // ReadProgress::cancel asked to stop
 };
 
-// Runs `read_pieces(feed)` with the memory reserve armed and makes the result.
-// A line or a name can need more memory than there is (a 32-bit process has
-// 2 GB for a report of gigabytes); that is a result like the others.
-template <typename ReadPieces>
-ReadResult ReadGuarded(ReadPieces read_pieces) {
+// One piece of the report, read on a thread of its own: a run of whole
+// entries from a separator line (or the report's start) up to the next
+// piece. Its elements, names, figures and notes join the others' in report
+// order once all are read.
+struct Piece {
+  std::uint64_t begin = 0;  // where its bytes start in the report
+  std::uint64_t end = 0;    // where they end; for the last piece, where the file was noted to end
+  bool last = false;        // whether it reads on to the report's end, wherever that is
+  ByteFeed feed;
+  PieceNames names;
+  ReportFigures figures;
+  std::string notes;  // its notes, when pieces come before it
+  PiecesEnd end_status = PiecesEnd::kWhole;
+  int read_error = 0;            // the errno value of a read that failed
+  std::uint64_t bytes_read = 0;  // what it read
+  bool out_of_memory = false;    // std::bad_alloc ended it
+};
+
+bool CancelAsked(const ReadProgress* progress) {
+  return progress && progress->cancel.load(std::memory_order_relaxed);
+}
+
+// The bytes of a report: text in memory, a regular file read at offsets
+// (by each piece's thread, block by block, so no more than a block per
+// thread is held and no map of the whole file is needed: a 32-bit program
+// reads reports of gigabytes), or a stream read from start to end.
+struct Source {
+  std::string_view text;        // the report in memory
+  bool in_memory = false;       // whether `text` is the report
+  std::FILE* stream = nullptr;  // otherwise, where the bytes come from
+  bool positional = false;      // whether `stream` is a regular file read at offsets
+  std::uint64_t size = 0;       // the report's size, when it has one
+};
+
+// Reads up to `size` bytes at `offset` of the file open as `stream`: the
+// bytes read, 0 at the end, -1 (and errno) on a failure. Threads may read
+// one file at once: each read names its own offset.
+std::int64_t ReadAt(std::FILE* stream, std::uint64_t offset, char* into, std::size_t size) {
+#ifdef _WIN32
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+  if (ReadFile(file, into, wanted, &got, &at)) return got;
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return 0;
+  errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return -1;
+#else
+  for (;;) {
+    const ssize_t got = pread(fileno(stream), into, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+#endif
+}
+
+// The bytes a piece's thread reads at a time: small enough that a thread's
+// block stays in its core's cache while its lines are read, and that the
+// blocks of all threads add little to the memory of the model.
+constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+void AddBytesRead(ReadProgress* progress, std::uint64_t bytes) {
+  if (progress) progress->bytes_read.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+// Reads the piece's bytes of a file into its feed, block by block.
+PiecesEnd ReadFilePiece(Piece& piece, const Source& source, ReadProgress* progress) {
+  std::unique_ptr<char[]> block(new char[kBlock]);
+  std::uint64_t at = piece.begin;
+  while (piece.last || at < piece.end) {
+    if (CancelAsked(progress)) return PiecesEnd::kCancelled;
+    const std::size_t wanted =
+        piece.last ? kBlock
+                   : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, piece.end - at));
+    const std::int64_t got = ReadAt(source.stream, at, block.get(), wanted);
+    if (got < 0) {
+      piece.read_error = errno != 0 ? errno : EIO;
+      return PiecesEnd::kReadError;
+    }
+    // The file ends before the piece does: it was cut short meanwhile.
+    if (got == 0) return piece.last ? PiecesEnd::kWhole : PiecesEnd::kChanged;
+    at += static_cast<std::uint64_t>(got);
+    piece.bytes_read += static_cast<std::uint64_t>(got);
+    Feed(piece.feed, std::string_view(block.get(), static_cast<std::size_t>(got)));
+    AddBytesRead(progress, static_cast<std::uint64_t>(got));
+    if (MemoryRanOut()) return PiecesEnd::kWhole;
+  }
+  return PiecesEnd::kWhole;
+}
+
+// Reads a stream from where it stands to its end, block by block.
+PiecesEnd ReadStreamPiece(Piece& piece, const Source& source, ReadProgress* progress) {
+  constexpr std::size_t kStreamBlock = std::size_t{1} << 20;
+  std::unique_ptr<char[]> block(new char[kStreamBlock]);
+  for (;;) {
+    if (CancelAsked(progress)) return PiecesEnd::kCancelled;
+    const std::size_t got = std::fread(block.get(), 1, kStreamBlock, source.stream);
+    if (got == 0) break;
+    piece.bytes_read += got;
+    Feed(piece.feed, std::string_view(block.get(), got));
+    AddBytesRead(progress, got);
+    if (MemoryRanOut()) return PiecesEnd::kWhole;
+  }
+  if (CancelAsked(progress)) return PiecesEnd::kCancelled;
+  // A device that fails: nothing trustworthy was read.
+  if (std::ferror(source.stream)) {
+    piece.read_error = errno != 0 ? errno : EIO;
+    return PiecesEnd::kReadError;
+  }
+  return PiecesEnd::kWhole;
+}
+
+// Reads one piece on the calling thread; never throws.
+void ReadPiece(Piece& piece, const Source& source, ReadProgress* progress) {
+  try {
+    if (source.in_memory) {
+      const std::string_view bytes = source.text.substr(
+          static_cast<std::size_t>(piece.begin), static_cast<std::size_t>(piece.end - piece.begin));
+      piece.bytes_read = bytes.size();
+      Feed(piece.feed, bytes);
+      piece.end_status = PiecesEnd::kWhole;
+    } else if (source.positional) {
+      piece.end_status = ReadFilePiece(piece, source, progress);
+    } else {
+      piece.end_status = ReadStreamPiece(piece, source, progress);
+    }
+    if (piece.end_status == PiecesEnd::kWhole && !MemoryRanOut()) FinishFeed(piece.feed);
+  } catch (const std::bad_alloc&) {
+    piece.out_of_memory = true;
+  }
+}
+
+// Up to `size` bytes of the report at `offset`, into `into`.
+std::string_view PeekAt(const Source& source, std::uint64_t offset, std::size_t size,
+                        std::string& into) {
+  if (source.in_memory) {
+    if (offset >= source.text.size()) return {};
+    return source.text.substr(static_cast<std::size_t>(offset), size);
+  }
+  into.resize(size);
+  std::int64_t got = ReadAt(source.stream, offset, &into[0], size);
+  if (got < 0) got = 0;
+  into.resize(static_cast<std::size_t>(got));
+  return into;
+}
+
+// The start of the first separator line that starts after `from` and before
+// `limit`, right after a "\n", or `limit` when there is none: a place where a
+// read of the report from its start stands between two entries with nothing
+// carried over (see ReadLine), so a piece can be read from there on its own.
+std::uint64_t SeparatorAfter(const Source& source, std::uint64_t from, std::uint64_t limit) {
+  constexpr std::size_t kWindow = std::size_t{64} << 10;
+  constexpr std::size_t kLongestSeparator = 256;
+  std::string window_bytes;
+  std::string line_bytes;
+  for (std::uint64_t at = from; at < limit; at += kWindow) {
+    const std::string_view window = PeekAt(source, at, kWindow, window_bytes);
+    for (std::size_t i = window.find('\n'); i != std::string_view::npos;
+         i = window.find('\n', i + 1)) {
+      const std::uint64_t start = at + i + 1;
+      if (start >= limit) return limit;
+      if (i + 1 < window.size() && window[i + 1] != '-') continue;
+      std::string_view line = PeekAt(source, start, kLongestSeparator, line_bytes);
+      const std::size_t line_end = line.find('\n');
+      if (line_end == std::string_view::npos) continue;
+      if (IsSeparatorLine(TrimLineEnd(line.substr(0, line_end)))) return start;
+    }
+    if (window.size() < kWindow) break;
+  }
+  return limit;
+}
+
+// Where the `pieces` pieces of a report of `size` bytes start: the first at
+// the report's start, each other at a separator line near its share of the
+// report (fewer pieces when there is none).
+std::vector<std::uint64_t> PieceStarts(const Source& source, std::uint64_t size, int pieces) {
+  std::vector<std::uint64_t> starts{0};
+  const auto count = static_cast<std::uint64_t>(pieces);
+  if (count < 2) return starts;
+  // A UTF-16 report is read as one piece: its lines are not its bytes.
+  std::string start_bytes;
+  std::size_t mark_size = 0;
+  if (DetectEncoding(PeekAt(source, 0, 4, start_bytes), mark_size) != ReportEncoding::kBytes) {
+    return starts;
+  }
+  for (std::uint64_t k = 1; k < count; ++k) {
+    const std::uint64_t target = std::max(size / count * k, starts.back() + 1);
+    const std::uint64_t limit = k + 1 < count ? size / count * (k + 1) : size;
+    if (target >= limit) continue;
+    const std::uint64_t start = SeparatorAfter(source, target, limit);
+    if (start < limit && start > starts.back()) starts.push_back(start);
+  }
+  return starts;
+}
+
+// Releases the elements from `element` on.
+void ReleaseFrom(FunctionElement* element, FunctionElement*& first) {
+  if (!element) return;
+  if (element->prev) {
+    element->prev->next = nullptr;
+  } else {
+    first = nullptr;
+  }
+  element->prev = nullptr;
+  ReleaseFunctionList(element);
+}
+
+// Forgets what a failed read built, so nothing half-read is kept; the
+// caller's graph of the report on show was never touched.
+void ReleasePieces(std::vector<std::unique_ptr<Piece>>& pieces) {
+  for (auto& piece : pieces) {
+    ReleaseFunctionList(piece->feed.state.first);
+    piece->feed.state.first = nullptr;
+    piece->feed.state.current = nullptr;
+  }
+  pieces.clear();
+}
+
+ReadResult FailedRead(ReadStatus status) {
+  ReadResult result;
+  result.status = status;
+  return result;
+}
+
+// Joins the pieces, read, into `graph` in report order: the lists one after
+// the other, the names as a read from the start would have learned them, the
+// figures and the notes. A piece after the first starts with a separator,
+// which opens its first element; a read from the start would have opened
+// none when the piece before ended in an element no line had touched yet
+// (a run of separators), so that element goes.
+void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
+                bool& call_graph_seen) {
+  FunctionElement* first = nullptr;
+  FunctionElement* last = nullptr;
+  call_graph_seen = false;
+  for (auto& owned : pieces) {
+    Piece& piece = *owned;
+    ReadState& state = piece.feed.state;
+    call_graph_seen = call_graph_seen || state.call_graph_seen;
+    if (!state.table) {
+      JoinPieceNames(graph.names, piece.names);
+      // Each index's own entry: the first element whose primary line names
+      // it (a second primary line in one entry renames it).
+      for (const FunctionElement* element = state.first; element; element = element->next) {
+        if (element->primary_read) NoteEntry(graph.names, element->index, *element);
+      }
+    }
+    if (state.first) {
+      if (last && !last->primary_read && last->num_parents == 0 && last->num_kids == 0) {
+        FunctionElement* untouched = last;
+        last = last->prev;
+        ReleaseFrom(untouched, first);
+      }
+      if (last) {
+        last->next = state.first;
+        state.first->prev = last;
+      } else {
+        first = state.first;
+      }
+      last = state.current;
+      state.first = nullptr;
+      state.current = nullptr;
+    }
+    ReportFigures& figures = piece.figures;
+    if (!IsAbsent(figures.sample_seconds)) graph.figures.sample_seconds = figures.sample_seconds;
+    if (graph.figures.flat_profile.empty()) {
+      graph.figures.flat_profile = std::move(figures.flat_profile);
+      graph.figures.flat_names = std::move(figures.flat_names);
+    } else if (!figures.flat_profile.empty()) {
+      graph.figures.flat_profile.insert(graph.figures.flat_profile.end(),
+                                        figures.flat_profile.begin(), figures.flat_profile.end());
+      graph.figures.flat_names->TakeBlocks(*figures.flat_names);
+    }
+    if (!piece.notes.empty()) DiagnosticNote("%s", piece.notes.c_str());
+    std::string().swap(piece.notes);
+  }
+  // The rows were gathered by doubling; the model keeps just what they take.
+  graph.figures.flat_profile.shrink_to_fit();
+  // The last element, as the one read of the whole report leaves it; a
+  // report without a call graph is dropped whole, with no word of it.
+  ReadState final_state;
+  final_state.first = first;
+  final_state.current = last;
+  graph.first = call_graph_seen ? FinishRead(final_state) : first;
+}
+
+// The cores this process may run on: those of its affinity mask where the
+// system tells it (a program started under taskset), else all of them.
+int UsableCores() {
+#if defined(__linux__)
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return CPU_COUNT(&cores);
+  }
+#endif
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+// Reads `source` in pieces, at once on up to `options.threads` threads, with
+// the memory reserve armed, and makes the result. A line or a name can need
+// more memory than there is (a 32-bit process has 2 GB for a report of
+// gigabytes); that is a result like the others. Given `noted`, checks at the
+// end that the file stayed as it was.
+ReadResult ReadPieces(const Source& source, const ReadOptions& options, const FileSnapshot* noted,
+                      ReadProgress* progress, int& read_error) {
+  if (!ArmMemoryReserve()) {
+    ReadResult result = FailedRead(ReadStatus::kOutOfMemory);
+    result.message = kReadOutOfMemoryMessage;
+    return result;
+  }
   // The new report's names and figures; they become the result's graph when
   // the read succeeds and are freed with it otherwise.
   std::optional<CallGraph> graph(std::in_place);
-  ByteFeed feed;
-  feed.state.names = &graph->names;
-  feed.state.figures = &graph->figures;
-  if (!ArmMemoryReserve()) return Failure(feed, ReadStatus::kOutOfMemory, kReadOutOfMemoryMessage);
+  std::vector<std::unique_ptr<Piece>> pieces;
+  std::unique_ptr<SharedNames> shared;
   bool out_of_memory = false;
+  bool call_graph_seen = false;
   PiecesEnd end = PiecesEnd::kWhole;
   try {
-    end = read_pieces(feed);
-    if (end == PiecesEnd::kWhole && !MemoryRanOut()) FinishFeed(feed);
+    std::vector<std::uint64_t> starts{0};
+    const bool sized = source.in_memory || source.positional;
+    if (sized) {
+      starts = PieceStarts(source, source.size,
+                           PieceCount(source.size, UsableCores(), sizeof(void*), options));
+    }
+    if (starts.size() > 1) {
+      // gprof numbers its functions from 1 with few gaps, and an entry
+      // takes hundreds of bytes: indices past the claims' end are rare,
+      // and cost only a copy of their name in each piece that names them.
+      constexpr std::uint64_t kLargestClaims = std::uint64_t{1} << 24;
+      shared = std::make_unique<SharedNames>(static_cast<std::size_t>(
+          std::clamp<std::uint64_t>(source.size / 512, 4096, kLargestClaims)));
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      auto piece = std::make_unique<Piece>();
+      piece->begin = starts[i];
+      piece->last = i + 1 == starts.size();
+      piece->end = piece->last ? source.size : starts[i + 1];
+      ReadState& state = piece->feed.state;
+      if (starts.size() == 1) {
+        state.table = &graph->names;
+      } else {
+        state.names = &piece->names;
+      }
+      state.figures = &piece->figures;
+      piece->names.shared = shared.get();
+      // A piece's elements in blocks of about an eighth of what they will
+      // take. A report read as one piece keeps the arena's own sizes: its
+      // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
+      // two cores (more of its time in freeing the model).
+      if (starts.size() > 1) {
+        state.largest_block = static_cast<std::size_t>(
+            std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
+      }
+      if (i > 0) {
+        state.notes = &piece->notes;
+        // The report's start, with any byte-order mark, is the first piece's.
+        piece->feed.started = true;
+      }
+      pieces.push_back(std::move(piece));
+    }
+    std::vector<std::thread> workers;
+    try {
+      for (std::size_t i = 1; i < pieces.size(); ++i) {
+        workers.emplace_back(ReadPiece, std::ref(*pieces[i]), std::cref(source), progress);
+      }
+    } catch (const std::system_error&) {
+      // No more threads: the pieces without one are read here.
+    }
+    ReadPiece(*pieces[0], source, progress);
+    for (std::size_t i = workers.size() + 1; i < pieces.size(); ++i) {
+      ReadPiece(*pieces[i], source, progress);
+    }
+    for (std::thread& worker : workers) worker.join();
+    std::uint64_t bytes_read = 0;
+    for (const auto& piece : pieces) {
+      out_of_memory = out_of_memory || piece->out_of_memory;
+      bytes_read += piece->bytes_read;
+      // The first piece that did not read to its end says why.
+      if (end == PiecesEnd::kWhole && piece->end_status != PiecesEnd::kWhole) {
+        end = piece->end_status;
+        read_error = piece->read_error;
+      }
+    }
+    if (!out_of_memory && !MemoryRanOut() && end == PiecesEnd::kWhole) {
+      if (CancelAsked(progress)) {
+        end = PiecesEnd::kCancelled;
+      } else if (noted && ChangedWhileRead(*noted, bytes_read, SnapshotOf(source.stream))) {
+        end = PiecesEnd::kChanged;
+      } else {
+        JoinPieces(pieces, *graph, call_graph_seen);
+      }
+    }
   } catch (const std::bad_alloc&) {
     out_of_memory = true;
   }
   out_of_memory = out_of_memory || MemoryRanOut();
   if (out_of_memory) {
     // The model goes first: the message needs a little memory of its own.
-    ReadResult result = Failure(feed, ReadStatus::kOutOfMemory, "");
+    ReleasePieces(pieces);
+    shared.reset();
     graph.reset();
     const char* site_message = FailedAllocationMessage();
     DisarmMemoryReserve();
+    ReadResult result = FailedRead(ReadStatus::kOutOfMemory);
     result.message = site_message ? site_message : kReadOutOfMemoryMessage;
     return result;
   }
   DisarmMemoryReserve();
-  if (end == PiecesEnd::kReadError) return Failure(feed, ReadStatus::kCannotOpen, "");
-  if (end == PiecesEnd::kChanged) return Failure(feed, ReadStatus::kChanged, "");
-  if (end == PiecesEnd::kCancelled) return Failure(feed, ReadStatus::kCancelled, "");
-  if (!feed.state.call_graph_seen) return Failure(feed, ReadStatus::kNoCallGraph, "");
-  graph->first = FinishRead(feed.state);
+  ReleasePieces(pieces);
+  if (end == PiecesEnd::kReadError) return FailedRead(ReadStatus::kCannotOpen);
+  if (end == PiecesEnd::kChanged) return FailedRead(ReadStatus::kChanged);
+  if (end == PiecesEnd::kCancelled) return FailedRead(ReadStatus::kCancelled);
+  if (!call_graph_seen) return FailedRead(ReadStatus::kNoCallGraph);
   ReadResult result;
   result.graph = std::move(*graph);
   return result;
 }
 
-bool CancelAsked(const ReadProgress* progress) {
-  return progress && progress->cancel.load(std::memory_order_relaxed);
-}
-
 // Reads `stream` to its end; given `noted`, what the file was as the read
-// began, checks at the end that it stayed so. Given `progress`, tells it the
-// bytes read after each block and stops when it asks to, before the next
-// block and once more after the last.
+// began, checks at the end that it stayed so. A regular file is read in
+// pieces at offsets, anything else from where it stands. Given `progress`,
+// tells it the bytes read after each block and stops when it asks to.
 ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSnapshot* noted,
-                      ReadProgress* progress) {
-  int read_error = 0;
+                      ReadProgress* progress, const ReadOptions& options) {
   if (progress && noted && noted->regular) {
     progress->total_bytes.store(noted->size, std::memory_order_relaxed);
   }
-  ReadResult result = ReadGuarded([stream, noted, progress, &read_error](ByteFeed& feed) {
-    constexpr std::size_t kBlock = 1 << 20;
-    std::unique_ptr<char[]> block(new char[kBlock]);
-    std::uint64_t bytes_read = 0;
-    for (;;) {
-      if (CancelAsked(progress)) return PiecesEnd::kCancelled;
-      const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
-      if (got == 0) break;
-      bytes_read += got;
-      Feed(feed, std::string_view(block.get(), got));
-      if (progress) progress->bytes_read.store(bytes_read, std::memory_order_relaxed);
-      if (MemoryRanOut()) return PiecesEnd::kWhole;
-    }
-    if (CancelAsked(progress)) return PiecesEnd::kCancelled;
-    // A device that fails: nothing trustworthy was read.
-    if (std::ferror(stream)) {
-      read_error = errno != 0 ? errno : EIO;
-      return PiecesEnd::kReadError;
-    }
-    if (noted && ChangedWhileRead(*noted, bytes_read, SnapshotOf(stream))) {
-      return PiecesEnd::kChanged;
-    }
-    return PiecesEnd::kWhole;
-  });
+  Source source;
+  source.stream = stream;
+  source.positional = noted && noted->regular;
+  source.size = source.positional ? noted->size : 0;
+  int read_error = 0;
+  ReadResult result = ReadPieces(source, options, noted, progress, read_error);
   if (result.status == ReadStatus::kCannotOpen) {
     result.message = CannotOpenMessage(display_name);
     result.reason = ErrnoReason(read_error);
@@ -477,16 +884,27 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 
 }  // namespace
 
+int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
+               const ReadOptions& options) {
+  if (pointer_bytes < 8 && size > kLargestPiecedReport32) return 1;
+  // On fewer than four cores the pieces' extra work (their own name
+  // records, the join) costs more than the cores win: one piece.
+  const int threads = options.threads > 0 ? options.threads : cores >= 4 ? cores : 1;
+  const std::uint64_t fit = size / std::max<std::uint64_t>(options.min_piece_bytes, 1);
+  const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), fit);
+  return count < 2 ? 1 : static_cast<int>(count);  // at most `threads`, an int
+}
+
 ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
-  return ReadStream(stream, display_name, nullptr, nullptr);
+  return ReadStream(stream, display_name, nullptr, nullptr, ReadOptions{});
 }
 
 ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
-                              ReadProgress* progress) {
-  return ReadStream(stream, path, &noted, progress);
+                              ReadProgress* progress, const ReadOptions& options) {
+  return ReadStream(stream, path, &noted, progress, options);
 }
 
-ReadResult LoadCallGraph(const char* path, ReadProgress* progress) {
+ReadResult LoadCallGraph(const char* path, ReadProgress* progress, const ReadOptions& options) {
   // Opening can wait (a file on a slow share): a cancel asked before the
   // read began ends it here.
   if (CancelAsked(progress)) {
@@ -503,9 +921,18 @@ ReadResult LoadCallGraph(const char* path, ReadProgress* progress) {
     result.reason = std::move(reason);
     return result;
   }
-  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream), progress);
+  ReadResult result = LoadNotedCallGraph(stream, path, SnapshotOf(stream), progress, options);
   std::fclose(stream);
   return result;
+}
+
+ReadResult LoadCallGraphText(std::string_view text, const ReadOptions& options) {
+  Source source;
+  source.text = text;
+  source.in_memory = true;
+  source.size = text.size();
+  int read_error = 0;
+  return ReadPieces(source, options, nullptr, nullptr, read_error);
 }
 
 CallGraph GraphOrQuit(ReadResult&& result) {
@@ -528,9 +955,6 @@ CallGraph ReadCallGraphStream(std::FILE* stream, const char* display_name) {
   return GraphOrQuit(LoadCallGraphStream(stream, display_name));
 }
 
-CallGraph ReadCallGraphText(std::string_view text) {
-  return GraphOrQuit(ReadGuarded([text](ByteFeed& feed) {
-    Feed(feed, text);
-    return PiecesEnd::kWhole;
-  }));
+CallGraph ReadCallGraphText(std::string_view text, const ReadOptions& options) {
+  return GraphOrQuit(LoadCallGraphText(text, options));
 }

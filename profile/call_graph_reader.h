@@ -40,6 +40,8 @@
 // each index to its own entry once, as its primary line is read (NoteEntry).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -76,13 +78,42 @@ struct ReadResult {
   std::string reason;
 };
 
+// How a read is spread over threads. A report of at least two pieces is
+// split at separator lines into as many pieces as there are threads, none
+// shorter than min_piece_bytes, which are read at once and joined in report
+// order: the graph, its order and its notes are the same whatever the number
+// of pieces.
+struct ReadOptions {
+  int threads = 0;  // at most this many threads; 0: one per core, from four cores on
+  std::uint64_t min_piece_bytes = std::uint64_t{8} << 20;
+};
+
+// The largest report a process with 4-byte pointers reads in pieces. The
+// pieces' model takes about 15% more memory than one read's (each piece
+// keeps its own copies of the names it shares with others), and a 32-bit
+// process has 2-4 GB of address space for the model of a report of
+// gigabytes: above this size a report is read as one piece, so the largest
+// report such a process reads stays what one piece allows. Below it the
+// pieces' extra is at most about 80 MB.
+inline constexpr std::uint64_t kLargestPiecedReport32 = std::uint64_t{512} << 20;
+
+// How many pieces a read of a report of `size` bytes makes at most (fewer
+// when separators are too far apart), on `cores` usable cores, in a process
+// whose pointers take `pointer_bytes` bytes: as many as `options.threads`
+// asks (0: one per core from four cores on, one below), none shorter than
+// `options.min_piece_bytes`, and one above kLargestPiecedReport32 when
+// pointers take fewer than 8 bytes.
+int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
+               const ReadOptions& options);
+
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
 // name opens). Never ends the process and changes nothing but the result: a
 // graph held by the caller stays as it was, whatever the read's end.
 // Given `progress`, the read notes the file's size and its bytes read there
 // as it goes, and ends with kCancelled once its `cancel` is set (a cancel
 // that comes after the last block was read may come too late for that).
-ReadResult LoadCallGraph(const char* path, ReadProgress* progress = nullptr);
+ReadResult LoadCallGraph(const char* path, ReadProgress* progress = nullptr,
+                         const ReadOptions& options = {});
 
 // The same over an open stream (left open) that has no size to check, such as
 // standard input; `display_name` names it in the messages.
@@ -92,7 +123,10 @@ ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
 // as `noted` when it was opened: kChanged when what is read or found at the
 // end does not match it (ChangedWhileRead).
 ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,
-                              ReadProgress* progress = nullptr);
+                              ReadProgress* progress = nullptr, const ReadOptions& options = {});
+
+// The same over a report in memory.
+ReadResult LoadCallGraphText(std::string_view text, const ReadOptions& options = {});
 
 // The same reads for the tools and tests that want the graph alone: an empty
 // one when the report has no call graph. When the report cannot be read,
@@ -101,7 +135,7 @@ ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSna
 // process with status 1.
 CallGraph ReadCallGraph(const char* path);
 CallGraph ReadCallGraphStream(std::FILE* stream, const char* display_name);
-CallGraph ReadCallGraphText(std::string_view text);
+CallGraph ReadCallGraphText(std::string_view text, const ReadOptions& options = {});
 
 // The graph of `result` when it was read; otherwise writes its message as
 // above and ends the process with status 1. kNoCallGraph gives an empty graph.

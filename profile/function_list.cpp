@@ -69,9 +69,9 @@ void ReleaseElement(FunctionElement* element) {
 
 }  // namespace
 
-FunctionElement* NewFunctionElement() {
+FunctionElement* NewFunctionElement(std::size_t largest_block) {
   const AllocationSite site("\nError: Memory allocation error for FunctionElement structure\n");
-  auto* arena = new ListArena;
+  auto* arena = new ListArena(largest_block);
   try {
     return NewElementIn(*arena);
   } catch (const std::bad_alloc&) {

@@ -58,7 +58,9 @@ inline constexpr std::int32_t kArcRoomStep = 20;
 // A new unlinked element with no arrays yet, in an arena of its own. Memory
 // failures throw std::bad_alloc, which the reader turns into its
 // out-of-memory result.
-FunctionElement* NewFunctionElement();
+// Given `largest_block`, the arena's blocks grow up to that size (see
+// ListArena): a reader sizes them from the report's length.
+FunctionElement* NewFunctionElement(std::size_t largest_block = 0);
 
 // The same in the arena of `neighbour`, so the elements of one list and
 // their arrays lie together; the reader makes each element beside the last.

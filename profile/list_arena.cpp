@@ -11,11 +11,14 @@ namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kHeader = (sizeof(void*) + kAlign - 1) / kAlign * kAlign;
-constexpr std::size_t kLargestBlock = 1 << 20;
+constexpr std::size_t kLargestBlock = 1 << 20;  // unless the arena is told more
 
 std::size_t RoundUp(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
 
 }  // namespace
+
+ListArena::ListArena(std::size_t largest_block)
+    : largest_block_(std::max(largest_block, kLargestBlock)) {}
 
 ListArena::~ListArena() {
   while (blocks_) {
@@ -45,10 +48,28 @@ void* ListArena::Allocate(std::size_t bytes) {
     blocks_ = block;
     free_ = memory + kHeader;
     free_size_ = size;
-    if (!own_block) next_block_ = std::min(next_block_ * 2, kLargestBlock);
+    if (!own_block) next_block_ = std::min(next_block_ * 2, largest_block_);
   }
   void* piece = free_;
   free_ += bytes;
   free_size_ -= bytes;
   return piece;
+}
+
+void ListArena::TakeBlocks(ListArena& other) {
+  if (!other.blocks_) return;
+  Block* last = other.blocks_;
+  while (last->next) last = last->next;
+  if (blocks_) {
+    // Behind the newest block, which keeps its free rest.
+    last->next = blocks_->next;
+    blocks_->next = other.blocks_;
+  } else {
+    blocks_ = other.blocks_;
+    free_ = other.free_;
+    free_size_ = other.free_size_;
+  }
+  other.blocks_ = nullptr;
+  other.free_ = nullptr;
+  other.free_size_ = 0;
 }

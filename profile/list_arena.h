@@ -14,6 +14,10 @@
 class ListArena {
  public:
   ListArena() = default;
+  // An arena whose blocks grow up to `largest_block` bytes (at least the
+  // default): a reader that knows how much it will cut sizes its blocks so,
+  // and takes its memory from the system in a few large pieces.
+  explicit ListArena(std::size_t largest_block);
   ~ListArena();
   ListArena(const ListArena&) = delete;
   ListArena& operator=(const ListArena&) = delete;
@@ -21,6 +25,10 @@ class ListArena {
   // `bytes` of uninitialised memory aligned for any object, valid until the
   // arena is deleted. Throws std::bad_alloc when no block can be had.
   void* Allocate(std::size_t bytes);
+
+  // Takes over the blocks of `other`, which is left empty: what was cut
+  // from them stays where it is and is given back with this arena.
+  void TakeBlocks(ListArena& other);
 
   std::int64_t users = 0;  // elements that live in the arena
 
@@ -30,6 +38,7 @@ class ListArena {
   char* free_ = nullptr;           // the unused rest of the newest block
   std::size_t free_size_ = 0;      // its bytes
   std::size_t next_block_ = 4096;  // size of the next block, doubling up to a limit
+  std::size_t largest_block_ = std::size_t{1} << 20;  // that limit
 };
 
 // An array of an element in its list's arena: indexing, data(), size() and

@@ -12,14 +12,18 @@ constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
 
 // The browser reads on a worker thread while its window thread allocates
 // too, and the new handler is the process's: an allocation that fails on
-// either thread may run it, so what it touches is atomic. One read runs at a
-// time, so the sites are the read's, whichever thread fails.
+// either thread may run it, so what it touches is atomic. A read may run on
+// several threads at once (one per piece of the report), so each thread has
+// its own innermost site, and a failure names the site of the thread that
+// failed.
 struct Reserve {
-  std::atomic<void*> block{nullptr};       // the reserve, from malloc; nullptr when given back
-  std::atomic<bool> ran_out{false};        // whether an allocation failed while armed
-  std::atomic<const char*> site{nullptr};  // the innermost AllocationSite's message
+  std::atomic<void*> block{nullptr};  // the reserve, from malloc; nullptr when given back
+  std::atomic<bool> ran_out{false};   // whether an allocation failed while armed
   std::atomic<const char*> failed_site{nullptr};  // the site of the first failure while armed
 };
+
+// The message of this thread's innermost AllocationSite.
+thread_local const char* current_site = nullptr;
 
 Reserve& State() {
   static Reserve reserve;
@@ -32,7 +36,7 @@ Reserve& State() {
 void ReleaseReserveOnFailure() {
   Reserve& reserve = State();
   const char* none = nullptr;
-  reserve.failed_site.compare_exchange_strong(none, reserve.site.load());
+  reserve.failed_site.compare_exchange_strong(none, current_site);
   reserve.ran_out = true;
   std::set_new_handler(nullptr);  // a second failure throws
   std::free(reserve.block.exchange(nullptr));
@@ -58,12 +62,11 @@ void DisarmMemoryReserve() {
   std::free(reserve.block.exchange(nullptr));
 }
 
-// Set for every arc line: relaxed stores, which cost what a plain one does.
-AllocationSite::AllocationSite(const char* failure_message)
-    : outer(State().site.load(std::memory_order_relaxed)) {
-  State().site.store(failure_message, std::memory_order_relaxed);
+// Set for every arc line: plain stores to the thread's own variable.
+AllocationSite::AllocationSite(const char* failure_message) : outer(current_site) {
+  current_site = failure_message;
 }
 
-AllocationSite::~AllocationSite() { State().site.store(outer, std::memory_order_relaxed); }
+AllocationSite::~AllocationSite() { current_site = outer; }
 
 const char* FailedAllocationMessage() { return State().failed_site; }

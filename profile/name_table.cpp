@@ -1,6 +1,7 @@
 #include "name_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "memory_reserve.h"
 
@@ -80,12 +81,14 @@ const std::string kNoName;
 
 // Registers `index` with `name` and `total` unless it is registered
 // already; its slot either way.
-Slot Register(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total) {
+// `Name` is a std::string_view to copy or a std::string to move in.
+template <typename Name>
+Slot Register(NameTable& table, Name&& name, std::int32_t index, std::int64_t total) {
   if (PositionIn(table, index) != kNoPosition) return SlotOf(table, index);
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
   const Slot slot = SlotOf(table, index);
   const auto position = static_cast<std::int32_t>(table.entries.size());
-  table.entries.push_back(NameElement{index, std::string(name), nullptr});
+  table.entries.push_back(NameElement{index, std::string(std::forward<Name>(name)), nullptr});
   NameElement& entry = table.entries.back();
   if (table.entries.size() > 1) table.entries[table.entries.size() - 2].next = &entry;
   slot.position = position;
@@ -101,8 +104,12 @@ NameElement* AddName(NameTable& table, std::string_view name, std::int32_t index
   return &table.entries[static_cast<std::size_t>(Register(table, name, index, total).position)];
 }
 
-void LearnName(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total,
-               TotalSource source) {
+namespace {
+
+// LearnName with the name given as `Name` (see Register).
+template <typename Name>
+void Learn(NameTable& table, Name&& name, std::int32_t index, std::int64_t total,
+           TotalSource source) {
   if (IsDense(table, index)) {
     std::uint8_t& known = table.known[static_cast<std::size_t>(index)];
     // Registered and knowing as much: the common case, one byte read.
@@ -113,11 +120,24 @@ void LearnName(NameTable& table, std::string_view name, std::int32_t index, std:
       return;
     }
   }
-  const Slot slot = Register(table, name, index, source == TotalSource::kUnknown ? 0 : total);
+  const Slot slot =
+      Register(table, std::forward<Name>(name), index, source == TotalSource::kUnknown ? 0 : total);
   if (slot.known < Known(source)) {
     slot.total = total;
     slot.known = Known(source);
   }
+}
+
+}  // namespace
+
+void LearnName(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total,
+               TotalSource source) {
+  Learn(table, name, index, total, source);
+}
+
+void JoinName(NameTable& table, std::int32_t index, std::string& name, std::int64_t total,
+              TotalSource source) {
+  Learn(table, std::move(name), index, total, source);
 }
 
 const NameElement* FindName(const NameTable& table, std::int32_t index) {

@@ -82,6 +82,12 @@ NameElement* AddName(NameTable& table, std::string_view name, std::int32_t index
 void LearnName(NameTable& table, std::string_view name, std::int32_t index, std::int64_t total,
                TotalSource source);
 
+// LearnName for a name the caller gives up: moved into the table when it
+// registers `index`, left alone otherwise. Joins the names of a report read
+// in pieces (piece_names.h).
+void JoinName(NameTable& table, std::int32_t index, std::string& name, std::int64_t total,
+              TotalSource source);
+
 // The entry for `index`, or nullptr. Constant time on average.
 const NameElement* FindName(const NameTable& table, std::int32_t index);
 

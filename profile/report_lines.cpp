@@ -1,6 +1,7 @@
 #include "report_lines.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -183,8 +184,82 @@ bool TakeShortDecimal(Cursor& cursor, double& value, int shift, bool& no_decimal
   return true;
 }
 
-// Takes a decimal field off the cursor into `value`.
-bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
+// gprof prints its times with two places ("%9.2f": "0.00", "901.61") and
+// its percentages with one. Such a value m / 10^places is read with no
+// division where doubles are computed as doubles (not in the x87's wider
+// registers, where it divides as the general reading does): below 16 from a
+// table made at compile time, from 16 on as the whole part plus the
+// fraction's entry. That sum rounds once to the double nearest the value: the
+// entry is within 2^-54 of the fraction r / 10^places, and from 16 on every
+// point where rounding changes lies further from the value than that, unless
+// the fraction is exact in binary (r a multiple of 25 or 5) and so its entry.
+template <std::uint64_t kDivisor>
+struct FractionTable {
+  double value[16 * kDivisor];  // m / kDivisor for m below 16 * kDivisor
+};
+
+template <std::uint64_t kDivisor>
+constexpr FractionTable<kDivisor> MakeFractions() {
+  FractionTable<kDivisor> table{};
+  for (std::uint64_t m = 0; m < 16 * kDivisor; ++m) {
+    table.value[m] = static_cast<double>(m) / static_cast<double>(kDivisor);
+  }
+  return table;
+}
+
+constexpr FractionTable<10> kTenths = MakeFractions<10>();
+constexpr FractionTable<100> kHundredths = MakeFractions<100>();
+
+// m / kDivisor as the double nearest to it (m below 2^53).
+template <std::uint64_t kDivisor>
+double Fraction(const FractionTable<kDivisor>& table, std::uint64_t m) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+  if (m < 16 * kDivisor) return table.value[m];
+  return static_cast<double>(m / kDivisor) + table.value[m % kDivisor];
+#else
+  (void)table;
+  return static_cast<double>(m) / static_cast<double>(kDivisor);
+#endif
+}
+
+// A decimal field of up to eight bytes at the cursor, with eight bytes
+// readable, followed by a blank: gprof's own shapes ("0.00", "12345.67",
+// "95.2"). False for any other field, which the general reading below then
+// takes.
+bool TakeWordDecimal(Cursor& cursor, double& value, int shift) {
+  const char* const begin = cursor.p;
+  const std::uint64_t word = WordAt(begin);
+  const std::uint64_t flags = NonDigits(word);
+  if (flags == 0) return false;
+  const std::size_t whole = FirstFlagged(flags);
+  if (begin[whole] != '.') return false;
+  // With the point read as a '0' (so that it passes on no borrow), the
+  // word's next non-digit ends the fraction.
+  const std::uint64_t point = std::uint64_t{'.' ^ '0'} << (8 * whole);
+  const std::uint64_t end_flags = NonDigits(word ^ point);
+  // The field's end: in the word, or the byte after it ("12345.67 ").
+  const std::size_t stop = end_flags != 0 ? FirstFlagged(end_flags) : 8;
+  if (stop == 8 && cursor.end - begin == 8) return false;
+  const std::size_t places = stop - whole - 1;
+  if (stop < 2 || !IsBlank(begin[stop])) return false;
+  // The digits without the point, whole part first: the mantissa at once.
+  const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+  const std::uint64_t digits = (word & below) | ((word >> 8) & ~below);
+  const std::uint64_t mantissa = DigitsValue(digits, stop - 1);
+  if (shift == 0 && places == 2) {
+    value = Fraction(kHundredths, mantissa);
+  } else if (shift == 0 && places == 1) {
+    value = Fraction(kTenths, mantissa);
+  } else {
+    value = ScaledDecimal(static_cast<double>(mantissa), shift - static_cast<int>(places));
+  }
+  cursor.p = begin + stop;
+  return true;
+}
+
+// Takes a decimal field of any shape off the cursor into `value`. Kept out
+// of line, so that the path of gprof's own shape stays short.
+[[gnu::noinline]] bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
   const char* const begin = cursor.p;
   if (kWordDigits && cursor.end - begin >= 16) {
     bool no_decimal = false;
@@ -215,6 +290,9 @@ bool TakeDecimal(Cursor& cursor, double& value, int shift = 0) {
 // The same after the blanks before the field.
 bool TakeNextDecimal(Cursor& cursor, double& value, int shift = 0) {
   SkipBlanks(cursor);
+  if (kWordDigits && cursor.end - cursor.p >= 8 && TakeWordDecimal(cursor, value, shift)) {
+    return true;
+  }
   return TakeDecimal(cursor, value, shift);
 }
 
@@ -273,6 +351,18 @@ const char* ReadCount(const char* p, const char* end, std::int64_t& value) {
       const std::size_t count = FirstFlagged(flags);
       value = count ? static_cast<std::int64_t>(DigitsValue(word, count)) : 0;
       return p + count;
+    }
+    // Eight to fifteen digits (a long run's calls, "1682594083"): two words,
+    // far below kMaxCount.
+    if (end - p >= 16) {
+      const std::uint64_t next = WordAt(p + 8);
+      const std::uint64_t next_flags = NonDigits(next);
+      if (next_flags != 0) {
+        const std::size_t count = FirstFlagged(next_flags);
+        value = static_cast<std::int64_t>(DigitsValue(word, 8) * kIntegerPowersOfTen[count] +
+                                          (count ? DigitsValue(next, count) : 0));
+        return p + 8 + count;
+      }
     }
   }
   std::int64_t result = 0;

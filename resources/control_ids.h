@@ -8,10 +8,13 @@
 #define IDC_EXIT 2        /* IDCANCEL: Escape and the close box act as Exit */
 #define IDC_FUNCTIONS 110 /* list box: the functions of the report */
 #define IDC_FUNCTIONS_GROUP 111
-#define IDC_CHILDREN 120 /* list box: callees of the chosen function */
+#define IDC_FUNCTIONS_HEADER 112 /* header over IDC_FUNCTIONS, made at run time */
+#define IDC_CHILDREN 120         /* list box: callees of the chosen function */
 #define IDC_CHILDREN_GROUP 121
-#define IDC_PARENTS 130 /* list box: callers of the chosen function */
+#define IDC_CHILDREN_HEADER 122 /* header over IDC_CHILDREN, made at run time */
+#define IDC_PARENTS 130         /* list box: callers of the chosen function */
 #define IDC_PARENTS_GROUP 131
+#define IDC_PARENTS_HEADER 132 /* header over IDC_PARENTS, made at run time */
 #define IDC_FUNCTION_PANEL 201 /* group box around IDC_FUNCTION_TEXT */
 #define IDC_ARC_PANEL 202      /* group box around IDC_ARC_TEXT */
 #define IDC_FUNCTION_TEXT 301
@@ -26,5 +29,15 @@
 #define IDC_FIND_STATUS 504 /* how many match */
 #define IDC_FIND_CHOOSE 1   /* IDOK: Enter chooses */
 #define IDC_FIND_CANCEL 2   /* IDCANCEL: Escape closes the box */
+
+/* The right-click menu of the three lists (list_menu.h). The call-tree
+   commands are the ones that Ctrl+D and Ctrl+U send. */
+#define IDM_FOLLOW 601
+#define IDM_CALL_TREE_FROM 602
+#define IDM_CALLERS_OF 603
+#define IDM_COPY_NAME 604
+#define IDM_FIND 605
+#define IDM_SHORT_NAMES 606
+#define IDM_KEYS 607
 
 #endif

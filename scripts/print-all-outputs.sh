@@ -1,7 +1,7 @@
 #!/bin/bash
 # print-all-outputs.sh BUILD_DIR OUT_DIR [DIR...]: writes what calltree-print of
-# BUILD_DIR prints (text, --json, the sorted text, callgrind, dot, the exit
-# status and the diagnostics) for every report of the repository and for
+# BUILD_DIR prints (text, --json, the sorted text, the table, callgrind, dot,
+# the exit status and the diagnostics) for every report of the repository and for
 # generated ones, and for every file in each DIR (a fuzzer's corpus, say),
 # one file per report and mode under OUT_DIR. Run it before and after a change to
 # the reader or the writers and compare the two directories with diff -r:
@@ -41,12 +41,13 @@ for report in "${reports[@]}"; do
   name="${name#"$out"/}"
   name="${name#/}"
   key="$(tr '/' '_' <<<"$name")"
-  for mode in text json sort-calls sort-name callgrind dot; do
+  for mode in text json sort-calls sort-name table callgrind dot; do
     case "$mode" in
       text) args=() ;;
       json) args=(--json) ;;
       sort-calls) args=(--sort calls) ;;
       sort-name) args=(--sort name --top 50) ;;
+      table) args=(--format table --sort self) ;;
       callgrind) args=(--format callgrind) ;;
       dot) args=(--format dot --node-threshold 0 --edge-threshold 0) ;;
     esac

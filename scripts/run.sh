@@ -54,14 +54,14 @@ browser_pid=$!
 # The browser, or the box that says why the report could not be shown
 # (captioned "Error"), which comes before the browser.
 screenshot="$root/build-win32/run.png"
-if window="$(timeout 60 xdotool search --sync --onlyvisible --name '^(Function Call Tree|Error)$')"; then
+if window="$(timeout 60 xdotool search --sync --onlyvisible --name '^(Function Call Tree( - .*)?|Error)$')"; then
   sleep 1
   import -window root "$screenshot"
   if [ "$(xdotool getwindowname "${window%%$'\n'*}")" = Error ]; then
     echo "calltree.exe could not show $report: its message box is in the screenshot, $screenshot"
     # Enter closes the box; the browser then opens empty.
     xdotool key Return
-    timeout 30 xdotool search --sync --onlyvisible --name '^Function Call Tree$' >/dev/null || true
+    timeout 30 xdotool search --sync --onlyvisible --name '^Function Call Tree( - .*)?$' >/dev/null || true
     sleep 1
   else
     echo "calltree.exe opened $report on a virtual display; screenshot: $screenshot"

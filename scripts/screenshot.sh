@@ -44,7 +44,7 @@ if ! calltree_wait_for_ready "$work/pose.txt" "$driver" 600; then
 fi
 # Wine draws the frame and caption itself (no window manager), so the X
 # window of the dialog is the whole dialog.
-window="$(xwininfo -root -tree | awk '/"Function Call Tree"/ { print $1; exit }')"
+window="$(xwininfo -root -tree | awk '/"Function Call Tree( - [^"]*)?"/ { print $1; exit }')"
 mkdir -p "$(dirname "$output")"
 import -window "$window" "$output"
 touch "$work/taken"

@@ -23,7 +23,13 @@ packages=(
   # The exports' real clients: callgrind_annotate (valgrind) and Graphviz's dot;
   # dpkg-dev for the Debian package's dependencies, unzip to look into the zip
   valgrind graphviz dpkg-dev unzip xz-utils
+  # The estimated trees' clients: the flame graph and speedscope in headless
+  # Chromium
+  chromium
 )
+# npm, to install speedscope into the build tree, unless Node.js brought its
+# own (Debian's nodejs comes without it; a Node.js from elsewhere may hold it).
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -51,4 +57,15 @@ fi
 # The Wine prefix of the win32 build tree (as the user who runs the tests:
 # Wine refuses a prefix that belongs to someone else).
 "$root/cmake/wine-prefix.sh" "$root/build-win32/wineprefix"
+# speedscope, the flame graph viewer the folded stacks are tested in, at a
+# pinned version into the native build tree (not system-wide), as the user
+# who runs the tests. Only when it is not there at that version.
+speedscope_version=1.25.0
+clients="$root/build-native/clients"
+if ! grep -qs "\"version\": \"$speedscope_version\"" \
+  "$clients/node_modules/speedscope/package.json"; then
+  mkdir -p "$clients"
+  npm install --prefix "$clients" --no-audit --no-fund --loglevel=error \
+    "speedscope@$speedscope_version"
+fi
 echo "Set-up done."

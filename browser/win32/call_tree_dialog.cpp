@@ -8,10 +8,14 @@
 
 #include "browser.h"
 #include "browser_window_win32.h"
+#include "control_ids.h"
 #include "dialog_layout_win32.h"
 #include "list_drawing_win32.h"
 #include "list_events.h"
+#include "list_headers_win32.h"
+#include "list_keys.h"
 #include "list_keys_win32.h"
+#include "list_menu_win32.h"
 #include "load_worker_win32.h"
 #include "tooltips_win32.h"
 
@@ -31,6 +35,7 @@ CommandKind KindOf(WORD control_id, WORD notification) {
 bool OnInitDialog(HWND dialog, BrowserWindow& window) {
   AttachBrowserWindow(dialog, window);
   ShowPanelAmpersands(dialog);
+  AddListHeaders(dialog);
   PrepareResizing(dialog);
   PrepareListKeys(dialog);
   AddTooltips(dialog);
@@ -70,12 +75,22 @@ INT_PTR HandleDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
                  ? TRUE
                  : FALSE;
     case WM_NOTIFY:
-      return window && AnswerTooltipText(*window, reinterpret_cast<NMHDR*>(lparam)) ? TRUE : FALSE;
+      return window && (AnswerTooltipText(*window, reinterpret_cast<NMHDR*>(lparam)) ||
+                        AnswerListHeaderNotification(*window, reinterpret_cast<NMHDR*>(lparam)))
+                 ? TRUE
+                 : FALSE;
     case WM_NOTIFYFORMAT:
       // The tooltip asks which form of its notifications the dialog
       // takes: the wide one (TTN_GETDISPINFOW), for names outside the
       // ANSI code page.
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, NFR_UNICODE);
+      return TRUE;
+    case WM_CONTEXTMENU:
+      if (window) ShowListMenu(*window, reinterpret_cast<HWND>(wparam), lparam);
+      return TRUE;
+    case WM_HELP:
+      // F1 where the lists do not take it themselves (on a button).
+      if (window) OnListKey(window->browser, IDC_FUNCTIONS, ListKey::kKeys);
       return TRUE;
     case kRefillMessage: return window && RefillLists(window->browser) ? TRUE : FALSE;
     case WM_TIMER:

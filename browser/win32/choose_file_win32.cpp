@@ -1,3 +1,5 @@
+#include "choose_file_win32.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commdlg.h>

@@ -6,6 +6,7 @@
 #include "control_ids.h"
 #include "list_drawing_win32.h"
 #include "list_events.h"
+#include "list_headers_win32.h"
 #include "tooltips_win32.h"
 
 namespace {
@@ -33,6 +34,10 @@ OpeningMeasures MeasureOpening(const BrowserWindow& window, HWND dialog, SIZE si
   const ListTextMeasures texts = MeasureListTexts(window.browser, functions, IDC_FUNCTIONS);
   measures.char_width = texts.char_width;
   measures.figures_width = texts.figures_width;
+  // Compared from the start (--base), the window opens wider by the change
+  // columns, so the names keep their room beside them.
+  if (!window.browser.when_shown.base.empty())
+    measures.figures_width += ChangeColumnsWidth(functions);
   // The list is still empty, so its scroll bar may not show yet; it will
   // once the report is in.
   RECT outside;
@@ -67,6 +72,7 @@ void PrepareResizing(HWND dialog) {
   controls->layout = TemplateLayout{client.right, client.bottom, {}};
   // EnumChildWindows reaches grandchildren too; the browser's controls have none.
   EnumChildWindows(dialog, NoteControl, reinterpret_cast<LPARAM>(&controls->layout));
+  controls->layout.header_height = ListHeaderHeight(dialog);
 
   // The template keeps its fixed frame, so the dialog's look in a resource
   // editor stays the same; the resizing frame is added here.
@@ -108,6 +114,7 @@ void LayOutControls(HWND dialog, int width, int height) {
   }
   if (moves) EndDeferWindowPos(moves);
   MovePanelTooltips(dialog);
+  ShowListHeaders(*window);
   OnDialogResized(window->browser);
   // Group boxes leave their old frames behind, and the lists' figures stand
   // at the right edge, so everything is drawn anew.

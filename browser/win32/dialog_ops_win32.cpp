@@ -3,13 +3,24 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "call_tree_view_win32.h"
+#include "choose_file_win32.h"
 #include "control_ids.h"
 #include "dialog_messages_win32.h"
+#include "find_dialog_win32.h"
+#include "list_headers_win32.h"
 #include "load_worker_win32.h"
+#include "navigation_ops_win32.h"
+#include "show_message_win32.h"
+#include "text_fits_win32.h"
+#include "times_view_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -17,6 +28,9 @@ namespace {
 // Room reserved per item by LB_INITSTORAGE; longer texts only cost the list
 // box a reallocation.
 constexpr int kBytesPerItem = 32;
+
+// The size of a block of item texts; a longer text has a block of its own.
+constexpr std::size_t kTextBlock = std::size_t{1} << 20;
 
 void Reserve(std::vector<OwnerListItem>& items, std::size_t count) {
   try {
@@ -77,6 +91,21 @@ const Win32DialogPort::OwnerList* Win32DialogPort::OwnerListOf(HWND list) const 
   return nullptr;
 }
 
+const char* Win32DialogPort::KeepText(OwnerList& owned, const char* text) {
+  const std::size_t size = std::strlen(text) + 1;
+  if (owned.texts_room - owned.texts_used < size) {
+    const std::size_t room = std::max(size, kTextBlock);
+    owned.texts.reserve(owned.texts.size() + 1);
+    owned.texts.push_back(std::make_unique<char[]>(room));
+    owned.texts_used = 0;
+    owned.texts_room = room;
+  }
+  char* kept = owned.texts.back().get() + owned.texts_used;
+  std::memcpy(kept, text, size);
+  owned.texts_used += size;
+  return kept;
+}
+
 const OwnerListItem* Win32DialogPort::ListItemAt(HWND list, int position) const {
   const OwnerList* owned = OwnerListOf(list);
   if (!owned || position < 0 || static_cast<std::size_t>(position) >= owned->items.size()) {
@@ -90,6 +119,8 @@ void Win32DialogPort::EmptyList(int list_id) {
     // The memory of a million items goes back at once; inside a bulk
     // change, room for the items announced is taken again.
     std::vector<OwnerListItem>().swap(owned->items);
+    owned->texts.clear();
+    owned->texts_used = owned->texts_room = 0;
     if (owned->updating) Reserve(owned->items, owned->expected);
   }
   // One message empties the list in linear time; deleting item 0 until none
@@ -128,15 +159,15 @@ void Win32DialogPort::EndListUpdate(int list_id) {
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
+  // The calls column is as wide as the new items' widest text.
+  if (owner_) ShowListHeader(*owner_, list_id);
 }
 
 bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue value) {
   HWND list = Control(list_id);
   if (OwnerList* owned = OwnerListOf(list_id)) {
-    // The text is the report's own, which outlives the items: a refill
-    // replaces them before the report goes.
     try {
-      owned->items.push_back({text, value});
+      owned->items.push_back({KeepText(*owned, text), value});
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -241,6 +272,8 @@ void Win32DialogPort::RedrawListFigures() {
   for (const int list_id : {IDC_FUNCTIONS, IDC_CHILDREN, IDC_PARENTS}) {
     InvalidateRect(Control(list_id), nullptr, TRUE);
   }
+  if (owner_) ShowListHeaders(*owner_);
+  win32::RedrawTimesView(window_);
 }
 
 void Win32DialogPort::SelectListItem(int list_id, int position) {
@@ -284,3 +317,11 @@ void Win32DialogPort::ShowTimesView() {
 }
 
 void Win32DialogPort::RefillTimesView() { win32::RefillTimesView(window_); }
+
+void Win32DialogPort::ShowCallTreeView(CallTreeView&& view) {
+  if (owner_) win32::ShowCallTreeView(*owner_, std::move(view));
+}
+
+void Win32DialogPort::CloseCallTreeView() {
+  if (window_) win32::CloseCallTreeView(window_);
+}

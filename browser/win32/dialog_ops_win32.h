@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct BrowserWindow;  // browser_window_win32.h
 // An item of one of the browser dialog's three lists, as the port keeps it:
 // the lists hold no data of their own (LBS_NODATA), only their item count.
 struct OwnerListItem {
-  const char* text;  // the name shown, UTF-8, held by the report on show
+  const char* text;  // the name shown, UTF-8, in the port's copy
   ItemValue value;   // what the item carries
 };
 
@@ -68,6 +69,8 @@ class Win32DialogPort final : public DialogPort {
   void WaitForLoad(LoadJob& job) override;
   void ShowTimesView() override;
   void RefillTimesView() override;
+  void ShowCallTreeView(CallTreeView&& view) override;
+  void CloseCallTreeView() override;
   void RedrawListFigures() override;
 
  private:
@@ -81,6 +84,12 @@ class Win32DialogPort final : public DialogPort {
   // change is open (its count is given to the list box at its end).
   struct OwnerList {
     std::vector<OwnerListItem> items;
+    // Copies of the items' texts, one after another in large blocks: the
+    // callers' texts may be temporaries, and one block per megabyte costs
+    // no heap block per item.
+    std::vector<std::unique_ptr<char[]>> texts;
+    std::size_t texts_used = 0;  // bytes taken in the last block
+    std::size_t texts_room = 0;  // its size
     bool updating = false;
     std::size_t expected = 0;  // items the open bulk change announced
   };
@@ -90,23 +99,10 @@ class Win32DialogPort final : public DialogPort {
   // The owner data of list `list_id`, or nullptr for a list that keeps its
   // own items (the find box's).
   OwnerList* OwnerListOf(int list_id);
+  // A copy of `text` among the texts of `owned`; throws std::bad_alloc.
+  static const char* KeepText(OwnerList& owned, const char* text);
   const OwnerList* OwnerListOf(HWND list) const;
 };
 
 // Whether `control` is a group box (a "Button" of style BS_GROUPBOX).
 bool IsGroupBox(HWND control);
-
-// The operations that the other files of this folder implement, for the port.
-namespace win32 {
-void SelectListItem(HWND list, int position);  // navigation_ops_win32.cpp
-void ClearListSelection(HWND list);
-void RingBell();
-void CopyToClipboard(HWND owner, const std::string& text);
-FileChoice ChooseFile(HWND owner, const char* title, std::string& path);  // choose_file_win32.cpp
-int RunFindBox(BrowserWindow& owner);                                     // find_dialog_win32.cpp
-void ShowMessage(HWND owner, const char* caption, const char* text);      // show_message_win32.cpp
-bool AskYesNo(HWND owner, const char* caption, const char* text);
-bool TextFits(HWND dialog, int control_id, const char* text);  // text_fits_win32.cpp
-void ShowTimesView(BrowserWindow& owner);                      // times_view_win32.cpp
-void RefillTimesView(HWND dialog);
-}  // namespace win32

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "dialog_ops_win32.h"
+#include "list_figures.h"
 
 struct Browser;  // browser_state.h
 
@@ -29,3 +30,20 @@ struct ListTextMeasures {
   int figures_width = 0;
 };
 ListTextMeasures MeasureListTexts(const Browser& browser, HWND list, int list_id);
+
+// The width Functions' two change columns take with their gaps in the font
+// of `list` while compared.
+int ChangeColumnsWidth(HWND list);
+
+// Where the figure columns of list `list_id` stand in the client area of
+// `list` as its items draw them (at their sample widths, each right-aligned
+// in its cell): the first `shown` columns fit beside the name, cell i from
+// left[i] to right[i]; `gap` lies between two cells and before the first.
+struct FigureCells {
+  int shown = 0;
+  int left[kMaxFigureColumns] = {};
+  int right[kMaxFigureColumns] = {};
+  int gap = 0;
+  int name_left = 0;  // where the name starts
+};
+FigureCells MeasureFigureCells(const Browser& browser, HWND list, int list_id);

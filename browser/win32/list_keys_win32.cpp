@@ -38,6 +38,14 @@ bool KeyOf(UINT message, WPARAM key, ListKey& found) {
       found = ListKey::kTimes;
     else if (key == 'B' && ControlDown())
       found = ListKey::kBase;
+    else if (key == 'D' && ControlDown())
+      found = ListKey::kTree;
+    else if (key == 'U' && ControlDown())
+      found = ListKey::kCallers;
+    else if (key == 'N' && ControlDown())
+      found = ListKey::kShortNames;
+    else if (key == VK_F1)
+      found = ListKey::kKeys;
     else
       return false;
     return true;
@@ -122,6 +130,10 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
       }
       break;
     }
+    case WM_HELP:
+      // F1 has been answered as a key (kKeys); the help request that Wine
+      // makes of it as well would open a second box.
+      return TRUE;
     case WM_CHAR:
       // The list box's own type-ahead knows only the first letter; control
       // characters (Enter, Backspace, Ctrl+C, Ctrl+F, Ctrl+T, Ctrl+B) have been

@@ -1,4 +1,6 @@
 // The navigation operations of the browser logic over Win32.
+#include "navigation_ops_win32.h"
+
 #include "dialog_ops_win32.h"
 
 #include <windows.h>

@@ -1,6 +1,8 @@
 // Message boxes, owned by the browser dialog while it is up (its port's
 // window) and by no window before it opens. Under Wine a box without an
 // owner does not take the keyboard: Enter would go to the dialog behind it.
+#include "show_message_win32.h"
+
 #include <windows.h>
 
 #include "dialog_ops_win32.h"

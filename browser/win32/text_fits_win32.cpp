@@ -1,5 +1,7 @@
 // Whether a text shows whole in a static text or a group box of the dialog,
 // measured in the control's font as the control draws it.
+#include "text_fits_win32.h"
+
 #include <windows.h>
 
 #include <string>

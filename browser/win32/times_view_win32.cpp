@@ -2,6 +2,8 @@
 // browser, filled by a virtual list view (LVS_OWNERDATA) that asks for each
 // cell as it draws it, so a million functions cost no item each. The rows,
 // their order and the texts come from times_view.h.
+#include "times_view_win32.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -14,6 +16,7 @@
 
 #include "browser_window_win32.h"
 #include "dialog_ops_win32.h"
+#include "navigation_ops_win32.h"
 #include "times_view.h"
 #include "unicode_names.h"
 
@@ -22,6 +25,13 @@ namespace {
 constexpr const wchar_t* kTimesClass = L"CalltreeFunctionsByTime";
 constexpr const wchar_t* kTimesTitle = L"Functions by time";
 constexpr int kListId = 100;
+constexpr int kFilterLabelId = 101;
+constexpr int kFilterId = 102;
+constexpr int kWholeCyclesId = 103;
+constexpr const wchar_t* kFilterLabel = L"&Filter:";
+constexpr const wchar_t* kWholeCyclesLabel = L"&Whole cycles";
+// The Name column never narrows below this when the window does.
+constexpr int kNarrowestName = 120;
 // Column widths in pixels by TimesColumn, and the window's first size.
 constexpr int kColumnWidths[kTimesColumnCount] = {70, 70, 60, 100, 420, 80, 80};
 constexpr int kWindowWidth = 760;
@@ -29,10 +39,13 @@ constexpr int kWindowHeight = 480;
 
 // What the window keeps, in its user data from WM_CREATE to WM_NCDESTROY.
 struct TimesWindow {
-  HWND dialog = nullptr;       // the browser dialog that owns the view
-  Browser* browser = nullptr;  // that dialog's browser, whose Functions the view shows
-  HWND list = nullptr;         // the list view
-  TimesView view;              // its rows and their order
+  HWND dialog = nullptr;        // the browser dialog that owns the view
+  Browser* browser = nullptr;   // that dialog's browser, whose Functions the view shows
+  HWND list = nullptr;          // the list view
+  HWND label = nullptr;         // "Filter:" before the filter box
+  HWND filter = nullptr;        // the filter box: part of a name
+  HWND whole_cycles = nullptr;  // the "Whole cycles" check box
+  TimesView view;               // its rows and their order
   // The column of each list view column. A report view draws its column 0
   // on the left whatever format it is given, so the names are column 0,
   // shown last (LVM_SETCOLUMNORDERARRAY), and the figures the columns after
@@ -55,24 +68,58 @@ TimesWindow* RecordOf(HWND window) {
   return reinterpret_cast<TimesWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+void FitNameColumn(const TimesWindow& record);
+void SubclassFilterBox(HWND box);
+
 int SelectedRow(HWND list) {
   return static_cast<int>(
       SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-void SelectRow(HWND list, int row) {
+// Makes `row` the one selected row (none for -1), scrolled into view unless
+// `scroll` is false.
+void SelectRow(HWND list, int row, bool scroll = true) {
   LVITEMW item = {};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  // Only the row selected is cleared: for row -1, "every row", Wine's list
-  // view visits each of a million rows (most of a second).
+  // Only the row selected is cleared, unless Ctrl+A selected more: for row
+  // -1, "every row", Wine's list view visits each of a million rows (most
+  // of a second).
   const int old = SelectedRow(list);
-  if (old >= 0 && old != row) {
+  if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 1) {
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  } else if (old >= 0 && old != row) {
     SendMessageW(list, LVM_SETITEMSTATE, old, reinterpret_cast<LPARAM>(&item));
   }
   if (row < 0) return;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  if (scroll) SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+// The rows selected, top to bottom: every row after Ctrl+A without asking
+// for each of a million.
+std::vector<int> SelectedRows(HWND list) {
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const auto selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
+  std::vector<int> rows;
+  if (selected == count) {
+    rows.resize(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) rows[static_cast<std::size_t>(row)] = row;
+    return rows;
+  }
+  for (int row = -1; (row = static_cast<int>(SendMessageW(
+                          list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0;) {
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Ctrl+A: every row selected.
+void SelectAllRows(HWND list) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED;
+  item.state = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
 }
 
 // The sort arrow on the sorted column's header, none on the others.
@@ -128,6 +175,7 @@ void RefillTimesWindow(TimesWindow& record) {
   SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
   SelectRow(record.list, record.view.rows.empty() ? -1 : 0);
   ShowSortArrow(record);
+  FitNameColumn(record);
   InvalidateRect(record.list, nullptr, TRUE);
 }
 
@@ -138,16 +186,30 @@ bool Create(HWND window, const CREATESTRUCTW& creation) {
   auto& owner = *static_cast<BrowserWindow*>(creation.lpCreateParams);
   record->dialog = owner.port.window();
   record->browser = &owner.browser;
-  record->list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
-                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                 0, 0, creation.cx, creation.cy, window,
-                                 reinterpret_cast<HMENU>(kListId), creation.hInstance, nullptr);
+  record->list = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0,
+      creation.cx, creation.cy, window, reinterpret_cast<HMENU>(kListId), creation.hInstance,
+      nullptr);
   if (!record->list) return false;
   SendMessageW(record->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                LVS_EX_FULLROWSELECT);
+  record->label =
+      CreateWindowExW(0, L"STATIC", kFilterLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0,
+                      window, reinterpret_cast<HMENU>(kFilterLabelId), creation.hInstance, nullptr);
+  record->filter = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
+      0, window, reinterpret_cast<HMENU>(kFilterId), creation.hInstance, nullptr);
+  record->whole_cycles = CreateWindowExW(
+      0, L"BUTTON", kWholeCyclesLabel, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0,
+      0, 0, window, reinterpret_cast<HMENU>(kWholeCyclesId), creation.hInstance, nullptr);
+  if (!record->label || !record->filter || !record->whole_cycles) return false;
   // The browser's own font, so the view reads like the lists beside it.
-  SendMessageW(record->list, WM_SETFONT, SendMessageW(record->dialog, WM_GETFONT, 0, 0), FALSE);
+  const WPARAM font = SendMessageW(record->dialog, WM_GETFONT, 0, 0);
+  for (HWND control : {record->list, record->label, record->filter, record->whole_cycles}) {
+    SendMessageW(control, WM_SETFONT, font, FALSE);
+  }
+  SubclassFilterBox(record->filter);
   RefillTimesWindow(*record);
   return true;
 }
@@ -183,9 +245,100 @@ void SortBy(TimesWindow& record, int index) {
   if (!column) return;
   const int row =
       OnTimesHeaderClick(*record.browser, record.view, *column, SelectedRow(record.list));
-  SelectRow(record.list, row);
+  // The selection stays with its function, and the list shows its first row,
+  // what the new order puts on top.
+  SelectRow(record.list, row, false);
+  SendMessageW(record.list, LVM_ENSUREVISIBLE, 0, FALSE);
   ShowSortArrow(record);
   InvalidateRect(record.list, nullptr, TRUE);
+}
+
+// The list view's columns other than Name keep their widths; Name takes
+// what the window gains (or loses, down to kNarrowestName).
+void FitNameColumn(const TimesWindow& record) {
+  RECT inside = {};
+  GetClientRect(record.list, &inside);
+  int others = 0;
+  for (int index = 1; index < static_cast<int>(record.columns.size()); ++index) {
+    others += static_cast<int>(SendMessageW(record.list, LVM_GETCOLUMNWIDTH, index, 0));
+  }
+  const int width = std::max(kNarrowestName, static_cast<int>(inside.right) - others);
+  SendMessageW(record.list, LVM_SETCOLUMNWIDTH, 0, width);
+}
+
+// The filter's row along the top (its label, the box, the check box), the
+// list below it taking the rest.
+void LayOut(const TimesWindow& record, int width, int height) {
+  HDC dc = GetDC(record.filter);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(record.filter, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  SIZE label = {};
+  GetTextExtentPoint32W(dc, L"Filter:", 7, &label);
+  SIZE cycles = {};
+  GetTextExtentPoint32W(dc, L"Whole cycles", 12, &cycles);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(record.filter, dc);
+  const int gap = 6;
+  const int row = static_cast<int>(metrics.tmHeight) + 8;
+  const int check_width = static_cast<int>(cycles.cx) + GetSystemMetrics(SM_CXMENUCHECK) + 12;
+  const int box_left = gap + static_cast<int>(label.cx) + gap;
+  const int box_right = std::max(box_left + 40, width - gap - check_width - gap);
+  MoveWindow(record.label, gap, gap + 3, static_cast<int>(label.cx) + 2, row - 6, TRUE);
+  MoveWindow(record.filter, box_left, gap, box_right - box_left, row, TRUE);
+  MoveWindow(record.whole_cycles, box_right + gap, gap, check_width, row, TRUE);
+  const int top = row + 2 * gap;
+  MoveWindow(record.list, 0, top, width, std::max(0, height - top), TRUE);
+  FitNameColumn(record);
+}
+
+// The filter box or the check box changed: the rows they keep, the
+// selection staying with its function where it is kept, else on the first.
+void ApplyFilter(TimesWindow& record) {
+  std::vector<wchar_t> typed(static_cast<std::size_t>(GetWindowTextLengthW(record.filter)) + 1);
+  GetWindowTextW(record.filter, typed.data(), static_cast<int>(typed.size()));
+  const bool whole_cycles = SendMessageW(record.whole_cycles, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const int row = SetTimesFilter(*record.browser, record.view, Utf8FromWide(typed.data()),
+                                 whole_cycles, SelectedRow(record.list));
+  SelectRow(record.list, -1);
+  SendMessageW(record.list, LVM_SETITEMCOUNT, record.view.rows.size(), 0);
+  SelectRow(record.list, row >= 0 ? row : record.view.rows.empty() ? -1 : 0);
+  InvalidateRect(record.list, nullptr, TRUE);
+}
+
+// Ctrl+C: the selected rows as tab-separated text, with a header line.
+void CopyRows(const TimesWindow& record) {
+  win32::CopyToClipboard(record.dialog,
+                         TimesCopyText(*record.browser, record.view, SelectedRows(record.list)));
+}
+
+// The filter box's keys: no dialog manager moves the focus in this window,
+// so Tab, Enter and the Down arrow go on to the list, and Escape closes the
+// view as in the list. Its own procedure is kept in its user data.
+LRESULT CALLBACK FilterBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(box, GWLP_USERDATA));
+  HWND window = GetParent(box);
+  if (message == WM_KEYDOWN && (wparam == VK_TAB || wparam == VK_RETURN || wparam == VK_DOWN)) {
+    if (TimesWindow* record = RecordOf(window)) SetFocus(record->list);
+    return 0;
+  }
+  if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  // The characters of those keys would only ring the bell.
+  if (message == WM_CHAR && (wparam == L'\t' || wparam == L'\r' || wparam == 0x1B)) return 0;
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+  }
+  return CallWindowProcW(own, box, message, wparam, lparam);
+}
+
+void SubclassFilterBox(HWND box) {
+  const LONG_PTR own =
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FilterBoxProc));
+  SetWindowLongPtrW(box, GWLP_USERDATA, own);
 }
 
 // The modal loop of the browser calls IsDialogMessage for its own dialog
@@ -203,7 +356,11 @@ LRESULT AnswerList(HWND window, TimesWindow& record, NMHDR& header) {
     }
     case LVN_KEYDOWN: {
       const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+      const bool control = GetKeyState(VK_CONTROL) < 0;
       if (key == VK_RETURN) ChooseTimesRow(*record.browser, record.view, SelectedRow(record.list));
+      if (key == 'A' && control) SelectAllRows(record.list);
+      if (key == 'C' && control) CopyRows(record);
+      if (key == VK_TAB) SetFocus(record.filter);
       // Closed once the list view is out of its key handler.
       if (key == VK_ESCAPE) PostMessageW(window, WM_CLOSE, 0, 0);
       return 0;
@@ -217,8 +374,13 @@ LRESULT HandleTimesMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   switch (message) {
     case WM_CREATE: return Create(window, *reinterpret_cast<CREATESTRUCTW*>(lparam)) ? 0 : -1;
     case WM_SIZE:
-      if (record && record->list)
-        MoveWindow(record->list, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      if (record && record->list) LayOut(*record, LOWORD(lparam), HIWORD(lparam));
+      return 0;
+    case WM_COMMAND:
+      if (record && ((LOWORD(wparam) == kFilterId && HIWORD(wparam) == EN_CHANGE) ||
+                     (LOWORD(wparam) == kWholeCyclesId && HIWORD(wparam) == BN_CLICKED))) {
+        ApplyFilter(*record);
+      }
       return 0;
     case WM_SETFOCUS:
       if (record && record->list) SetFocus(record->list);
@@ -308,15 +470,33 @@ void ShowTimesView(BrowserWindow& owner) {
     return;
   }
   // Owned by the browser: it stays above it, goes with it and ends with it.
-  HWND window = CreateWindowExW(0, kTimesClass, kTimesTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, kWindowWidth, kWindowHeight, browser, nullptr,
-                                instance, &owner);
+  // Beside the browser, on its monitor, rather than where the system puts
+  // new windows (the screen's top left corner under Wine).
+  RECT frame = {};
+  GetWindowRect(browser, &frame);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(browser, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const TimesRect placed = TimesViewPlacement({frame.left, frame.top, frame.right, frame.bottom},
+                                              {work.left, work.top, work.right, work.bottom},
+                                              kWindowWidth, kWindowHeight);
+  HWND window = CreateWindowExW(0, kTimesClass, kTimesTitle, WS_OVERLAPPEDWINDOW, placed.left,
+                                placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                                browser, nullptr, instance, &owner);
   if (!window) {
     RingBell();
     return;
   }
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
+}
+
+void RedrawTimesView(HWND dialog) {
+  HWND window = FindTimesWindow(dialog);
+  if (TimesWindow* record = window ? RecordOf(window) : nullptr) {
+    InvalidateRect(record->list, nullptr, TRUE);
+  }
 }
 
 void RefillTimesView(HWND dialog) {

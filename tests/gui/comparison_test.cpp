@@ -103,7 +103,7 @@ TEST(Comparison, StartsFromTheCommandLineShowsTheChangesAndCtrlBEndsAndStartsIt)
   // Ctrl+B in Functions ends the comparison, and the view's changes go.
   ASSERT_TRUE(gui::FocusControl(browser, IDC_FUNCTIONS));
   gui::PressKey(browser, 'B', {VK_CONTROL});
-  EXPECT_TRUE(ShowsCaption(browser, kPlainCaption));
+  EXPECT_TRUE(ShowsCaption(browser, std::string(kPlainCaption) + " - loop-new.txt"));
   EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 5; }, 5000));
 
   // Ctrl+B again asks for a base report and compares against it.
@@ -114,6 +114,61 @@ TEST(Comparison, StartsFromTheCommandLineShowsTheChangesAndCtrlBEndsAndStartsIt)
   ASSERT_TRUE(gui::ChooseInOpenDialog(open, DiffFixture("loop-base.txt")));
   EXPECT_TRUE(ShowsCaption(browser, kComparedCaption));
   EXPECT_TRUE(gui::WaitUntil([&] { return ColumnCount(list) == 7; }, 5000));
+
+  gui::Click(browser, IDC_EXIT);
+  EXPECT_TRUE(EndsWithStatus0(started.app));
+}
+
+}  // namespace
+
+namespace {
+
+// rename-base.txt and rename-new.txt: compute_sum, called by summarise, is
+// called sum_values in the new report. Compared, Functions lists
+// compute_sum after the new report's functions, and summarise's children
+// the gone arc to it, each marked in its tooltip; the headers name the
+// change columns first.
+TEST(Comparison, ListsGoneFunctionsAndArcsAfterTheReportsOwn) {
+  StartedCalltree started;
+  ASSERT_TRUE(StartCalltree(
+      {"--base", DiffFixture("rename-base.txt"), DiffFixture("rename-new.txt")}, started));
+  const std::string caption = "Function Call Tree - rename-new.txt against rename-base.txt";
+  HWND browser = gui::WaitForDialog(started.app, caption, 60000);
+  ASSERT_NE(browser, nullptr) << "no window captioned \"" << caption << "\"";
+  const std::vector<std::string> functions = {"main",       "summarise",    "sum_values",
+                                              "load_table", "print_result", "compute_sum"};
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListItems(browser, IDC_FUNCTIONS) == functions; }))
+      << gui::ListItems(browser, IDC_FUNCTIONS).size() << " functions";
+
+  std::vector<std::string> titles;
+  for (const gui::HeaderItem& item :
+       gui::HeaderItems(started.app, GetDlgItem(browser, IDC_FUNCTIONS_HEADER)))
+    titles.push_back(item.text);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "Name");
+  EXPECT_EQ(titles[1], "\u00b1 Self");
+  EXPECT_EQ(titles[2], "\u00b1 Total");
+
+  gui::HoverControl(browser, IDC_FUNCTIONS, 5);
+  std::string tip;
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] {
+        return (tip = gui::ShownTooltip(browser)).find("gone: not in rename-new.txt") != tip.npos;
+      },
+      5000))
+      << tip;
+
+  gui::SelectListItem(browser, IDC_FUNCTIONS, 1);
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return gui::ListItems(browser, IDC_CHILDREN) ==
+           std::vector<std::string>{"sum_values", "print_result", "compute_sum"};
+  }));
+  // Followed, the gone arc leads to the gone function.
+  ASSERT_TRUE(gui::DoubleClickListItem(browser, IDC_CHILDREN, 2));
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::ListSelection(browser, IDC_FUNCTIONS) == 5; }));
+  EXPECT_TRUE(gui::WaitUntil([&] {
+    return gui::ListItems(browser, IDC_PARENTS) == std::vector<std::string>{"summarise"};
+  }));
 
   gui::Click(browser, IDC_EXIT);
   EXPECT_TRUE(EndsWithStatus0(started.app));

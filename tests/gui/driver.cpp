@@ -320,7 +320,21 @@ int CountWindows(const App& app, const std::string& title) {
 }
 
 HWND WaitForBrowser(const App& app, DWORD timeout_ms) {
-  return WaitForDialog(app, "Function Call Tree", timeout_ms);
+  // The caption names the report on show ("Function Call Tree - prof.log");
+  // a message box captioned "Function Call Tree" has no Functions list.
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : Dialogs(app)) {
+          if (Text(dialog).rfind("Function Call Tree", 0) == 0 && GetDlgItem(dialog, 110)) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
 }
 
 std::string Text(HWND window) {
@@ -593,6 +607,89 @@ bool DoubleClickListItem(HWND dialog, int list_id, int index) {
   return true;
 }
 
+bool RightClickListItem(HWND dialog, int list_id, int index) {
+  HWND list = GetDlgItem(dialog, list_id);
+  ToFront(dialog);
+  const auto top = static_cast<int>(Send(list, LB_GETTOPINDEX, 0, 0));
+  const auto height = static_cast<int>(Send(list, LB_GETITEMHEIGHT, 0, 0));
+  POINT point = {10, (index - top) * height + height / 2};
+  if (Send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)) != index) return false;
+  ClientToScreen(list, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_RIGHTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_RIGHTUP, point, now)});
+  return true;
+}
+
+void ClickWindow(HWND control) {
+  ToFront(control);
+  RECT area;
+  GetClientRect(control, &area);
+  POINT point = {area.right / 2, area.bottom / 2};
+  ClientToScreen(control, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
+}
+
+void PressKeyInFront(WORD key, const std::vector<WORD>& modifiers) {
+  std::vector<INPUT> inputs;
+  inputs.reserve(2 * modifiers.size() + 2);
+  for (const WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, 0));
+  inputs.push_back(KeyInput(key, 0));
+  inputs.push_back(KeyInput(key, KEYEVENTF_KEYUP));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    inputs.push_back(KeyInput(*it, KEYEVENTF_KEYUP));
+  }
+  SendInputs(inputs);
+}
+
+namespace {
+
+struct MenuSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<MenuSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) && ClassName(window) == "#32768") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForPopupMenu(const App& app, DWORD timeout_ms) {
+  MenuSearch search{app.process_id, nullptr};
+  WaitUntil(
+      [&] {
+        EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeout_ms);
+  return search.found;
+}
+
+std::string ClipboardText() {
+  if (!OpenClipboard(nullptr)) return {};
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = Narrow(wide);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 bool DoubleClickListViewRow(const App& app, HWND list, int row) {
   ToFront(list);
   Send(list, LVM_ENSUREVISIBLE, row, FALSE);
@@ -627,6 +724,50 @@ void ClickListViewHeader(HWND list, int column) {
   const DWORD now = GetTickCount();
   SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
               MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
+}
+
+std::vector<HeaderItem> HeaderItems(const App& app, HWND header) {
+  std::vector<HeaderItem> items;
+  constexpr int kChars = 256;
+  const RemoteMemory remote(app.process, sizeof(HDITEMW) + sizeof(RECT) + kChars * sizeof(wchar_t));
+  const SIZE_T rect_at = sizeof(HDITEMW);
+  const SIZE_T text_at = rect_at + sizeof(RECT);
+  const auto count = static_cast<int>(Send(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    HDITEMW item = {};
+    item.mask = HDI_TEXT | HDI_FORMAT;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.at(text_at));
+    item.cchTextMax = kChars;
+    std::wstring text(kChars, L'\0');
+    if (!remote.Write(0, &item, sizeof item) || !remote.Write(text_at, text.data(), kChars * 2) ||
+        !Send(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(remote.at(0))) ||
+        !Send(header, HDM_GETITEMRECT, i, reinterpret_cast<LPARAM>(remote.at(rect_at)))) {
+      break;
+    }
+    HeaderItem read;
+    remote.Read(0, &item, sizeof item);
+    remote.Read(rect_at, &read.rect, sizeof read.rect);
+    remote.Read(text_at, text.data(), kChars * sizeof(wchar_t));
+    text.resize(text.find(L'\0') == std::wstring::npos ? kChars - 1 : text.find(L'\0'));
+    read.text = Narrow(text);
+    read.format = item.fmt;
+    items.push_back(read);
+  }
+  return items;
+}
+
+bool ClickHeaderItem(const App& app, HWND header, int index) {
+  ToFront(header);
+  const std::vector<HeaderItem> items = HeaderItems(app, header);
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
+  const RECT& area = items[static_cast<std::size_t>(index)].rect;
+  POINT point = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ClientToScreen(header, &point);
+  SetCursorPos(point.x, point.y);
+  const DWORD now = GetTickCount();
+  SendInputs({MouseInputAt(MOUSEEVENTF_LEFTDOWN, point, now),
+              MouseInputAt(MOUSEEVENTF_LEFTUP, point, now)});
+  return true;
 }
 
 void HoverControl(HWND dialog, int control_id, int index) {

@@ -72,7 +72,8 @@ bool WaitUntilGone(HWND window, DWORD timeout_ms = kDefaultTimeoutMs);
 HWND WaitForWindow(const App& app, const std::string& title, DWORD timeout_ms = kDefaultTimeoutMs);
 int CountWindows(const App& app, const std::string& title);
 
-// The dialog of calltree.exe, titled "Function Call Tree".
+// The dialog of calltree.exe, whose caption starts with "Function Call Tree"
+// (its list Functions, control 110, tells it from a message box so captioned).
 HWND WaitForBrowser(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
 
 std::string Text(HWND window);  // window text, read with WM_GETTEXT
@@ -126,6 +127,21 @@ bool DoubleClickListViewRow(const App& app, HWND list, int row);
 // LVM_SETCOLUMNORDERARRAY may show elsewhere).
 void ClickListViewHeader(HWND list, int column);
 
+// --- Header controls (SysHeader32) ----------------------------------------
+
+// One item of a header control, as it shows.
+struct HeaderItem {
+  std::string text;  // its title, the first 255 characters
+  RECT rect;         // where it stands in the header's client area
+  int format;        // its HDF_ bits: alignment, sort arrow
+};
+// The items of `header`, left to right, read with HDM_GETITEMW and
+// HDM_GETITEMRECT through memory in the program's process (`app`).
+std::vector<HeaderItem> HeaderItems(const App& app, HWND header);
+// A click with the real mouse on the middle of item `index` of `header`;
+// false (and no click) when its place could not be read.
+bool ClickHeaderItem(const App& app, HWND header, int index);
+
 // --- Buttons and keys ----------------------------------------------------
 
 // Presses a button and returns when its handler has run. Only for handlers
@@ -155,6 +171,19 @@ bool FocusControl(HWND dialog, int control_id);
 // A double-click on item `index` of a list box, which must be in view; false
 // (and no click) when the list says the point aimed at is not on that item.
 bool DoubleClickListItem(HWND dialog, int list_id, int index);
+// A right click on item `index` of a list box, which must be in view; false
+// (and no click) as for DoubleClickListItem.
+bool RightClickListItem(HWND dialog, int list_id, int index);
+// A click in the middle of `control` (an edit, a check box).
+void ClickWindow(HWND control);
+// A key pressed and released with `modifiers` held, to whatever has the
+// keyboard now: a popup menu's loop, which bringing a window to the front
+// would close.
+void PressKeyInFront(WORD key, const std::vector<WORD>& modifiers = {});
+// The popup menu ("#32768") the program of `app` shows, or nullptr on time-out.
+HWND WaitForPopupMenu(const App& app, DWORD timeout_ms = kDefaultTimeoutMs);
+// The text on the clipboard (UTF-8), "" when it holds none.
+std::string ClipboardText();
 // One press of virtual key `key` with `modifiers` (VK_CONTROL, VK_MENU ...) held.
 void PressKey(HWND dialog, WORD key, const std::vector<WORD>& modifiers = {});
 // Types `text` (ASCII) as key presses.

@@ -130,7 +130,8 @@ TEST_F(Loading, AtStartUpTheWindowSaysLoadingBeforeTheFirstFunctionIsShown) {
 
   ASSERT_TRUE(gui::WaitUntil(
       [&] { return gui::ControlText(browser, IDC_FUNCTION_PANEL) == "Function : lex"; }, 120000));
-  EXPECT_EQ(gui::Text(browser), kCaption);
+  // Read, the report is named in the caption.
+  EXPECT_EQ(gui::Text(browser), std::string(kCaption) + " - slow.txt");
   EXPECT_EQ(gui::ListItems(browser, IDC_FUNCTIONS), (Strings{"lex", "helper", "parse", "report"}));
   EXPECT_TRUE(IsEnabled(browser, IDC_OPEN_FILE));
   EXPECT_TRUE(IsEnabled(browser, IDC_RUN));
@@ -158,6 +159,7 @@ TEST_F(Loading, EscapeOrCloseFileDuringTheReadKeepsTheReportOnShow) {
   } cases[] = {{"escape", true}, {"close_file", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    const std::string shown_caption = gui::Text(browser);
     gui::PostClick(browser, IDC_OPEN_FILE);
     HWND open = gui::WaitForOpenDialog(started.app);
     ASSERT_NE(open, nullptr) << "no open-file dialog";
@@ -172,7 +174,7 @@ TEST_F(Loading, EscapeOrCloseFileDuringTheReadKeepsTheReportOnShow) {
     } else {
       gui::Click(browser, IDC_CLOSE_FILE);
     }
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::Text(browser) == kCaption; }))
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::Text(browser) == shown_caption; }))
         << gui::Text(browser);
     EXPECT_TRUE(IsEnabled(browser, IDC_OPEN_FILE));
     EXPECT_TRUE(IsEnabled(browser, IDC_RUN));

@@ -26,7 +26,7 @@ TEST(OutOfMemory, EndsTheBrowserWithAnErrorBox) {
   gui::MessageBoxSeen box;
   ASSERT_TRUE(gui::WaitForMessageBox(started.app, "Error", box)) << "no Error box";
   EXPECT_EQ(box.text, "Error: Memory allocation error while showing the report\r\nQuitting...");
-  EXPECT_EQ(gui::FindDialog(started.app, "Function Call Tree"), browser)
+  EXPECT_EQ(gui::WaitForBrowser(started.app, 1000), browser)
       << "the box comes while the browser is still up";
   ASSERT_TRUE(gui::CloseMessageBox(box.window));
   DWORD status = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "control_ids.h"
 #include "dialog_template.h"
@@ -118,8 +119,22 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
     GetWindowRect(browser, &now);
     return now.right - now.left < window.right - window.left;
   }));
-  std::vector<gui::Control> controls = gui::Controls(browser, 350, 200);
+  // The headers over the lists are made as the browser starts (the
+  // template has none): each takes the top of its list's place.
+  std::vector<gui::Control> controls;
+  std::map<int, gui::Control> headers;
+  for (const gui::Control& control : gui::Controls(browser, 350, 200)) {
+    if (control.class_name == "SysHeader32") {
+      headers[control.id] = control;
+    } else {
+      controls.push_back(control);
+    }
+  }
   ASSERT_EQ(controls.size(), std::size(kControls));
+  ASSERT_EQ(headers.size(), 3u);
+  const std::map<int, int> header_of = {{IDC_PARENTS, IDC_PARENTS_HEADER},
+                                        {IDC_FUNCTIONS, IDC_FUNCTIONS_HEADER},
+                                        {IDC_CHILDREN, IDC_CHILDREN_HEADER}};
   // Not WS_BORDER and WS_VSCROLL: a list box takes them over once created
   // (Wine's draws its own border and shows the scroll bar only when needed).
   // The template test above checks that the template asks for them.
@@ -144,8 +159,18 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
     EXPECT_EQ(static_cast<DWORD>(control.style) & kCheckedBits, running_style & kCheckedBits)
         << std::hex << control.style;
     EXPECT_NEAR(control.units.left, want.x, 1);
-    EXPECT_NEAR(control.units.top, want.y, 1);
     EXPECT_NEAR(control.units.right, want.cx, 1);
+    const auto header = header_of.find(want.id);
+    if (header == header_of.end()) {
+      EXPECT_NEAR(control.units.top, want.y, 1);
+      continue;
+    }
+    const gui::Control& above = headers[header->second];
+    EXPECT_NEAR(above.units.left, want.x, 1);
+    EXPECT_NEAR(above.units.top, want.y, 1);
+    EXPECT_NEAR(above.units.right, want.cx, 1);
+    EXPECT_NEAR(control.units.top, above.units.top + above.units.bottom, 1);
+    EXPECT_EQ(above.style & WS_TABSTOP, 0) << "Tab keeps to the lists and buttons";
   }
   EXPECT_EQ(gui::ControlText(browser, IDC_ARC_TEXT), "Choose a Parent or child function");
 

@@ -5,6 +5,10 @@
 // of a function whose name alone fills what Wine shows of a tooltip.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -122,6 +126,56 @@ TEST_F(TimesView, SortsByHeaderClicksAndEnterOrADoubleClickChooses) {
   ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
   gui::PressKey(browser_, 'T', {VK_CONTROL});
   EXPECT_NE(gui::WaitForWindow(started_.app, kTitle, 30000), nullptr);
+}
+
+TEST_F(TimesView, FiltersCopiesAndOpensBesideTheBrowser) {
+  ASSERT_NO_FATAL_FAILURE(OpenText(kReport));
+  ASSERT_TRUE(Describes("main", 0));
+  ASSERT_TRUE(gui::FocusControl(browser_, IDC_FUNCTIONS));
+  gui::PressKey(browser_, 'T', {VK_CONTROL});
+  HWND view = gui::WaitForWindow(started_.app, kTitle, 30000);
+  ASSERT_NE(view, nullptr);
+  HWND list = FindWindowExW(view, nullptr, L"SysListView32", nullptr);
+  HWND filter = FindWindowExW(view, nullptr, L"Edit", nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(filter, nullptr);
+  ASSERT_TRUE(ShowsNames(list, {"beta [3]", "alpha [2]", "main [1]", "zeta [4]"}));
+
+  // Beside the browser or over its right part, at its top, not at the
+  // screen's corner.
+  RECT browser_frame, view_frame;
+  GetWindowRect(browser_, &browser_frame);
+  GetWindowRect(view, &view_frame);
+  EXPECT_TRUE(view_frame.left == browser_frame.right || view_frame.right == browser_frame.left ||
+              view_frame.right == browser_frame.right)
+      << view_frame.left << "-" << view_frame.right << " beside " << browser_frame.left << "-"
+      << browser_frame.right;
+  EXPECT_EQ(view_frame.top, browser_frame.top);
+
+  // Typed in the filter box: the names that hold it, case ignored.
+  gui::ClickWindow(filter);
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::FocusedWindow(view) == filter; }));
+  gui::TypeKeys(filter, "TA");
+  ASSERT_TRUE(ShowsNames(list, {"beta [3]", "zeta [4]"}));
+
+  // Tab to the list, Ctrl+A, Ctrl+C: the rows as the view shows them.
+  gui::PressKeyInFront(VK_TAB);
+  ASSERT_TRUE(gui::WaitUntil([&] { return gui::FocusedWindow(view) == list; }));
+  gui::PressKeyInFront('A', {VK_CONTROL});
+  gui::PressKeyInFront('C', {VK_CONTROL});
+  const std::string copied =
+      "Self (s)\tTotal (s)\t% time\tCalls\tName\r\n"
+      "0.20\t0.20\t60.6\t4\tbeta [3]\r\n"
+      "0.01\t0.01\t3.0\t1\tzeta [4]\r\n";
+  EXPECT_TRUE(gui::WaitUntil([&] { return gui::ClipboardText() == copied; }, 5000))
+      << gui::ClipboardText();
+
+  // The Name column takes the width the window gains.
+  const auto name_width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, kNameColumn, 0));
+  SetWindowPos(view, nullptr, 0, 0, view_frame.right - view_frame.left - 100,
+               view_frame.bottom - view_frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(gui::WaitUntil(
+      [&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, kNameColumn, 0) == name_width - 100; }));
 }
 
 // Wine cuts a tooltip's text at 1,023 characters: the figures come before a

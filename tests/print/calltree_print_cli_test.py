@@ -72,9 +72,9 @@ OPTION_LINES = [
      P + "--json and --format given together: they are the same option"),
     (["--format", "json", "--json", SAMPLE], 2,
      P + "--format and --json given together: they are the same option"),
-    (["--sort", SAMPLE], 2, P + f"--sort: no key '{SAMPLE}' (time, self, calls or name)"),
-    (["--sort", "size", SAMPLE], 2, P + "--sort: no key 'size' (time, self, calls or name)"),
-    (["--sort=", SAMPLE], 2, P + "--sort: no key '' (time, self, calls or name)"),
+    (["--sort", SAMPLE], 2, P + f"--sort: no key '{SAMPLE}' (time, self, calls or name; faster with --diff)"),
+    (["--sort", "size", SAMPLE], 2, P + "--sort: no key 'size' (time, self, calls or name; faster with --diff)"),
+    (["--sort=", SAMPLE], 2, P + "--sort: no key '' (time, self, calls or name; faster with --diff)"),
     (["--top"], 2, P + "--top needs a value"),
     (["--top", "-1", SAMPLE], 2, P + "--top: '-1' is not a whole number from 1 to 2147483647"),
     (["--top", "0", SAMPLE], 2, P + "--top: '0' is not a whole number from 1 to 2147483647"),
@@ -98,13 +98,14 @@ OPTION_LINES = [
     (["--max-arcs", "-1", SAMPLE], 2,
      P + "--max-arcs: '-1' is not a whole number from 0 to 2147483647"),
     (["--format", SAMPLE], 2,
-     P + f"--format: no format '{SAMPLE}' (text, table, json, callgrind or dot)"),
+     P + f"--format: no format '{SAMPLE}' (text, table, json, callgrind, dot, tree, folded or flame)"),
     (["--format", "xml", SAMPLE], 2,
-     P + "--format: no format 'xml' (text, table, json, callgrind or dot)"),
+     P + "--format: no format 'xml' (text, table, json, callgrind, dot, tree, folded or flame)"),
     (["--root", "main", SAMPLE], 2,
-     P + "--root goes with --format dot only, not with --format text"),
+     P + "--root goes with --format dot, tree, folded or flame only, not with --format text"),
     (["--format", "json", "--short-names", SAMPLE], 2,
-     P + "--short-names goes with --format text, table or dot only, not with --format json"),
+     P + "--short-names goes with --format text, table, dot, tree, folded or flame only, not "
+     "with --format json"),
     (["--short-names=yes", SAMPLE], 2, P + "--short-names takes no value"),
     (["--json=1", SAMPLE], 2, P + "--json takes no value"),
     (["--help=1"], 2, P + "--help takes no value"),
@@ -149,13 +150,26 @@ OPTION_LINES = [
     (["--diff", "--json", "--short-names", SAMPLE, SAMPLE], 2,
      P + "--short-names goes with --format text or dot only, not with --format json"),
     (["--diff", "--sort", "size", SAMPLE, SAMPLE], 2,
-     P + "--sort: no key 'size' (time, self, calls or name)"),
+     P + "--sort: no key 'size' (time, self, calls or name; faster with --diff)"),
     (["--diff", "--top", "0", SAMPLE, SAMPLE], 2,
      P + "--top: '0' is not a whole number from 1 to 2147483647"),
     (["--normalize", SAMPLE], 2, P + "--normalize goes with --diff only"),
+    (["--sort", "faster", SAMPLE], 2, P + "--sort faster goes with --diff only"),
+    (["--format", "table", "--sort=faster", SAMPLE], 2, P + "--sort faster goes with --diff only"),
+    (["--cycles", "--json", SAMPLE], 2,
+     P + "--cycles goes with --format text or table only, not with --format json"),
+    (["--diff", "--cycles", SAMPLE, SAMPLE], 2, P + "--cycles does not go with --diff"),
+    (["--cycles=1", SAMPLE], 2, P + "--cycles takes no value"),
+    (["--fail-if-slower", "1", SAMPLE], 2, P + "--fail-if-slower goes with --diff only"),
+    (["--diff", SAMPLE, SAMPLE, "--fail-if-slower"], 2, P + "--fail-if-slower needs a value"),
+    *[(["--diff", "--fail-if-slower", limit, SAMPLE, SAMPLE], 2, P + f"--fail-if-slower: '{limit}'"
+       " is not a time in seconds (0.05) or a share of BASE's total self time (5%)")
+      for limit in ("", "-1", "abc", "1e3", "0x10", "%", ".", "1.2.3", "5%%", "5 %", "+1")],
     (["--normalize=1", "--diff", SAMPLE, SAMPLE], 2, P + "--normalize takes no value"),
     # Accepted as command-line tools accept them.
     (["--diff", "--json", "--sort=time", "--top=2", "--normalize", SAMPLE, SAMPLE], 0, ""),
+    (["--diff", "--sort", "faster", "--fail-if-slower=.5", SAMPLE, SAMPLE], 0, ""),
+    (["--diff", "--format=dot", "--fail-if-slower", "10%", SAMPLE, SAMPLE], 0, ""),
     ([SAMPLE, SAMPLE, "--diff", "--format=dot", "--short-names"], 0, ""),
     (["--diff", "--", SAMPLE, SAMPLE], 0, ""),
     (["--format=json", SAMPLE], 0, ""),
@@ -171,6 +185,17 @@ OPTION_LINES = [
     (["-h", "--top", "-1"], 0, ""),
     (["--version", SAMPLE], 0, ""),
     (["--format", "dot", "--root", "--help", SAMPLE], 2, P + "no function named --help"),
+    # The estimated trees: an unknown function after the read, a bad pattern
+    # before it, each named.
+    (["--format", "folded", "--root", "nowhere", SAMPLE], 2, P + "no function named nowhere"),
+    (["--format", "tree", "--callers", "nowhere", SAMPLE], 2, P + "no function named nowhere"),
+    (["--format", "flame", "--hide", "main", "--hide", "(", SAMPLE], 2,
+     P + "--hide: '(' is not a regular expression: "),
+    (["--format", "tree", "--root", "main", "--callers", "main", SAMPLE], 2,
+     P + "--root and --callers given together: one tree at a time"),
+    (["--format", "folded", "--callers", "next_token", "--hide", "^eval", "--min-percent", "1",
+      "--short-names", SAMPLE], 0, ""),
+    (["--format", "tree", "--max-depth", "2", SAMPLE], 0, ""),
     (["--verbose", SAMPLE], 0, ""),
 ]
 # The rows are apart: run them side by side (under Wine each start is slow).
@@ -179,7 +204,10 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
 for (args, status, first_line), (got_status, got_out, got_err) in zip(OPTION_LINES, results):
     label = f"options {args}"
     check(label + " status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
-    check(label + " stderr", got_err.decode().split("\n")[0] == first_line, got_err[:300])
+    # A line ending in ": " is followed by the C++ library's own words.
+    line = got_err.decode().split("\n")[0]
+    check(label + " stderr", line == first_line or
+          (first_line.endswith(": ") and line.startswith(first_line)), got_err[:300])
     if status == 2 and first_line.startswith(P + "no function"):
         continue
     if status == 2:
@@ -379,10 +407,16 @@ def seconds(line):
     return round(self_time + float(words[words.index(b"children") + 1]), 2)
 
 
-all_times = sorted((seconds(block.split(b"\n")[1]) for block in text.split(b"\n\n") if block),
-                   reverse=True)
+def is_whole(block):
+    return b" as a whole> [" in block.split(b"\n")[0]
+
+
+# A ranking lists functions: a "<cycle N as a whole>" entry is none.
+all_times = sorted((seconds(block.split(b"\n")[1]) for block in text.split(b"\n\n")
+                    if block and not is_whole(block)), reverse=True)
 # A cut of a few, of more than half, of all but one, of every function and of
-# more than there are (the sample has 9), in the text and in the table.
+# more than there are (the sample has 8 and a whole cycle), in the text and
+# in the table.
 count = len(all_times)
 for n in (3, 5, count - 1, count, count + 1):
     label = f"top {n}"
@@ -397,6 +431,7 @@ for n in (3, 5, count - 1, count, count + 1):
 by_name = text_entries(["--sort", "name"])
 check("sort name", by_name == sorted(by_name) and len(by_name) == len(text_entries([])),
       by_name[:5])
+functions_by_name = [entry for entry in by_name if not entry.startswith(b"<cycle ")]
 self_top = check_run("sort self top", ["--sort", "self", "--top", "2", SAMPLE], 0)
 self_all = [block.split(b"\n")[1] for block in text.split(b"\n\n") if block]
 self_of = lambda line: float(line.split()[line.split().index(b"self") + 1])
@@ -409,7 +444,39 @@ table_lines = table.decode().splitlines()
 check("table heading", table_lines[0].split() == ["%", "time", "self", "children", "called", "name"],
       table_lines[:2])
 check("table names", [line.split()[4] for line in table_lines[1:]] ==
-      [entry.split()[0].decode() for entry in by_name], table_lines)
+      [entry.split()[0].decode() for entry in functions_by_name], table_lines)
+
+# Whole cycles: the call tree as text keeps the sample's "<cycle 1 as a
+# whole>" entry, in any order; the table and a ranking (--top) leave it out,
+# as gprof's flat profile does, unless --cycles asks for it (then where its
+# time puts it: third by total time). JSON, dot and callgrind are as they
+# were (scripts/print-all-outputs.sh compares them byte for byte).
+WHOLE = re.compile(rb"(?:^|\n)(?:\n|[^\n]*  )<cycle 1 as a whole> \[3\]")
+CYCLE_CASES = [
+    ([], True),
+    (["--sort", "name"], True),
+    (["--sort", "self", "--max-arcs", "1"], True),
+    (["--top", "9"], False),
+    (["--sort", "name", "--top", "9"], False),
+    (["--top", "9", "--cycles"], True),
+    (["--cycles"], True),
+    (["--format", "table"], False),
+    (["--format", "table", "--sort", "time", "--top", "3"], False),
+    (["--format", "table", "--cycles"], True),
+    (["--format", "table", "--sort", "time", "--top", "3", "--cycles"], True),
+]
+for args, whole in CYCLE_CASES:
+    got = check_run(f"cycles {args}", args + [SAMPLE], 0, stderr=b"")
+    check(f"cycles {args}", (WHOLE.search(b"\n" + got) is not None) == whole, got[:400])
+# Left out, the rest are as ranked with it: the same rows, less its own.
+with_cycles = check_run("table --cycles", ["--format", "table", "--sort", "name", "--cycles",
+                                           SAMPLE], 0).decode().splitlines()
+check("table without the whole cycle", [line.split() for line in table_lines] ==
+      [line.split() for line in with_cycles if "<cycle 1 as a whole>" not in line]
+      and len(with_cycles) == len(table_lines) + 1, with_cycles)
+top3 = check_run("table --top 3 --cycles", ["--format", "table", "--top", "3", "--cycles", SAMPLE], 0)
+check("table --top 3 --cycles", [line.split()[-2] for line in top3.decode().splitlines()[1:]] ==
+      ["main", "evaluate", "whole>"], top3)
 
 # A result that cannot be written is a failure, not a success: the help and
 # the version too. Standard output is a "full" device (every write fails with
@@ -422,7 +489,10 @@ with tempfile.TemporaryDirectory() as work:
     except OSError as error:
         print(f"skipped: full disk: no device in {work}: {error}")
     else:
-        for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"]):
+        # The gate's status 4 does not hide the failed write.
+        gate = ["--diff", "--fail-if-slower", "0", SOURCE_DIR + "/tests/fixtures/diff/loop-1x.txt",
+                SOURCE_DIR + "/tests/fixtures/diff/loop-3x.txt"]
+        for args in ([SAMPLE], ["--format", "table", SAMPLE], ["--help"], ["--version"], gate):
             with open(full_path, "wb") as full:
                 done = subprocess.run(TOOL + args, stdout=full, stderr=subprocess.PIPE,
                                       timeout=120)

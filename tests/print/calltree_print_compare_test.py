@@ -80,7 +80,7 @@ NEW = HEAD + SEPARATOR.join([
     "[6]     12.3    0.10    0.00       3         new_name [6]\n",
     ""])
 
-FUNCTION_KEYS = ["name", "status", "base", "new", "delta", "parents", "children"]
+FUNCTION_KEYS = ["name", "status", "base", "new", "delta", "within_noise", "parents", "children"]
 SIDE_KEYS = ["index", "self_seconds", "children_seconds", "calls", "recursive_calls"]
 DELTA_KEYS = ["self_seconds", "children_seconds", "calls"]
 ARC_KEYS = ["name", "base_calls", "new_calls", "base_seconds", "new_seconds"]

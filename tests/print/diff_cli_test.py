@@ -298,6 +298,10 @@ try:
         ("loop-1x", "loop-3x", ["--sort", "time"], "main"),
         ("loop-1x", "loop-3x", ["--sort", "calls"], "checksum"),
         ("rename-base", "rename-new", ["--sort", "name"], "compute_sum"),
+        # The most fallen self time first: -0.01 s twice (then by name); the
+        # gone function fell by all of its own.
+        ("loop-base", "loop-new", ["--sort", "faster"], "parse_input"),
+        ("rename-base", "rename-new", ["--sort", "faster"], "compute_sum"),
     ]
     for base, new, options, first in SORT_CASES:
         label = f"{base} {new} {' '.join(options) or 'default sort'}"
@@ -306,6 +310,11 @@ try:
         check(label + ": first", got[:1] == [first], got[:3])
         if options[1:] == ["name"]:
             check(label + ": in order", got == sorted(got), got)
+        if options[1:] == ["faster"]:
+            # A new function grew by its self time from 0, a gone one fell by its.
+            falls = [(f["base"] or {}).get("self_seconds", 0) - (f["new"] or {}).get("self_seconds", 0)
+                     for f in doc["functions"]]
+            check(label + ": in order", falls == sorted(falls, reverse=True), list(zip(got, falls)))
         # --top N keeps the first N of that order: a few, all but one, all
         # (each pair has 6 functions).
         for n in (2, 5, len(got)):
@@ -326,6 +335,77 @@ try:
         line = next((line for line in text.splitlines() if re.search(rf"\b{name}\b", line)), "")
         check(f"text: {name}'s line", line != "", text[:400])
         check(f"text: {name} noise mark", (" ~ " in line) == noise, line)
+
+    # "within_noise" in the JSON is the text's "~", and true for a function
+    # that did not change: hash_block's +0.51 s is none, checksum (its calls
+    # alone changed) and sort_keys (+0.01 s) are.
+    for name, noise in (("hash_block", False), ("checksum", True), ("sort_keys", True)):
+        f = one("within_noise", loop, name)
+        check(f"json: {name} within_noise", f and f["within_noise"] is noise, f)
+    itself = diff("loop against itself", report("loop-base"), report("loop-base"))
+    check("json: unchanged within the noise",
+          all(f["within_noise"] is True for f in itself["functions"]), itself["functions"][:2])
+
+    # --fail-if-slower T: status 4 when the total self time or a function's
+    # self time (a new one's from 0) grew by more than T and by more than the
+    # noise (0.02 s here), each named on standard error; the output as
+    # without it. T in seconds or in % of BASE's total.
+    SLOWER = "calltree-print: slower: "
+    LOOP_SLOWER = (SLOWER + "the total self time +0.50 s (1.66 -> 2.16)\n"
+                   + SLOWER + "hash_block +0.51 s (0.54 -> 1.05)\n")
+    GATE_CASES = [
+        ("loop-base", "loop-new", "0.05", 4, LOOP_SLOWER),
+        # 5% of 1.66 s is 0.083 s; 40% is 0.664 s, more than any growth.
+        ("loop-base", "loop-new", "5%", 4, LOOP_SLOWER),
+        ("loop-base", "loop-new", "40%", 0, ""),
+        # A growth of T itself is not more than T.
+        ("loop-base", "loop-new", "0.5", 4, SLOWER + "hash_block +0.51 s (0.54 -> 1.05)\n"),
+        ("loop-base", "loop-new", "0.51", 0, ""),
+        # The same work three times: 50% of 1.57 s is 0.785 s, past which
+        # the total and hash_block grew; parse_input and sort_keys (+0.77 s) not.
+        ("loop-1x", "loop-3x", "50%", 4, SLOWER + "the total self time +3.04 s (1.57 -> 4.61)\n"
+         + SLOWER + "hash_block +1.08 s (0.50 -> 1.58)\n"),
+        # T 0: only growths past the noise count. sort_keys' +0.01 s and
+        # checksum's +0.00 s are not named; the other way round, what grew
+        # (parse_input and write_out, +0.01 s each) is all noise.
+        ("loop-base", "loop-new", "0", 4, LOOP_SLOWER),
+        ("loop-new", "loop-base", "0", 0, ""),
+        # load_table's +0.02 s is two sample periods, still the noise; the
+        # new sum_values counts from 0.
+        ("rename-base", "rename-new", "0", 4, SLOWER + "the total self time +0.08 s (1.54 -> 1.62)\n"
+         + SLOWER + "sum_values +1.20 s (0.00 -> 1.20)\n"),
+        ("rename-base", "rename-new", "0.1", 4, SLOWER + "sum_values +1.20 s (0.00 -> 1.20)\n"),
+        ("cycle-base", "cycle-new", "0.1", 4, SLOWER + "the total self time +0.56 s (1.21 -> 1.77)\n"
+         + SLOWER + "pong +0.33 s (0.00 -> 0.33)\n" + SLOWER + "ping +0.24 s (0.00 -> 0.24)\n"),
+        # Two static step()s: the one grown named with its [N] in each report.
+        ("statics-base", "statics-new", "0.2", 4,
+         SLOWER + "step (base [4], new [4]) +0.22 s (0.19 -> 0.41)\n"),
+        # -O2 is faster in all, but new clones and parts grew from 0.
+        ("lua-O0", "lua-O2", "0.05", 4, SLOWER + "enterinc +0.09 s (0.00 -> 0.09)\n"
+         + SLOWER + "internshrstr +0.06 s (0.30 -> 0.36)\n"),
+        ("lua-O0", "lua-O2", "0.1", 0, ""),
+        ("lua-O2", "lua-O2", "0", 0, ""),
+    ]
+    for base, new, limit, status, stderr in GATE_CASES:
+        label = f"--fail-if-slower {limit} {base} {new}"
+        for form in ("text", "json"):
+            args = ["--diff", report(base), report(new), "--format", form]
+            got = run(args + ["--fail-if-slower", limit])
+            check(f"{label} {form}", got == (status, output(label, args), stderr.encode()),
+                  (got[0], got[2]))
+    # Every other failure keeps its own status: a NEW that cannot be read,
+    # one that holds no call graph, a --normalize that cannot scale, an -o
+    # that cannot be written; the gate is not looked at.
+    FAILED_CASES = [
+        ([report("loop-base"), "no/such/report.txt"], 1),
+        ([report("loop-base"), SOURCE_DIR + "/README.md"], 3),
+        (["--normalize", report("crafted-infinite"), report("crafted-finite")], 1),
+        (["-o", TEMP, report("loop-base"), report("loop-new")], 1),
+    ]
+    for args, status in FAILED_CASES:
+        got = run(["--diff", "--fail-if-slower", "0", *args])
+        check(f"--fail-if-slower with {args}", got[0] == status and SLOWER.encode() not in got[2],
+              (got[0], got[2][:300]))
 
     # Crafted reports: a time of 321 digits, too large for a double, makes a
     # total infinite. No output holds a NaN, and the header says which

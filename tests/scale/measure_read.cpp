@@ -1,5 +1,6 @@
-// measure-read REPORT [REPEATS]: reads a report with ReadCallGraph as the
-// browser does and prints one line of figures:
+// measure-read REPORT [REPEATS [THREADS]]: reads a report with ReadCallGraph
+// as the browser does (on THREADS threads; default one per core) and prints
+// one line of figures:
 //   bytes, best read time, MB/s, the heap the model holds after the read,
 //   peak resident memory of the process, and both against the report's size.
 // Build it in Release for figures worth quoting; one report per process,
@@ -28,11 +29,13 @@ std::size_t HeapInUse() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fputs("usage: measure-read REPORT [REPEATS]\n", stderr);
+  if (argc < 2 || argc > 4) {
+    std::fputs("usage: measure-read REPORT [REPEATS [THREADS]]\n", stderr);
     return 2;
   }
-  const int repeats = argc == 3 ? std::max(1, std::atoi(argv[2])) : 1;
+  const int repeats = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1;
+  ReadOptions options;
+  if (argc == 4) options.threads = std::max(1, std::atoi(argv[3]));
   struct stat info {};
   if (stat(argv[1], &info) != 0) {
     std::fprintf(stderr, "measure-read: cannot stat %s\n", argv[1]);
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < repeats; ++run) {
     const std::size_t heap_before = HeapInUse();
     const auto start = std::chrono::steady_clock::now();
-    CallGraph graph = ReadCallGraph(argv[1]);
+    CallGraph graph = GraphOrQuit(LoadCallGraph(argv[1], nullptr, options));
     const auto stop = std::chrono::steady_clock::now();
     best = std::min(best, std::chrono::duration<double>(stop - start).count());
     model_bytes = HeapInUse() - heap_before;

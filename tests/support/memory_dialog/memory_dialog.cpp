@@ -265,6 +265,20 @@ void MemoryDialog::RefillTimesView() {
   FillTimesView(BrowserOf(*this), times.view);
 }
 
+void MemoryDialog::ShowCallTreeView(CallTreeView&& view) {
+  ++call_tree.shown;
+  call_tree.open = true;
+  call_tree.view = std::move(view);
+  call_tree.selected = call_tree.view.rows.empty() ? -1 : 0;
+}
+
+void MemoryDialog::CloseCallTreeView() {
+  if (!call_tree.open) return;
+  call_tree.open = false;
+  call_tree.view = CallTreeView{};
+  call_tree.selected = -1;
+}
+
 MemoryDialog FindBoxTemplate() {
   MemoryDialog box;
   box.lists = {{IDC_FIND_LIST, {}}};
@@ -371,12 +385,38 @@ void CloseTimesView(MemoryDialog& dialog) {
   dialog.times.selected = -1;
 }
 
+void FilterTimesView(MemoryDialog& dialog, const std::string& filter, bool whole_cycles) {
+  MemoryTimesView& times = dialog.times;
+  times.selected =
+      SetTimesFilter(BrowserOf(dialog), times.view, filter, whole_cycles, times.selected);
+}
+
 std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column) {
   std::vector<std::string> texts;
   const Browser& browser = BrowserOf(dialog);
   const auto& listed = browser.navigation.listed;
   for (const int position : dialog.times.view.rows) {
     texts.push_back(TimesCellText(browser, *listed[static_cast<std::size_t>(position)], column));
+  }
+  return texts;
+}
+
+void PressCallTreeKey(MemoryDialog& dialog, CallTreeKey key, int row) {
+  MemoryCallTreeView& tree = dialog.call_tree;
+  if (row >= 0) tree.selected = row;
+  tree.selected = OnCallTreeKey(BrowserOf(dialog), tree.view, key, tree.selected);
+}
+
+void ClickCallTreeHeader(MemoryDialog& dialog, CallTreeColumn column) {
+  MemoryCallTreeView& tree = dialog.call_tree;
+  tree.selected = OnCallTreeHeaderClick(BrowserOf(dialog), tree.view, column, tree.selected);
+}
+
+std::vector<std::string> CallTreeColumnTexts(MemoryDialog& dialog, CallTreeColumn column) {
+  std::vector<std::string> texts;
+  const CallTreeView& view = dialog.call_tree.view;
+  for (std::size_t row = 0; row < view.rows.size(); ++row) {
+    texts.push_back(CallTreeCellText(BrowserOf(dialog), view, static_cast<int>(row), column));
   }
   return texts;
 }

@@ -22,6 +22,7 @@
 
 #include "browser.h"
 #include "call_graph.h"
+#include "call_tree_view.h"
 #include "dialog_port.h"
 #include "function_list.h"
 #include "list_keys.h"
@@ -88,6 +89,14 @@ struct MemoryTimesView {
   int selected = -1;  // the row selected, -1 for none
 };
 
+// The call tree view beside the dialog.
+struct MemoryCallTreeView {
+  bool open = false;  // shown and not closed since
+  int shown = 0;      // ShowCallTreeView calls: opened, re-rooted or brought to the front
+  CallTreeView view;  // its rows
+  int selected = -1;  // the row selected, -1 for none
+};
+
 // The dialog as its template creates it: the three list boxes, empty, and the
 // texts of the buttons, group boxes and static texts.
 std::map<int, MemoryList> TemplateLists();
@@ -125,6 +134,7 @@ struct MemoryDialog : DialogPort {
   int loads_started = 0;         // start_load calls
   int load_waits = 0;            // wait_for_load calls
   MemoryTimesView times;         // the "Functions by time" view
+  MemoryCallTreeView call_tree;  // the call tree view
   int figure_redraws = 0;        // RedrawListFigures calls
   // The browser made on this dialog, which its find box and times view show
   // and the helpers below drive; nullptr for a find box.
@@ -157,6 +167,8 @@ struct MemoryDialog : DialogPort {
   void WaitForLoad(LoadJob& job) override;
   void ShowTimesView() override;
   void RefillTimesView() override;
+  void ShowCallTreeView(CallTreeView&& view) override;
+  void CloseCallTreeView() override;
   void RedrawListFigures() override;
 };
 
@@ -222,7 +234,16 @@ void TickLoadProgress(MemoryDialog& dialog);
 void ClickTimesHeader(MemoryDialog& dialog, TimesColumn column);
 void ChooseTimesViewRow(MemoryDialog& dialog, int row);
 void CloseTimesView(MemoryDialog& dialog);
+// Typing `filter` in the view's filter box, with its "Whole cycles" check
+// box set to `whole_cycles` (the selected row follows its function).
+void FilterTimesView(MemoryDialog& dialog, const std::string& filter, bool whole_cycles);
 std::vector<std::string> TimesColumnTexts(MemoryDialog& dialog, TimesColumn column);
+
+// In the call tree view: a key with row `row` selected (-1: as selected
+// now), a click on a column's header; and the texts of one column, row by row.
+void PressCallTreeKey(MemoryDialog& dialog, CallTreeKey key, int row = -1);
+void ClickCallTreeHeader(MemoryDialog& dialog, CallTreeColumn column);
+std::vector<std::string> CallTreeColumnTexts(MemoryDialog& dialog, CallTreeColumn column);
 
 // Scripts the next find box.
 void AnswerFindBox(MemoryDialog& dialog, std::string typed, int choose = -1);

@@ -17,11 +17,13 @@
 #include "file_commands.h"
 #include "function_list.h"
 #include "list_figures.h"
+#include "list_order.h"
 #include "load_events.h"
 #include "load_job.h"
 #include "memory_message_box.h"
 #include "navigation.h"
 #include "times_view.h"
+#include "tooltips.h"
 
 bool operator==(const FunctionChangeTexts& a, const FunctionChangeTexts& b) {
   return a.self == b.self && a.total == b.total;
@@ -104,6 +106,8 @@ const std::string kNew = kReportHead +
                          kSeparator;
 
 const char* const kPlainCaption = "Function Call Tree";
+// The caption with new.log on show, alone: it names the report.
+const char* const kNewCaption = "Function Call Tree - new.log";
 const char* const kComparedCaption = "Function Call Tree - new.log against base.log";
 
 class ComparisonTest : public BrowserTest {
@@ -157,9 +161,9 @@ TEST_F(ComparisonTest, StartedAtStartUpTheChangesOfEveryListedFunctionShow) {
 
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_EQ(dialog.caption, kComparedCaption);
-  // Functions stays the report's own: gone_fn is not listed.
+  // The report's own functions, then gone_fn, which only the base has.
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
-              ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup"));
+              ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup", "gone_fn"));
   const struct {
     const char* name = nullptr;
     FunctionChangeTexts changes;
@@ -186,14 +190,14 @@ TEST_F(ComparisonTest, AtStartUpABaseThatCannotBeReadLeavesTheReportAlone) {
   EXPECT_THAT(ShownMessageBoxes(),
               ElementsAre(MemoryMessageBox{"Error", "Can not open " + missing + ": no such file"}));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
 
 TEST_F(ComparisonTest, WithoutABaseNothingIsCompared) {
   ShowNew();
 
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
   EXPECT_EQ(ArcChangeText(browser, Entry("main"), false, 0), "");
@@ -229,7 +233,7 @@ TEST_F(ComparisonTest, CtrlBStartsTheComparisonAndCtrlBAgainEndsIt) {
   EXPECT_TRUE(PressListKey(dialog, IDC_CHILDREN, ListKey::kBase));
 
   EXPECT_EQ(dialog.file_dialogs_shown, 1);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(dialog.figure_redraws, 2);
   EXPECT_EQ(browser.comparison.get(), nullptr);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
@@ -248,7 +252,7 @@ TEST_F(ComparisonTest, CloseFileEndsTheComparison) {
   AnswerFileDialog(dialog, new_path);
   PressButton(dialog, IDC_OPEN_FILE);
   DeliverPosted(dialog);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(FunctionChanges(browser, Entry("helper")), FunctionChangeTexts{});
 }
 
@@ -315,7 +319,7 @@ TEST_P(UnreadableBaseTest, ABaseThatCannotBeReadChangesNothing) {
 
   EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_EQ(dialog.figure_redraws, 0);
   EXPECT_EQ(browser.current_function, &Entry("tiny"));
 }
@@ -337,7 +341,7 @@ TEST_F(ComparisonTest, ABaseReadCancelledChangesNothing) {
 
   EXPECT_FALSE(dialog.ended);
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
   EXPECT_THAT(ShownMessageBoxes(), IsEmpty());
   EXPECT_EQ(browser.navigation.listed.size(), 7u);
 }
@@ -413,7 +417,7 @@ TEST_F(ComparisonTest, CtrlBWithNothingToCompareOnlyRings) {
   CancelFileDialog(dialog);
   EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
   EXPECT_EQ(browser.comparison.get(), nullptr);
-  EXPECT_EQ(dialog.caption, kPlainCaption);
+  EXPECT_EQ(dialog.caption, kNewCaption);
 }
 
 std::vector<std::string> Columns(const ListFigures& figures) {
@@ -470,8 +474,8 @@ TEST_F(ComparisonTest, TheTimesViewShowsAndSortsTheChanges) {
               ElementsAre(TimesColumn::kSelf, TimesColumn::kSelfChange, TimesColumn::kTotal,
                           TimesColumn::kTotalChange, TimesColumn::kPercent, TimesColumn::kCalls,
                           TimesColumn::kName));
-  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kSelfChange), "\u0394 Self (s)");
-  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kTotalChange), "\u0394 Total (s)");
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kSelfChange), "\u00b1 Self (s)");
+  EXPECT_STREQ(TimesColumnTitle(TimesColumn::kTotalChange), "\u00b1 Total (s)");
 
   ClickTimesHeader(dialog, TimesColumn::kSelfChange);
   EXPECT_EQ(TimesColumnTexts(dialog, TimesColumn::kName),
@@ -546,6 +550,89 @@ TEST_F(ComparisonTest, TooltipLinesSayTheBeforeAndTheChange) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ComparisonTipLines(browser, Entry(c.name)), c.lines) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// While compared, Functions lists the gone function after the report's own
+// with its figures before, and its arcs, all gone, in Parents; a live
+// function's gone arc is listed among its own and leads to that function.
+TEST_F(ComparisonTest, GoneFunctionsAndArcsAreListedMarkedGone) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+
+  ASSERT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
+              ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup", "gone_fn"));
+  const MemoryListItem& gone = dialog.lists[IDC_FUNCTIONS].items[7];
+  const ListFigures figures = ListItemFigures(browser, IDC_FUNCTIONS, 7, gone.value);
+  EXPECT_THAT(std::vector<std::string>(figures.columns, figures.columns + figures.count),
+              ElementsAre("gone", "gone", "64.5%", "0.60", "0.60", "1"));
+  EXPECT_THAT(ListItemTip(browser, IDC_FUNCTIONS, 7), ::testing::HasSubstr("gone: not in new.log"));
+
+  // main's children: its own, then the arc to gone_fn.
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN),
+              ElementsAre("helper", "fresh_fn", "tiny", "steady", "dup", "dup", "gone_fn"));
+  const MemoryListItem& gone_arc = dialog.lists[IDC_CHILDREN].items[6];
+  const ListFigures arc = ListItemFigures(browser, IDC_CHILDREN, 6, gone_arc.value);
+  EXPECT_THAT(std::vector<std::string>(arc.columns, arc.columns + arc.count),
+              ElementsAre("gone", "0.60", "1"));
+  EXPECT_TRUE(ChooseItem(dialog, IDC_CHILDREN, 6));
+  EXPECT_EQ(ControlText(dialog, IDC_ARC_TEXT),
+            "main called gone_fn 1 times in the base report only");
+
+  // Followed, it chooses the gone function, whose callers are gone too.
+  EXPECT_TRUE(DoubleClickItem(dialog, IDC_CHILDREN, 6));
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 7);
+  EXPECT_EQ(browser.current_function, nullptr);
+  EXPECT_THAT(ControlText(dialog, IDC_FUNCTION_TEXT), ::testing::HasSubstr("gone_fn is gone"));
+  EXPECT_THAT(ItemTexts(dialog, IDC_PARENTS), ElementsAre("main"));
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), IsEmpty());
+  // Its caller is the report's main again.
+  EXPECT_TRUE(DoubleClickItem(dialog, IDC_PARENTS, 0));
+  EXPECT_EQ(browser.current_function, &Entry("main"));
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBack));
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 7);
+}
+
+// Sorted, the gone functions stay after the report's own, in the same
+// order among themselves; the comparison's end takes them and their arcs
+// away, and a gone function chosen leaves the first function chosen.
+TEST_F(ComparisonTest, GoneFunctionsStayLastAndGoWithTheComparison) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  OnListHeaderClick(browser, IDC_FUNCTIONS, ListColumn::kName);
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
+              ElementsAre("dup", "dup", "fresh_fn", "helper", "main", "steady", "tiny", "gone_fn"));
+  ChooseFunction("gone_fn");
+
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
+              ElementsAre("dup", "dup", "fresh_fn", "helper", "main", "steady", "tiny"));
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, 0);
+  EXPECT_EQ(browser.current_function, browser.navigation.listed[0]);
+  EXPECT_EQ(browser.orders.chosen_gone, nullptr);
+  ChooseFunction("main");
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN),
+              ElementsAre("helper", "fresh_fn", "tiny", "steady", "dup", "dup"));
+}
+
+// A sort by a change column ends with the comparison: the report's order
+// comes back rather than a column no longer shown.
+TEST_F(ComparisonTest, ASortByAChangeEndsWithTheComparison) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  OnListHeaderClick(browser, IDC_FUNCTIONS, ListColumn::kSelfChange);
+  EXPECT_EQ(ItemTexts(dialog, IDC_FUNCTIONS)[0], "fresh_fn");  // 0.52 s, new
+  EXPECT_EQ(ItemTexts(dialog, IDC_FUNCTIONS).back(), "gone_fn");
+
+  EXPECT_TRUE(PressListKey(dialog, IDC_FUNCTIONS, ListKey::kBase));
+
+  EXPECT_EQ(SortOf(browser, IDC_FUNCTIONS).column, ListColumn::kReport);
+  EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS),
+              ElementsAre("main", "helper", "fresh_fn", "tiny", "steady", "dup", "dup"));
 }
 
 }  // namespace

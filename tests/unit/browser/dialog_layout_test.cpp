@@ -230,3 +230,38 @@ TEST(OpeningSize, TheTemplateWhereNothingNeedsMoreRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header over each list takes the top of the list's place at every size:
+// as wide as the list, right above it, the list that much shorter.
+TEST(DialogLayout, EachListsHeaderTakesTheTopOfItsPlace) {
+  TemplateLayout without = BrowserTemplate();
+  TemplateLayout with = without;
+  with.header_height = 17;
+  for (const int header : {IDC_PARENTS_HEADER, IDC_FUNCTIONS_HEADER, IDC_CHILDREN_HEADER})
+    with.controls.push_back({header, {0, 0, 5, 5}});
+  for (const auto& size : {std::pair{531, 350}, std::pair{1000, 700}}) {
+    auto plain = ById(LayOutDialog(without, size.first, size.second));
+    auto placed = ById(LayOutDialog(with, size.first, size.second));
+    const struct {
+      int list, header;
+    } pairs[] = {{IDC_PARENTS, IDC_PARENTS_HEADER},
+                 {IDC_FUNCTIONS, IDC_FUNCTIONS_HEADER},
+                 {IDC_CHILDREN, IDC_CHILDREN_HEADER}};
+    for (const auto& pair : pairs) {
+      const LayoutRect& list = placed[pair.list];
+      const LayoutRect& header = placed[pair.header];
+      const LayoutRect& alone = plain[pair.list];
+      EXPECT_EQ(header.left, alone.left);
+      EXPECT_EQ(header.right, alone.right);
+      EXPECT_EQ(header.top, alone.top);
+      EXPECT_EQ(Height(header), 17);
+      EXPECT_EQ(list.top, header.bottom);
+      EXPECT_EQ(list.bottom, alone.bottom);
+      EXPECT_EQ(Width(list), Width(alone));
+    }
+  }
+}
+
+}  // namespace

@@ -96,7 +96,7 @@ TEST_F(FileCommandsTest, OpenFileRefillsOnceTheReadEndedThenQueuesTheChoiceOfThe
                              }));
   EXPECT_THAT(ItemTexts(dialog, IDC_FUNCTIONS), ElementsAre("start", "parse"));
   EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN), IsEmpty());
-  EXPECT_EQ(dialog.caption, "Function Call Tree");
+  EXPECT_EQ(dialog.caption, "Function Call Tree - other.txt");
   EXPECT_THAT(dialog.posted, ElementsAre(MemoryEvent::kFunctionsSelectionChange));
 
   ASSERT_TRUE(DeliverNextPosted(dialog));
@@ -517,7 +517,7 @@ TEST_F(FileCommandsTest, OpenFileOfAReportThatCannotBeShownKeepsTheOneOnShow) {
     std::string box = c.box;
     box.replace(box.find("%s"), 2, path);
     EXPECT_THAT(ShownMessageBoxes(), ElementsAre(MemoryMessageBox{"Error", box}));
-    EXPECT_EQ(dialog.caption, "Function Call Tree");
+    EXPECT_EQ(dialog.caption, "Function Call Tree - report.txt");
     EXPECT_THAT(dialog.disabled, IsEmpty());
     EXPECT_EQ(browser.report.first, shown);
     EXPECT_EQ(browser.current_function->name, "main");

@@ -137,4 +137,46 @@ TEST_F(FindTest, SaysWhenMemoryRunsOutAndStaysUsable) {
   EXPECT_EQ(browser.current_function->name, "beta");
 }
 
+// The box draws each match as its name cut in the middle to fit, its
+// [index] kept, beside its self and total time.
+TEST_F(FindTest, ItemsCutTheirNamesInTheMiddleKeepingTheIndex) {
+  Open({"std::_Hashtable<int, int>::find(int const&)", "std::_Hashtable<int, int>::erase(int)",
+        "f"});
+  // A text fits in 24 bytes here; "\u2026" takes 3 of them.
+  const auto fits = [](const std::string& text) { return text.size() <= 24; };
+  EXPECT_EQ(FitFindItemName(browser, 1, fits), "std::_Has\u2026 const&) [2]");
+  EXPECT_EQ(FitFindItemName(browser, 2, fits), "std::_Has\u2026ase(int) [3]");
+  EXPECT_EQ(FitFindItemName(browser, 3, fits), "f [4]");
+  // Nothing fits: one code point is left, and the index.
+  EXPECT_EQ(FitFindItemName(browser, 1, [](const std::string&) { return false; }), "\u2026 [2]");
+  EXPECT_EQ(FitFindItemName(browser, 9, fits), "");
+
+  // With short names on, the short name is what is cut.
+  browser.short_names = true;
+  EXPECT_EQ(FitFindItemName(browser, 1, [](const std::string& text) { return text.size() <= 30; }),
+            "std::_Hashtable::find [2]");
+}
+
+TEST_F(FindTest, ItemsShowTheirSelfAndTotalTime) {
+  CallGraph graph = ReadCallGraphText(
+      "\t\t     Call graph\n\n\n"
+      "granularity: each sample hit covers 2 byte(s) for 3.00% of 0.33 seconds\n\n"
+      "index % time    self  children    called     name\n"
+      "                                                 <spontaneous>\n"
+      "[1]     80.0    0.02    0.30                 main [1]\n"
+      "                0.05    0.03       2/2           a [2]\n"
+      "-----------------------------------------------\n"
+      "                0.05    0.03       2/2           main [1]\n"
+      "[2]     25.0    0.05    0.03       2         a [2]\n"
+      "-----------------------------------------------\n");
+  ASSERT_NE(graph.first, nullptr);
+  OpenMemoryDialog(dialog, std::move(graph));
+  DeliverPosted(dialog);
+  EXPECT_EQ(FindFigures(browser, 0).self, "0.02");
+  EXPECT_EQ(FindFigures(browser, 0).total, "0.32");
+  EXPECT_EQ(FindFigures(browser, 1).self, "0.05");
+  EXPECT_EQ(FindFigures(browser, 1).total, "0.08");
+  EXPECT_EQ(FindFigures(browser, 5).self, "");
+}
+
 }  // namespace

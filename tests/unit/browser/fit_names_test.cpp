@@ -36,6 +36,29 @@ TEST(CutName, KeepsWholeCodePointsAndEndsInAnEllipsis) {
   }
 }
 
+TEST(CutNameInMiddle, KeepsTheStartAndTheEndAroundAnEllipsis) {
+  const struct {
+    std::string name;
+    std::size_t keep;
+    std::string cut;
+  } cases[] = {
+      {"parse_expr", 10, "parse_expr"},
+      {"parse_expr", 9, "pars\u2026expr"},
+      {"parse_expr", 4, "pa\u2026r"},
+      {"parse_expr", 2, "p\u2026"},
+      {"parse_expr", 1, "\u2026"},
+      {"parse_expr", 0, "\u2026"},
+      {"", 1, ""},
+      // Names that share a long start stay apart by their ends.
+      {"std::_Hashtable<int, int>::find(int const&)", 21, "std::_Hash\u2026nt const&)"},
+      {"\u62a5\u544a_\u62a5\u544a", 3, "\u62a5\u2026\u544a"},
+  };
+  for (const auto& want : cases) {
+    SCOPED_TRACE(want.name + " " + std::to_string(want.keep));
+    EXPECT_EQ(CutNameInMiddle(want.name, want.keep), want.cut);
+  }
+}
+
 TEST(FitNames, CutsOnlyWhatDoesNotFitAndLeavesShortNamesWhole) {
   // A text fits when it has at most 30 bytes ("…" counts 3 here).
   const auto fits = [](const std::string& text) { return text.size() <= 30; };

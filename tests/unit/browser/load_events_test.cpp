@@ -12,6 +12,7 @@
 
 #include "browser.h"
 #include "browser_test_support.h"
+#include "browser_texts.h"
 #include "control_ids.h"
 #include "list_keys.h"
 #include "load_events.h"
@@ -62,10 +63,13 @@ class LoadEventsTest : public BrowserTest {
     return shown;
   }
 
-  // The dialog as after any read: its own caption, every button enabled.
+  // The dialog as after any read: its caption names the report on show (or
+  // none), every button enabled.
   void ExpectIdle() {
     EXPECT_FALSE(LoadIsInProgress(browser));
-    EXPECT_EQ(dialog.caption, "Function Call Tree");
+    EXPECT_EQ(dialog.caption, browser.report.first
+                                  ? "Function Call Tree - " + FileNameOf(browser.report_path)
+                                  : std::string("Function Call Tree"));
     EXPECT_THAT(dialog.disabled, IsEmpty());
   }
 

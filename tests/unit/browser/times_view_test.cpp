@@ -67,6 +67,8 @@ class TimesViewTest : public BrowserTest {
     DeliverPosted(dialog);
     PressListKey(dialog, IDC_FUNCTIONS, ListKey::kTimes);
     ASSERT_TRUE(dialog.times.open);
+    // The cycle's whole entry takes part in the orders below.
+    FilterTimesView(dialog, "", true);
   }
 
   Strings Names() const { return TimesColumnTexts(dialog, TimesColumn::kName); }
@@ -140,6 +142,80 @@ TEST_F(TimesViewTest, TypeAheadFindsTheNextRowWhoseNameStartsWithTheText) {
   EXPECT_EQ(FindTimesRow(browser, dialog.times.view, "a", 0), -1);
 }
 
+TEST_F(TimesViewTest, TheFilterKeepsNamesHoldingTheTextAndWholeCyclesOnRequest) {
+  OpenTimesReport();
+  dialog.times.selected = 4;  // helper [5]
+  const struct {
+    const char* filter;
+    bool whole_cycles;
+    Strings names;
+    int selected;  // where helper [5] stands, -1 when filtered out
+  } cases[] = {
+      {"", false, {"a [2]", "b [3]", "main [1]", "helper [5]", "helper [6]"}, 3},
+      {"ELP", false, {"helper [5]", "helper [6]"}, 0},
+      {"", true, {kCycle, "a [2]", "b [3]", "main [1]", "helper [5]", "helper [6]"}, 4},
+      {"cycle", true, {kCycle}, -1},
+      {"cycle", false, {}, -1},
+      {"a", false, {"a [2]", "main [1]"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + (c.whole_cycles ? " with cycles" : ""));
+    FilterTimesView(dialog, c.filter, c.whole_cycles);
+    EXPECT_THAT(Names(), ElementsAreArray(c.names));
+    EXPECT_EQ(dialog.times.selected, c.selected);
+    FilterTimesView(dialog, "", true);
+    dialog.times.selected = 4;  // helper [5] again
+  }
+  // The filter holds through a sort and through Open File.
+  FilterTimesView(dialog, "helper", false);
+  ClickTimesHeader(dialog, TimesColumn::kName);
+  EXPECT_THAT(Names(), ElementsAre("helper [5]", "helper [6]"));
+  AnswerFileDialog(dialog, WriteFile("worked.txt", GprofReport(WorkedCase())));
+  PressButton(dialog, IDC_OPEN_FILE);
+  DeliverPosted(dialog);
+  EXPECT_THAT(Names(), IsEmpty());
+  FilterTimesView(dialog, "O", false);
+  EXPECT_THAT(Names(), ElementsAre("foo [2]"));
+}
+
+TEST_F(TimesViewTest, CopiesRowsAsTabSeparatedTextWithAHeaderLine) {
+  OpenTimesReport();  // <cycle 1 as a whole>, a, b, main, helper [5], helper [6]
+  EXPECT_EQ(TimesCopyText(browser, dialog.times.view, {3, 4, 0}),
+            "Self (s)\tTotal (s)\t% time\tCalls\tName\r\n"
+            "0.02\t0.32\t80.0\t\tmain [1]\r\n"
+            "0.01\t0.01\t\t3\thelper [5]\r\n"
+            "0.20\t0.20\t30.0\t7+3\t<cycle 1 as a whole> [4]\r\n");
+  // No row: the header alone; a row the view does not have is left out.
+  EXPECT_EQ(TimesCopyText(browser, dialog.times.view, {9}),
+            "Self (s)\tTotal (s)\t% time\tCalls\tName\r\n");
+}
+
+TEST(TimesViewPlacement, OpensBesideTheBrowserWithinTheWorkArea) {
+  const TimesRect work = {0, 0, 1024, 740};
+  const struct {
+    const char* where;
+    TimesRect browser;
+    int width, height;
+    TimesRect placed;
+  } cases[] = {
+      {"room on the right", {10, 50, 400, 400}, 500, 300, {400, 50, 900, 350}},
+      {"room on the left only", {520, 50, 1000, 400}, 500, 300, {20, 50, 520, 350}},
+      {"no room beside: over its right part", {100, 20, 900, 700}, 500, 300, {400, 20, 900, 320}},
+      {"too low: moved up", {100, 600, 300, 700}, 500, 300, {300, 440, 800, 740}},
+      {"taller than the work area", {0, 0, 300, 100}, 600, 900, {300, 0, 900, 740}},
+      {"browser off the left edge", {-300, 10, 200, 300}, 500, 300, {200, 10, 700, 310}},
+      {"maximized", {0, 0, 1024, 740}, 760, 480, {264, 0, 1024, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const TimesRect placed = TimesViewPlacement(c.browser, work, c.width, c.height);
+    EXPECT_EQ(placed.left, c.placed.left);
+    EXPECT_EQ(placed.top, c.placed.top);
+    EXPECT_EQ(placed.right, c.placed.right);
+    EXPECT_EQ(placed.bottom, c.placed.bottom);
+  }
+}
+
 TEST_F(TimesViewTest, TheSelectionStaysWithItsFunctionThroughASort) {
   OpenTimesReport();
   dialog.times.selected = 3;  // main
@@ -174,10 +250,10 @@ TEST_F(TimesViewTest, CtrlTAgainRaisesTheOpenViewAndKeepsItsOrder) {
   PressListKey(dialog, IDC_CHILDREN, ListKey::kTimes);
   EXPECT_EQ(dialog.times.raised, 2);
   EXPECT_EQ(dialog.times.view.order.column, TimesColumn::kName);
-  // Closed and opened again, it starts by self time.
+  // Closed and opened again, it starts by self time, whole cycles left out.
   CloseTimesView(dialog);
   PressListKey(dialog, IDC_PARENTS, ListKey::kTimes);
-  EXPECT_EQ(Names().front(), kCycle);
+  EXPECT_EQ(Names().front(), "a [2]");
 }
 
 TEST_F(TimesViewTest, FollowsOpenFileCloseFileAndRun) {

@@ -618,6 +618,7 @@ TEST(SortFunctions, OrdersByTheSizeOfTheChosenChange) {
   // a: self -0.5, children +0.6 (total +0.1), calls +1
   // b: self +0.2, children 0, calls -100
   // c: gone, self 0.3, calls 7
+  // d: new, self 0.05, calls 4
   const CallGraph base = Report(R"(
 [1]     50.0    0.50    0.00       1         a [1]
 -----------------------------------------------
@@ -631,15 +632,19 @@ TEST(SortFunctions, OrdersByTheSizeOfTheChosenChange) {
 -----------------------------------------------
 [2]     10.0    0.30    0.00     100         b [2]
 -----------------------------------------------
+[3]      5.0    0.05    0.00       4         d [3]
+-----------------------------------------------
 )");
   const struct {
     CompareSort sort;
     std::vector<std::string> names;
   } cases[] = {
-      {CompareSort::kSelf, {"a", "c", "b"}},
-      {CompareSort::kTime, {"c", "b", "a"}},
-      {CompareSort::kCalls, {"b", "c", "a"}},
-      {CompareSort::kName, {"a", "b", "c"}},
+      {CompareSort::kSelf, {"a", "c", "b", "d"}},
+      {CompareSort::kTime, {"c", "b", "a", "d"}},
+      {CompareSort::kCalls, {"b", "c", "d", "a"}},
+      {CompareSort::kName, {"a", "b", "c", "d"}},
+      // The fall of self time: a's 0.5, gone c's 0.3; new d grew by 0.05, b by 0.2.
+      {CompareSort::kFaster, {"a", "c", "d", "b"}},
   };
   for (const auto& c : cases) {
     Comparison comparison = CompareGraphs(base, now);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "call_chain.h"
 #include "call_tree.h"
 #include "report_files.h"
 
@@ -13,25 +14,8 @@ namespace {
 
 constexpr std::int32_t kLength = 1000000;
 
-// Entries of the primary line and the one child line each; gprof's fields,
-// with blanks enough to tell them apart (the reader reads by structure).
-std::string ChainReport() {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(kLength) * 60);
-  for (std::int32_t i = 1; i <= kLength; ++i) {
-    const std::string n = std::to_string(i);
-    text.append("-----\n[").append(n).append("] 1.0 0.01 0.00 ");
-    text.append(i == 1 ? "" : "1 ").append("f").append(n).append(" [").append(n).append("]\n");
-    if (i < kLength) {
-      const std::string m = std::to_string(i + 1);
-      text.append(" 0.01 0.00 1/1 f").append(m).append(" [").append(m).append("]\n");
-    }
-  }
-  return text + "-----\n";
-}
-
 TEST(DeepChain, WalksAMillionLevelsWithoutRecursion) {
-  const CallGraph graph = ReportText(ChainReport());
+  const CallGraph graph = ReportText(CallChainEntries(kLength));
   const Propagation p = Propagate(graph);
   ASSERT_EQ(p.functions.size(), static_cast<std::size_t>(kLength));
   EXPECT_NEAR(FunctionTotal(p, 1), kLength * 0.01, 1e-6);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "chunked_output.h"
 #include "decimal_text.h"
 #include "json_text.h"
+#include "short_names.h"
+#include "text_entries.h"
 #include "tree_dump.h"
 
 namespace {
@@ -252,6 +255,70 @@ TEST(CallTreeWriters, TextSortsAndKeepsTheTop) {
   EXPECT_EQ(order({TextSort::kTime, 2}), "first second ");
 }
 
+// --top N picks its N without ordering the rest: for every order and every
+// N, the N are the first N of the whole order, ties (times, calls and names
+// shared by many functions) kept in report order.
+TEST(CallTreeWriters, TopIsThePrefixOfTheWholeOrder) {
+  constexpr int kFunctions = 40;
+  // Names shared whole, and names shared only in their short form.
+  const char* const names[] = {"beta", "alpha<int>", "gamma", "alpha<long>", "beta"};
+  std::string report;
+  for (int i = 1; i <= kFunctions; ++i) {
+    char line[200];
+    if (i > 1) {
+      std::snprintf(line, sizeof line, "                0.00    0.00       1/1           f [%d]\n",
+                    i - 1);
+      report += line;
+    }
+    // Few distinct figures, so that most keys tie: self 0.0x and children
+    // 0.0y with x + y taking three values, calls three values.
+    std::snprintf(line, sizeof line, "[%d]     1.0    0.0%d    0.0%d    %5d         %s [%d]\n", i,
+                  i % 4, 3 - i % 4 + (i % 7 == 0 ? 1 : 0), 100 * (i % 3), names[i % 5], i);
+    report += line;
+    if (i < kFunctions) {
+      std::snprintf(line, sizeof line, "                0.00    0.00       1/1           f [%d]\n",
+                    i + 1);
+      report += line;
+    }
+    report += "-----------------------------------------------\n";
+  }
+  DiagnosticCapture capture;
+  const CallGraph graph = ReadCallGraphText(report);
+  for (const TextSort sort :
+       {TextSort::kReport, TextSort::kTime, TextSort::kSelf, TextSort::kCalls, TextSort::kName}) {
+    for (const bool short_names : {false, true}) {
+      // Without --sort, --top ranks by total time.
+      const TextSort whole_sort = sort == TextSort::kReport ? TextSort::kTime : sort;
+      const std::vector<const FunctionElement*> whole =
+          TextEntries(graph, {whole_sort, -1, -1, short_names}, TextForm::kTable);
+      ASSERT_EQ(whole.size(), static_cast<std::size_t>(kFunctions));
+      for (std::size_t i = 1; i < whole.size(); ++i) {
+        const FunctionElement& a = *whole[i - 1];
+        const FunctionElement& b = *whole[i];
+        const bool tie =
+            whole_sort == TextSort::kName
+                ? (short_names ? ShortTextName(a.name) == ShortTextName(b.name) : a.name == b.name)
+                : (whole_sort == TextSort::kTime
+                       ? Hundredths(a.self_seconds + a.children_seconds) ==
+                             Hundredths(b.self_seconds + b.children_seconds)
+                       : (whole_sort == TextSort::kSelf
+                              ? a.self_seconds == b.self_seconds
+                              : TotalCallsOf(graph, a.index) == TotalCallsOf(graph, b.index)));
+        if (tie) {
+          EXPECT_LT(a.index, b.index) << "order " << static_cast<int>(whole_sort);
+        }
+      }
+      for (int top = 0; top <= kFunctions + 1; ++top) {
+        const std::vector<const FunctionElement*> first =
+            TextEntries(graph, {sort, top, -1, short_names}, TextForm::kTable);
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(top), whole.size());
+        EXPECT_EQ(first, std::vector<const FunctionElement*>(whole.begin(), whole.begin() + n))
+            << "sort " << static_cast<int>(sort) << " top " << top;
+      }
+    }
+  }
+}
+
 // Figures wider than their columns (a billion calls, 10^6 seconds, a long
 // "calls+recursive") keep a blank before them instead of running into the
 // column before; figures that fit stay where they were.
@@ -293,20 +360,25 @@ f [2]  total calls 1500000000
 }
 
 // The table: one line per function under a heading, each column as wide as
-// its widest figure and two blanks apart, in the call tree's order.
+// its widest figure and two blanks apart, in the call tree's order; a whole
+// cycle only with --cycles (its figures then set the widths too).
 TEST(CallTreeWriters, TableListsOneLinePerFunction) {
   DiagnosticCapture capture;
   CallGraph wide = ReadCallGraphText(kWideFigures);
-  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children          called  name
+  EXPECT_EQ(FormatCallTable(wide), R"(% time        self    children      called  name
+ 100.0        0.00  1000000.00           -  main [1]
+ 100.0  1000000.00        0.00  1500000000  f [2]
+)");
+  TextOptions cycles;
+  cycles.cycles = true;
+  EXPECT_EQ(FormatCallTable(wide, cycles), R"(% time        self    children          called  name
  100.0        0.00  1000000.00               -  main [1]
  100.0  1000000.00        0.00      1500000000  f [2]
   25.0        0.02        0.04  560265+2837245  <cycle 1 as a whole> [3]
 )");
   // A short name that would leave nothing keeps the whole name.
-  TextOptions short_names;
-  short_names.short_names = true;
-  EXPECT_NE(FormatCallTable(wide, short_names).find("  <cycle 1 as a whole> [3]\n"),
-            std::string::npos);
+  cycles.short_names = true;
+  EXPECT_NE(FormatCallTable(wide, cycles).find("  <cycle 1 as a whole> [3]\n"), std::string::npos);
   CallGraph list = ReadCallGraphText(kReport);
   EXPECT_EQ(FormatCallTable(list, {TextSort::kCalls, 2}),
             R"(% time  self  children  called  name
@@ -389,7 +461,7 @@ TEST(CallTreeWriters, TextShortNamesAndCappedArcs) {
 // The JSON goes out in pieces through one block: a name larger than the
 // block, and enough functions for many pieces, come out whole and in order.
 TEST(CallTreeWriters, JsonOfAHugeNameAndManyFunctionsComesOutWhole) {
-  const std::string huge(200000, 'n');
+  const std::string huge(kOutputPiece, 'n');
   std::string report = "[1]    100.0    0.00    0.01                 ";
   report.append(huge).append(" [1]\n-----------------------------------------------\n");
   for (int i = 2; i <= 3000; ++i) {

@@ -248,7 +248,7 @@ TEST(DiffJson, IsOneLineSpacedAsTheReportsJson) {
       R"("functions":[{"name":"helper","status":"changed",)"
       R"("base":{"index":2,"self_seconds":0.28,"children_seconds":0,"calls":400000,"recursive_calls":null},)"
       R"("new":{"index":2,"self_seconds":0.69,"children_seconds":0,"calls":800000,"recursive_calls":null},)"
-      R"("delta":{"self_seconds":0.41,"children_seconds":0,"calls":400000},)"
+      R"("delta":{"self_seconds":0.41,"children_seconds":0,"calls":400000},"within_noise":false,)"
       R"("parents":[{"name":"part_a","base_calls":400000,"new_calls":800000,"base_seconds":0.28,"new_seconds":0.69}],)"
       R"("children":[]}]})"
       "\n");
@@ -261,7 +261,8 @@ TEST(DiffJson, IsOneLineSpacedAsTheReportsJson) {
       R"({"base":{"path":"before.txt","total_seconds":0},"new":{"path":"after.txt","total_seconds":0.02},)"
       R"("functions":[{"name":"\"quoted\"","status":"new","base":null,)"
       R"("new":{"index":1,"self_seconds":0.02,"children_seconds":0,"calls":1,"recursive_calls":null},)"
-      R"("delta":{"self_seconds":null,"children_seconds":null,"calls":null},"parents":[],"children":[]}]})"
+      R"("delta":{"self_seconds":null,"children_seconds":null,"calls":null},"within_noise":true,)"
+      R"("parents":[],"children":[]}]})"
       "\n");
 }
 
@@ -269,8 +270,8 @@ TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
   const CallGraph base = Report(kBase);
   const CallGraph now = Report(kNew);
   const Comparison comparison = CompareGraphs(base, now);
-  for (const CompareSort sort :
-       {CompareSort::kSelf, CompareSort::kTime, CompareSort::kCalls, CompareSort::kName}) {
+  for (const CompareSort sort : {CompareSort::kSelf, CompareSort::kTime, CompareSort::kCalls,
+                                 CompareSort::kName, CompareSort::kFaster}) {
     DiffOptions options;
     options.sort = sort;
     const std::vector<const FunctionComparison*> all = OrderedFunctions(comparison, options);

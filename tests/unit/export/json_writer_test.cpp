@@ -75,21 +75,23 @@ TEST(JsonWriter, ValuesOfEveryKind) {
 }
 
 // A document of many records and one record larger than the block: handed
-// over in pieces of at most about 64 KiB beyond the largest record, whole.
+// over in pieces of at most about kOutputPiece beyond the largest record, whole.
 TEST(JsonWriter, LargeDocumentsComeOutWholeInPieces) {
   Pieces out;
   JsonWriter json(out.sink);
-  const std::string huge(300000, 'x');
+  // A record larger than a piece, among enough small ones for several.
+  const std::string huge(kOutputPiece + kOutputPiece / 2, 'x');
+  const int count = static_cast<int>(kOutputPiece / 2);
   std::string expected = "[";
   JsonRecord r = json.Record(1);
   r.BeginArray();
   json.Commit(r);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < count; ++i) {
     JsonRecord element = json.Record(64);
     element.Key("n").Integer(i);  // keys in an array: the writer checks no grammar
     json.Commit(element);
     expected += (i == 0 ? "" : ",") + std::string("\"n\":") + std::to_string(i);
-    if (i == 10000) {
+    if (i == count / 2) {
       JsonRecord big = json.Record(JsonStringMost(huge.size()) + 1);
       big.String(huge);
       json.Commit(big);
@@ -103,7 +105,8 @@ TEST(JsonWriter, LargeDocumentsComeOutWholeInPieces) {
   expected += "]\n";
   EXPECT_EQ(out.Whole(), expected);
   EXPECT_GT(out.pieces.size(), 3u);
-  for (const std::string& piece : out.pieces) EXPECT_LE(piece.size(), huge.size() + (2u << 16));
+  for (const std::string& piece : out.pieces)
+    EXPECT_LE(piece.size(), huge.size() + 2 * kOutputPiece);
 }
 
 }  // namespace

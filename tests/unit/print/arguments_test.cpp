@@ -67,6 +67,34 @@ TEST(ParsePercent, DecimalFrom0To100) {
   }
 }
 
+// --fail-if-slower's T: seconds, or "N%" of BASE's total, any size (a gate
+// of 200% is one); the same decimal digits as a percentage, nothing else.
+TEST(ParseSlowerLimit, SecondsOrAShareOfTheBase) {
+  struct Case {
+    const char* word;
+    bool good;
+    double amount;
+    bool percent;
+  };
+  const Case cases[] = {
+      {"0", true, 0, false},     {"0.05", true, 0.05, false}, {".5", true, 0.5, false},
+      {"12", true, 12, false},   {"5%", true, 5, true},       {"250%", true, 250, true},
+      {"0.5%", true, 0.5, true}, {"", false, 0, false},       {"%", false, 0, false},
+      {"5%%", false, 0, false},  {"%5", false, 0, false},     {"-1", false, 0, false},
+      {"+1", false, 0, false},   {"1e2", false, 0, false},    {"1.2.3", false, 0, false},
+      {".", false, 0, false},    {"5 %", false, 0, false},    {"inf", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SlowerLimit limit;
+    EXPECT_EQ(ParseSlowerLimit(c.word, limit), c.good) << c.word;
+    EXPECT_EQ(limit.given, c.good) << c.word;
+    if (c.good) {
+      EXPECT_EQ(limit.amount, c.amount) << c.word;
+      EXPECT_EQ(limit.percent, c.percent) << c.word;
+    }
+  }
+}
+
 // What a whole command line read into Arguments holds: each value lands in
 // its own field, and no field takes another's.
 TEST(ParseArguments, EachValueLandsInItsField) {
@@ -113,12 +141,42 @@ TEST(ParseArguments, EachValueLandsInItsField) {
       {Words({"--json", "r"}), [](const Arguments& a) { EXPECT_EQ(a.format, Format::kJson); }},
       {Words({"--diff", "--normalize", "b", "n"}),
        [](const Arguments& a) { EXPECT_TRUE(a.compare.normalize); }},
+      // "faster" is --diff's alone; the text order stays the report's.
+      {Words({"--sort", "faster", "--diff", "--fail-if-slower=3%", "b", "n"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.diff_sort, CompareSort::kFaster);
+         EXPECT_EQ(a.text.sort, TextSort::kReport);
+         EXPECT_TRUE(a.fail_if_slower.given);
+         EXPECT_EQ(a.fail_if_slower.amount, 3);
+         EXPECT_TRUE(a.fail_if_slower.percent);
+       }},
+      {Words({"--cycles", "--format", "table", "r"}),
+       [](const Arguments& a) {
+         EXPECT_TRUE(a.text.cycles);
+         EXPECT_FALSE(a.fail_if_slower.given);
+       }},
       // -o - is standard output; after --, "-o" and "-" are operands.
       {Words({"-o", "-", "r"}), [](const Arguments& a) { EXPECT_EQ(a.output, ""); }},
       {Words({"-o", "out.txt", "--", "-"}),
        [](const Arguments& a) {
          EXPECT_EQ(a.output, "out.txt");
          EXPECT_STREQ(a.report, "-");
+       }},
+      {Words({"--format", "folded", "--root", "f", "--hide", "^std::", "--hide=a|b",
+              "--min-percent", "0.5", "--max-depth", "3", "--short-names", "r"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.format, Format::kFolded);
+         EXPECT_EQ(a.tree.root, "f");
+         EXPECT_EQ(a.tree.hide, (std::vector<std::string>{"^std::", "a|b"}));
+         EXPECT_EQ(a.tree.min_percent, 0.5);
+         EXPECT_EQ(a.tree.max_depth, 3);
+         EXPECT_TRUE(a.tree.short_names);
+       }},
+      {Words({"--format=flame", "--callers", "g", "r"}),
+       [](const Arguments& a) {
+         EXPECT_EQ(a.format, Format::kFlame);
+         EXPECT_EQ(a.tree.callers, "g");
+         EXPECT_EQ(a.tree.min_percent, -1);  // the writer's default
        }},
       {Words({"--diff", "--", "-o", "-x"}),
        [](const Arguments& a) {
@@ -159,6 +217,9 @@ TEST(ScanWords, RefusesTheFirstWrongWord) {
       {Words({"--bogus", "--version"}), Request::kUsageError, "no option '--bogus' (see --help)"},
       {Words({"--json=1", "-h"}), Request::kUsageError, "--json takes no value"},
       {Words({"--sort"}), Request::kUsageError, "--sort needs a value"},
+      {Words({"--min-percent", "101", "r"}), Request::kUsageError,
+       "--min-percent: '101' is not a decimal number from 0 to 100"},
+      {Words({"--callers", "", "r"}), Request::kUsageError, "--callers: the name is empty"},
       {Words({"a", "b", "c", "--bogus"}), Request::kUsageError,
        "one REPORT only, but 'a' and 'b' were given"},
       {Words({"a", "b", "--bogus", "c"}), Request::kUsageError, "no option '--bogus' (see --help)"},
@@ -177,6 +238,19 @@ TEST(ScanWords, RefusesTheFirstWrongWord) {
     EXPECT_EQ(ScanWords(c.argv, args, given, why), c.request);
     EXPECT_EQ(why, c.why);
   }
+}
+
+// --hide may be repeated; the first pattern std::regex refuses is named,
+// with the library's reason after it.
+TEST(ScanWords, RefusesTheFirstBadPattern) {
+  Arguments args;
+  GivenOptions given{};
+  std::string why;
+  EXPECT_EQ(
+      ScanWords(Words({"--hide", "ok", "--hide", "a(b", "--hide", "[", "r"}), args, given, why),
+      Request::kUsageError);
+  EXPECT_EQ(why.rfind("--hide: 'a(b' is not a regular expression: ", 0), 0u) << why;
+  EXPECT_EQ(args.tree.hide, std::vector<std::string>{"ok"});
 }
 
 TEST(RefuseDuplicate, OneOptionByEitherName) {
@@ -244,6 +318,23 @@ TEST(CheckFormatRules, EachOptionWithItsFormats) {
        Format::kCallgrind,
        false,
        "--depth goes with --format dot only, not with --format callgrind"},
+      {{"--root", "--hide", "--min-percent", "--max-depth", "--short-names"},
+       Format::kTree,
+       false,
+       ""},
+      {{"--callers", "--hide"}, Format::kFlame, false, ""},
+      {{"--callers"},
+       Format::kDot,
+       false,
+       "--callers goes with --format tree, folded or flame only, not with --format dot"},
+      {{"--max-depth"},
+       Format::kText,
+       false,
+       "--max-depth goes with --format tree, folded or flame only, not with --format text"},
+      {{"--root", "--callers"},
+       Format::kFolded,
+       false,
+       "--root and --callers given together: one tree at a time"},
       {{"--normalize"}, Format::kText, false, "--normalize goes with --diff only"},
       {{"--format", "--top", "--sort", "--normalize"}, Format::kJson, true, ""},
       {{"--format"}, Format::kTable, true, "--diff writes --format text, json or dot, not table"},

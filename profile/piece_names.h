@@ -1,0 +1,82 @@
+// The names one piece of a report registers while it is read, before they
+// join the report's name table (name_table.h). A report read in pieces at
+// once gives each piece one of these: the pieces share nothing they write
+// but the claims, and joining them in report order gives the name table a
+// read from start to end gives.
+//
+// A piece keeps, for each index it names, what the name table would learn
+// from its lines: the name of the index's first mention in the piece and the
+// best total. (Each index's own entry is the first element of the list whose
+// primary line names it, noted as the pieces' lists are joined.) Its records
+// are found through a small table of its own, sized by the indices the piece
+// names rather than by the largest of them, so a piece's lookups stay in the
+// cache of the core that reads it.
+//
+// Pieces of one report mention mostly the same names (a caller in one piece,
+// its entry in another), so a name's bytes are kept once for all of them
+// where they agree: the first piece to meet an index claims it with its copy
+// (SharedNames) and the others only compare theirs with it. A piece keeps a
+// copy of its own only where its name differs, as in a report pasted
+// together from others.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "name_table.h"
+
+// The first copy of each index's name made by any piece, by index, for the
+// indices below a limit; filled by all the pieces' threads at once.
+class SharedNames {
+ public:
+  // Claims for the indices below `limit`.
+  explicit SharedNames(std::size_t limit);
+  ~SharedNames();
+  SharedNames(const SharedNames&) = delete;
+  SharedNames& operator=(const SharedNames&) = delete;
+
+  std::size_t limit() const { return limit_; }
+  // The name claimed for `index` (below limit()), or nullptr.
+  const std::string* Claimed(std::int32_t index) const;
+  // Claims `index` with `name` unless it is claimed; the claim either way.
+  const std::string* Claim(std::int32_t index, const std::string* name);
+
+ private:
+  const std::string** claims_ = nullptr;
+  std::size_t limit_ = 0;
+};
+
+// What a piece learned of one index.
+struct PieceName {
+  std::int32_t index = 0;
+  std::uint8_t known = 0;  // 1 + the best TotalSource seen
+  std::int64_t total = 0;  // the total from that source (0 from kUnknown)
+  // The name of the piece's first mention: its own copy, or nullptr when it
+  // has the bytes of the name claimed for the index.
+  std::string* name = nullptr;
+};
+
+struct PieceNames {
+  std::vector<PieceName> records;    // in the order the piece first named them
+  std::vector<std::uint32_t> slots;  // open addressing: position in records + 1, 0 free
+  // Each record's `known` again, by index, for the indices up to a few times
+  // the records so far: most arcs name an index the piece knows as much of
+  // already, and are answered by one byte of this small array.
+  std::vector<std::uint8_t> known;
+  std::deque<std::string> copies;  // the names this piece made
+  SharedNames* shared = nullptr;   // nullptr for a report read as one piece
+};
+
+// The name table's LearnName for one piece (see name_table.h).
+void LearnPieceName(PieceNames& names, std::string_view name, std::int32_t index,
+                    std::int64_t total, TotalSource source);
+
+// Adds what `piece` learned to `table`, as the lines of the piece would have
+// had they been read after those of the pieces joined before it. Moves the
+// piece's names into the table; the piece is left empty.
+void JoinPieceNames(NameTable& table, PieceNames& piece);
