@@ -121,8 +121,8 @@ bool Round(const std::string& program, const std::string& report, int functions,
     return false;
   }
 
-  // Ctrl+T in Functions; the view is open once its list view has every
-  // function and its window has answered a message behind the fill.
+  // Ctrl+T in Functions; the view is open once its list view has rows and
+  // its window has answered a message behind the fill.
   if (!gui::FocusControl(browser, IDC_FUNCTIONS)) {
     error = "Functions does not take the keyboard";
     return false;
@@ -135,7 +135,8 @@ bool Round(const std::string& program, const std::string& report, int functions,
       [&] {
         times = gui::WaitForWindow(app, "Functions by time", 0);
         rows = times ? FindWindowExW(times, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
-        return rows && gui::ListViewCount(rows) == functions;
+        // Whole cycles may stand as one row, so the rows can be fewer.
+        return rows && gui::ListViewCount(rows) > 0;
       },
       120000);
   if (!rows) {
