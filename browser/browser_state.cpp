@@ -9,6 +9,7 @@
 namespace {
 
 void ReleaseRetiredReports(Browser& browser) {
+  for (CallGraph& retired : browser.retired_reports) browser.releaser.Release(std::move(retired));
   std::vector<CallGraph>().swap(browser.retired_reports);
 }
 

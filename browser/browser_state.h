@@ -18,6 +18,7 @@
 #include "load_job.h"
 #include "navigation.h"
 #include "propagation.h"
+#include "report_release.h"
 #include "run_command.h"
 
 // How Run starts programs: runner/'s RunCommand and FindHelperProgram in the
@@ -73,6 +74,7 @@ struct Browser {
   std::unique_ptr<ShownComparison> comparison;        // the base report, if any
   const FunctionElement* current_function = nullptr;  // last chosen in Functions
   std::vector<CallGraph> retired_reports;             // replaced reports the lists may still show
+  ReportReleaser releaser;                            // frees the reports no longer shown
   NavigationState navigation;                         // Functions as listed, history, type-ahead
   CallsColumnRoom calls_room;                         // widest calls texts of the lists' items
   ListOrders orders;                                  // the lists' sorts and their gone rows

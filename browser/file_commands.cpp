@@ -141,10 +141,12 @@ bool ChooseFileOrSay(Browser& browser, std::string& path, const char* title) {
 
 void EmptyBrowser(Browser& browser) {
   CallGraph shown = TakeReport(browser);
-  DropFunctionList(shown);
+  NoteDroppedFunctions(shown.first);
   // The lists still show the dropped report: refill them before anything else runs.
   RefillLists(browser);
   ShowHints(browser);
+  // Nothing shows it now; freeing it need not hold up the window.
+  browser.releaser.Release(std::move(shown));
 }
 
 bool CloseFile(Browser& browser) {

@@ -2,7 +2,9 @@
 #include "times_view.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "browser_state.h"
 #include "comparison.h"
@@ -57,20 +59,96 @@ double FigureOf(const Browser& browser, const FunctionElement& function, TimesCo
   return 0;  // names sort by their rank alone
 }
 
+// One function while the names are put in order: 8 bytes of its name (from
+// the depth its group has reached: what all names of the group share), how many of its bytes are
+// left from there (capped at 9: "more than these 8"), and its position in Functions.
+struct NameKey {
+  std::uint64_t chunk;
+  std::uint32_t left;
+  std::int32_t position;
+};
+
+// Bytes `depth` to `depth` + 8 of `name`, big-endian so that numbers compare
+// as the bytes do (as std::string compares, unsigned), zeros past its end.
+NameKey NameKeyAt(const std::string& name, std::size_t depth, std::int32_t position) {
+  std::uint64_t chunk = 0;
+  const std::size_t size = name.size();
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::size_t at = depth + i;
+    const auto byte = at < size ? static_cast<unsigned char>(name[at]) : 0U;
+    chunk = (chunk << 8) | byte;
+  }
+  const std::size_t left = size > depth ? size - depth : 0;
+  return {chunk, static_cast<std::uint32_t>(std::min<std::size_t>(left, 9)), position};
+}
+
+bool ChunkBefore(const NameKey& a, const NameKey& b) {
+  if (a.chunk != b.chunk) return a.chunk < b.chunk;
+  return a.left < b.left;
+}
+
+// The order of the names, then of gprof index, then of position: 8 bytes
+// of every name at a time, each group of names that agree so far sorted
+// again on the 8 bytes after all they share. The keys sort within one array, so most
+// comparisons touch no name; a name is read once per 8 bytes its group
+// shares, where comparing whole strings reads two names per comparison
+// from all over the heap (1.5 s for a million names under Wine).
 std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& listed) {
-  std::vector<std::int32_t> by_name(listed.size());
-  std::iota(by_name.begin(), by_name.end(), 0);
-  std::sort(by_name.begin(), by_name.end(), [&listed](std::int32_t a, std::int32_t b) {
-    const FunctionElement& fa = *listed[static_cast<std::size_t>(a)];
-    const FunctionElement& fb = *listed[static_cast<std::size_t>(b)];
-    const int names = fa.name.compare(fb.name);
-    if (names != 0) return names < 0;
-    if (fa.index != fb.index) return fa.index < fb.index;
-    return a < b;
-  });
+  std::vector<NameKey> keys(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    keys[i] = NameKeyAt(listed[i]->name, 0, static_cast<std::int32_t>(i));
+  }
+  struct Group {
+    std::size_t begin, end, depth;
+  };
+  std::vector<Group> groups;
+  if (!keys.empty()) groups.push_back({0, keys.size(), 0});
+  while (!groups.empty()) {
+    const Group group = groups.back();
+    groups.pop_back();
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(group.begin);
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(group.end);
+    std::sort(first, last, ChunkBefore);
+    for (auto run = first; run != last;) {
+      auto run_end = run + 1;
+      while (run_end != last && !ChunkBefore(*run, *run_end)) ++run_end;
+      const auto begin = static_cast<std::size_t>(run - keys.begin());
+      const auto end = static_cast<std::size_t>(run_end - keys.begin());
+      if (end - begin > 1) {
+        if (run->left > 8) {
+          // The names agree on these 8 bytes and go on: on past all they
+          // share (C++ names share long beginnings: "ns::Class<T>::"), to
+          // the first byte where two differ or one ends.
+          const std::string& one = listed[static_cast<std::size_t>(run->position)]->name;
+          std::size_t depth = one.size();
+          for (auto key = run + 1; key != run_end; ++key) {
+            const std::string& other = listed[static_cast<std::size_t>(key->position)]->name;
+            const std::size_t limit = std::min(depth, other.size());
+            std::size_t at = group.depth + 8;
+            while (at < limit && one[at] == other[at]) ++at;
+            depth = at;
+          }
+          for (auto key = run; key != run_end; ++key) {
+            const auto at = static_cast<std::size_t>(key->position);
+            *key = NameKeyAt(listed[at]->name, depth, key->position);
+          }
+          groups.push_back({begin, end, depth});
+        } else {
+          // The same name: by gprof index, then by position.
+          std::sort(run, run_end, [&listed](const NameKey& a, const NameKey& b) {
+            const std::int32_t ia = listed[static_cast<std::size_t>(a.position)]->index;
+            const std::int32_t ib = listed[static_cast<std::size_t>(b.position)]->index;
+            if (ia != ib) return ia < ib;
+            return a.position < b.position;
+          });
+        }
+      }
+      run = run_end;
+    }
+  }
   std::vector<std::int32_t> rank(listed.size());
-  for (std::size_t i = 0; i < by_name.size(); ++i) {
-    rank[static_cast<std::size_t>(by_name[i])] = static_cast<std::int32_t>(i);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    rank[static_cast<std::size_t>(keys[i].position)] = static_cast<std::int32_t>(i);
   }
   return rank;
 }

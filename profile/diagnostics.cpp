@@ -85,7 +85,26 @@ void DiagnosticNote(const char* format, ...) {
   va_end(args);
 }
 
+void DiagnosticNoteText(std::string_view text) {
+  if (!notes_shown || text.empty()) return;
+  Batch& batch = OpenBatch();
+  if (batch.open > 0) {
+    try {
+      batch.pending.append(text);
+      if (batch.pending.size() >= kBatchPiece) WritePending();
+      return;
+    } catch (const std::bad_alloc&) {
+      // Written at once below, after what the batch holds.
+    }
+  }
+  WritePending();
+  std::fwrite(text.data(), 1, text.size(), Out());
+  std::fflush(Out());
+}
+
 void SetDiagnosticNotes(bool shown) { notes_shown = shown; }
+
+bool DiagnosticNotesShown() { return notes_shown; }
 
 void SetDiagnosticStream(std::FILE* stream) {
   WritePending();

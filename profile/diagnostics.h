@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 // Sends later diagnostics to `stream` (stdout when never called).
 void SetDiagnosticStream(std::FILE* stream);
@@ -19,9 +20,14 @@ void Diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // unless SetDiagnosticNotes(false) turned them off.
 void DiagnosticNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// DiagnosticNote of `text` as it is, any number of lines, with no format.
+void DiagnosticNoteText(std::string_view text);
+
 // Turns the notes on (as they start) or off; other diagnostics are always
 // written.
 void SetDiagnosticNotes(bool shown);
+// Whether notes are written now.
+bool DiagnosticNotesShown();
 
 // While one of these lives, diagnostics gather in memory and are written in
 // pieces of about 64 KiB, the rest when the outermost batch ends and before

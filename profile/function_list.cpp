@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "diagnostics.h"
 #include "memory_reserve.h"
@@ -109,15 +110,37 @@ void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& ki
   figures.length = figures.capacity;
 }
 
-void DropFunctionList(FunctionElement* first) {
-  // One write per piece of lines instead of one per function.
+void NoteDroppedFunctions(const FunctionElement* first) {
+  if (!DiagnosticNotesShown()) return;
+  // The lines are put together here and handed over a piece at a time:
+  // formatting each one with printf took most of a second for a million
+  // under Wine, and so did printf's "%s" of the pieces.
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
   DiagnosticBatch batch;
-  while (first) {
-    FunctionElement* next = first->next;
-    DiagnosticNote("Dropping %s\n", first->name.c_str());
-    ReleaseElement(first);
-    first = next;
+  std::string piece;
+  for (; first; first = first->next) {
+    // As "%s" prints it: up to a byte 0 inside the name.
+    const char* name = first->name.c_str();
+    try {
+      piece.append("Dropping ").append(name, std::strlen(name)).push_back('\n');
+    } catch (const std::bad_alloc&) {
+      // No room to gather a long name: its line goes as it is, in order.
+      DiagnosticNoteText(piece);
+      piece.clear();
+      DiagnosticNote("Dropping %s\n", name);
+      continue;
+    }
+    if (piece.size() >= kPiece) {
+      DiagnosticNoteText(piece);
+      piece.clear();
+    }
   }
+  DiagnosticNoteText(piece);
+}
+
+void DropFunctionList(FunctionElement* first) {
+  NoteDroppedFunctions(first);
+  ReleaseFunctionList(first);
 }
 
 void ReleaseFunctionList(FunctionElement* first) {

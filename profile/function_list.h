@@ -102,5 +102,8 @@ void SetArcs(FunctionElement& element, const ArcSide& parents, const ArcSide& ki
 // releasing each one. Does nothing for nullptr.
 void DropFunctionList(FunctionElement* first);
 
+// Writes the lines of DropFunctionList and releases nothing.
+void NoteDroppedFunctions(const FunctionElement* first);
+
 // Releases the list from `first` on without writing anything.
 void ReleaseFunctionList(FunctionElement* first);

@@ -70,8 +70,8 @@ INT_PTR HandleDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
       MeasureListItem(dialog, *reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
       return TRUE;
     case WM_DRAWITEM:
-      return window &&
-                     DrawListItem(window->browser, *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))
+      return window && DrawListItem(window->browser, window->port,
+                                    *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))
                  ? TRUE
                  : FALSE;
     case WM_NOTIFY:

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -25,6 +28,17 @@ namespace {
 // Room reserved per item by LB_INITSTORAGE; longer texts only cost the list
 // box a reallocation.
 constexpr int kBytesPerItem = 32;
+
+// The size of a block of item texts; a longer text has a block of its own.
+constexpr std::size_t kTextBlock = std::size_t{1} << 20;
+
+void Reserve(std::vector<OwnerListItem>& items, std::size_t count) {
+  try {
+    items.reserve(count);
+  } catch (const std::bad_alloc&) {
+    // The items are appended one by one, as far as there is room.
+  }
+}
 
 }  // namespace
 
@@ -59,10 +73,61 @@ HWND Win32DialogPort::Control(int control_id) const {
   return GetDlgItem(window_, control_id);
 }
 
+Win32DialogPort::OwnerList* Win32DialogPort::OwnerListOf(int list_id) {
+  if (!owner_) return nullptr;
+  switch (list_id) {
+    case IDC_FUNCTIONS: return &functions_items_;
+    case IDC_CHILDREN: return &children_items_;
+    case IDC_PARENTS: return &parents_items_;
+    default: return nullptr;
+  }
+}
+
+const Win32DialogPort::OwnerList* Win32DialogPort::OwnerListOf(HWND list) const {
+  if (!owner_ || !list) return nullptr;
+  if (list == functions_) return &functions_items_;
+  if (list == children_) return &children_items_;
+  if (list == parents_) return &parents_items_;
+  return nullptr;
+}
+
+const char* Win32DialogPort::KeepText(OwnerList& owned, const char* text) {
+  const std::size_t size = std::strlen(text) + 1;
+  if (owned.texts_room - owned.texts_used < size) {
+    const std::size_t room = std::max(size, kTextBlock);
+    owned.texts.reserve(owned.texts.size() + 1);
+    owned.texts.push_back(std::make_unique<char[]>(room));
+    owned.texts_used = 0;
+    owned.texts_room = room;
+  }
+  char* kept = owned.texts.back().get() + owned.texts_used;
+  std::memcpy(kept, text, size);
+  owned.texts_used += size;
+  return kept;
+}
+
+const OwnerListItem* Win32DialogPort::ListItemAt(HWND list, int position) const {
+  const OwnerList* owned = OwnerListOf(list);
+  if (!owned || position < 0 || static_cast<std::size_t>(position) >= owned->items.size()) {
+    return nullptr;
+  }
+  return &owned->items[static_cast<std::size_t>(position)];
+}
+
 void Win32DialogPort::EmptyList(int list_id) {
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    // The memory of a million items goes back at once; inside a bulk
+    // change, room for the items announced is taken again.
+    std::vector<OwnerListItem>().swap(owned->items);
+    owned->texts.clear();
+    owned->texts_used = owned->texts_room = 0;
+    if (owned->updating) Reserve(owned->items, owned->expected);
+  }
   // One message empties the list in linear time; deleting item 0 until none
   // is left shifts the remaining items each time, which makes emptying a
-  // list of 200,000 items take seconds.
+  // list of 200,000 items take seconds. A list without data of its own
+  // (the browser's three) has nothing to free item by item, and sends no
+  // WM_DELETEITEM for each.
   SendMessageW(Control(list_id), LB_RESETCONTENT, 0, 0);
 }
 
@@ -71,6 +136,12 @@ void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
   // With redraw on, a list box repaints after every change: emptying or
   // filling thousands of items then takes seconds instead of milliseconds.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    owned->updating = true;
+    owned->expected = expected_items > 0 ? static_cast<std::size_t>(expected_items) : 0;
+    Reserve(owned->items, owned->expected);
+    return;
+  }
   if (expected_items > 0) {
     SendMessageW(list, LB_INITSTORAGE, expected_items,
                  static_cast<LPARAM>(expected_items) * kBytesPerItem);
@@ -79,6 +150,12 @@ void Win32DialogPort::BeginListUpdate(int list_id, int expected_items) {
 
 void Win32DialogPort::EndListUpdate(int list_id) {
   HWND list = Control(list_id);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    owned->updating = false;
+    // One message for all the items appended: the list box of an owner-drawn
+    // list without data stores nothing per item.
+    SendMessageW(list, LB_SETCOUNT, owned->items.size(), 0);
+  }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   // Turning redraw back on repaints nothing by itself.
   InvalidateRect(list, nullptr, TRUE);
@@ -88,6 +165,15 @@ void Win32DialogPort::EndListUpdate(int list_id) {
 
 bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue value) {
   HWND list = Control(list_id);
+  if (OwnerList* owned = OwnerListOf(list_id)) {
+    try {
+      owned->items.push_back({KeepText(*owned, text), value});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (!owned->updating) SendMessageW(list, LB_SETCOUNT, owned->items.size(), 0);
+    return true;
+  }
   // The lists are unsorted, so LB_ADDSTRING appends at the end. It answers
   // LB_ERR or LB_ERRSPACE when the list box has no room for the copy of the
   // text, which happens with millions of items in a 32-bit process.
@@ -119,6 +205,9 @@ ListSelection Win32DialogPort::GetListSelection(int list_id) {
   HWND list = Control(list_id);
   LRESULT position = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (position == LB_ERR) return {false, 0, 0};
+  if (const OwnerListItem* item = ListItemAt(list, static_cast<int>(position))) {
+    return {true, static_cast<int>(position), item->value};
+  }
   LRESULT value = SendMessageW(list, LB_GETITEMDATA, position, 0);
   return {true, static_cast<int>(position), static_cast<ItemValue>(value)};
 }

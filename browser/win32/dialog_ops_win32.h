@@ -6,11 +6,20 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog_port.h"
 
 struct BrowserWindow;  // browser_window_win32.h
+
+// An item of one of the browser dialog's three lists, as the port keeps it:
+// the lists hold no data of their own (LBS_NODATA), only their item count.
+struct OwnerListItem {
+  const char* text;  // the name shown, UTF-8, in the port's copy
+  ItemValue value;   // what the item carries
+};
 
 class Win32DialogPort final : public DialogPort {
  public:
@@ -29,6 +38,9 @@ class Win32DialogPort final : public DialogPort {
   // The control `control_id`: a remembered list without asking the window
   // server, any other control through GetDlgItem.
   HWND Control(int control_id) const;
+  // Item `position` of `list`, one of the browser dialog's three lists;
+  // nullptr for no such item or another list.
+  const OwnerListItem* ListItemAt(HWND list, int position) const;
 
   void EmptyList(int list_id) override;
   void BeginListUpdate(int list_id, int expected_items) override;
@@ -67,6 +79,29 @@ class Win32DialogPort final : public DialogPort {
   HWND functions_ = nullptr;  // list box IDC_FUNCTIONS of the browser dialog
   HWND children_ = nullptr;   // list box IDC_CHILDREN
   HWND parents_ = nullptr;    // list box IDC_PARENTS
+
+  // What each of the three lists shows, item by item, and whether a bulk
+  // change is open (its count is given to the list box at its end).
+  struct OwnerList {
+    std::vector<OwnerListItem> items;
+    // Copies of the items' texts, one after another in large blocks: the
+    // callers' texts may be temporaries, and one block per megabyte costs
+    // no heap block per item.
+    std::vector<std::unique_ptr<char[]>> texts;
+    std::size_t texts_used = 0;  // bytes taken in the last block
+    std::size_t texts_room = 0;  // its size
+    bool updating = false;
+    std::size_t expected = 0;  // items the open bulk change announced
+  };
+  OwnerList functions_items_;
+  OwnerList children_items_;
+  OwnerList parents_items_;
+  // The owner data of list `list_id`, or nullptr for a list that keeps its
+  // own items (the find box's).
+  OwnerList* OwnerListOf(int list_id);
+  // A copy of `text` among the texts of `owned`; throws std::bad_alloc.
+  static const char* KeepText(OwnerList& owned, const char* text);
+  const OwnerList* OwnerListOf(HWND list) const;
 };
 
 // Whether `control` is a group box (a "Button" of style BS_GROUPBOX).

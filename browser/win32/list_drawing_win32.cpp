@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browser_state.h"
@@ -42,22 +43,30 @@ int TextWidth(HDC dc, const std::wstring& text) {
   return size.cx;
 }
 
-// The item's name as the list keeps it. Only the part that can be drawn is
-// read: a name of megabytes would otherwise be copied and measured on every
-// paint, though no more characters than pixels can show.
-// With short names on (Ctrl+N) the whole name is read and shortened.
-std::wstring ItemName(const Browser& browser, HWND list, UINT item, int width_pixels) {
-  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, item, 0);
-  if (length <= 0) return {};
-  std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT copied = SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(&name[0]));
-  name.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  if (browser.short_names) name = WideFromUtf8(ShownName(browser, Utf8FromWide(name.c_str())));
-  // Each character takes a pixel at least, so beyond this DT_END_ELLIPSIS
-  // cuts the name anyway.
+// The part of item `text` (UTF-8) that can be drawn in `width_pixels`: a
+// name of megabytes would otherwise be converted and measured on every
+// paint, though no more characters than pixels can show. Each character
+// takes a pixel at least, so beyond that DT_END_ELLIPSIS cuts the name
+// anyway; a UTF-16 unit comes from three bytes at most. With short names
+// on (Ctrl+N) the whole name is shortened first.
+std::wstring ItemName(const Browser& browser, const char* text, int width_pixels) {
+  if (!text) return {};
+  std::string shortened;
+  if (browser.short_names) {
+    shortened = ShownName(browser, text);
+    text = shortened.c_str();
+  }
   const std::size_t shown = static_cast<std::size_t>(std::max(width_pixels, 0)) + 2;
-  if (name.size() > shown) name.resize(shown);
-  return name;
+  std::string_view name(text);
+  if (name.size() > 3 * shown) {
+    std::size_t cut = 3 * shown;
+    // Not inside a character: back to the first byte of the one cut.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut);
+  }
+  std::wstring wide = ShownWide(name);
+  if (wide.size() > shown) wide.resize(shown);
+  return wide;
 }
 
 // The space between two columns, and between the name and the first.
@@ -164,7 +173,7 @@ void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT& item) {
   item.itemHeight = static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
 }
 
-bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item) {
+bool DrawListItem(const Browser& browser, const Win32DialogPort& port, const DRAWITEMSTRUCT& item) {
   const int list_id = static_cast<int>(item.CtlID);
   if (item.CtlType != ODT_LISTBOX || !IsBrowserList(list_id)) return false;
   HDC dc = item.hDC;
@@ -183,12 +192,15 @@ bool DrawListItem(const Browser& browser, const DRAWITEMSTRUCT& item) {
   const COLORREF old_colour = SetTextColor(dc, GetSysColor(fore));
 
   const RECT inside = ItemInside(dc, area);
-  const ListFigures figures = ListItemFigures(browser, list_id, static_cast<int>(item.itemID),
-                                              static_cast<ItemValue>(item.itemData));
+  // The list keeps no items (LBS_NODATA): the port has each one's name and value.
+  const OwnerListItem* shown = port.ListItemAt(item.hwndItem, static_cast<int>(item.itemID));
+  const ListFigures figures =
+      shown ? ListItemFigures(browser, list_id, static_cast<int>(item.itemID), shown->value)
+            : ListFigures{};
   RECT name_area = inside;
   name_area.right = DrawFigures(browser, dc, list_id, figures, inside);
   const std::wstring name =
-      ItemName(browser, item.hwndItem, item.itemID, name_area.right - name_area.left);
+      ItemName(browser, shown ? shown->text : nullptr, name_area.right - name_area.left);
   DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &name_area,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 

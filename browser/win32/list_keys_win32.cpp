@@ -1,6 +1,7 @@
 #include "list_keys_win32.h"
 
 #include <new>
+#include <string>
 
 #include "browser_window_win32.h"
 #include "control_ids.h"
@@ -77,7 +78,35 @@ void TypeCharacter(HWND list, wchar_t character) {
   }
 }
 
+// The lists keep no items of their own (LBS_NODATA): what other programs
+// (a screen reader, the tests) and the port read of an item comes from the
+// port's items. Answers false for a message that is not such a read, or
+// before the dialog is attached.
+bool AnswerItemRead(HWND list, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& answer) {
+  if (message != LB_GETITEMDATA && message != LB_GETTEXTLEN && message != LB_GETTEXT) return false;
+  BrowserWindow* window = BrowserWindowOf(GetParent(list));
+  if (!window) return false;
+  const OwnerListItem* item = window->port.ListItemAt(list, static_cast<int>(wparam));
+  answer = LB_ERR;
+  if (!item) return true;
+  if (message == LB_GETITEMDATA) {
+    answer = static_cast<LRESULT>(item->value);
+    return true;
+  }
+  const std::wstring text = ShownWide(item->text);
+  if (message == LB_GETTEXT) {
+    // The caller's buffer holds LB_GETTEXTLEN characters and the terminator.
+    if (!lparam) return true;
+    text.copy(reinterpret_cast<wchar_t*>(lparam), text.size());
+    reinterpret_cast<wchar_t*>(lparam)[text.size()] = L'\0';
+  }
+  answer = static_cast<LRESULT>(text.size());
+  return true;
+}
+
 LRESULT HandleListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT answer = 0;
+  if (AnswerItemRead(list, message, wparam, lparam, answer)) return answer;
   if (IsTooltipMouseMessage(message))
     RelayMouseToTooltip(GetParent(list), list, message, wparam, lparam);
   switch (message) {
@@ -136,7 +165,11 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
 void PrepareListKeys(HWND dialog) {
   for (const int list_id : {IDC_PARENTS, IDC_FUNCTIONS, IDC_CHILDREN}) {
     HWND list = GetDlgItem(dialog, list_id);
-    SetWindowLongW(list, GWL_STYLE, GetWindowLongW(list, GWL_STYLE) | WS_TABSTOP);
+    // LBS_HASSTRINGS only in the window's style, which the list box read at
+    // its creation and keeps without it (it stores no items): the window
+    // system reads it when another program sends LB_GETTEXT, and then
+    // carries the text that AnswerItemRead gives back, not an item's data.
+    SetWindowLongW(list, GWL_STYLE, GetWindowLongW(list, GWL_STYLE) | WS_TABSTOP | LBS_HASSTRINGS);
     // The lists come from the template of a wide dialog, so they are wide
     // windows; a procedure set with SetWindowLongPtrA would make them ANSI,
     // and each wide message (a screen reader's LB_GETTEXT) would then be

@@ -13,11 +13,12 @@
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-// The lists are owner-drawn with their strings kept, to draw the figures
-// beside each name: that is the template's one change from the original
+// The lists are owner-drawn, to draw the figures beside each name, and keep
+// no items of their own (the program holds them), so that a million items
+// cost one message: that is the template's one change from the original
 // dialog; the resizing frame and maximize box are added at run time.
 constexpr DWORD kList =
-    kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NODATA;
 constexpr DWORD kGroupBox = kChild | WS_GROUP | BS_GROUPBOX;
 constexpr DWORD kLeftText = kChild | WS_GROUP | SS_LEFT;
 
@@ -148,12 +149,13 @@ TEST(BrowserWindow, HasTheTemplateControlsAndStyles) {
       EXPECT_EQ(control.text, want.text);
     }
     // The browser gives the lists tab stops as it starts, so Tab reaches them,
+    // and LBS_HASSTRINGS, so that other programs read their items' texts,
     // and the panels' texts SS_NOPREFIX, so the "&" of a name shows; the
-    // template has neither.
+    // template has none of them.
     const bool panel_text = want.id == IDC_FUNCTION_TEXT || want.id == IDC_ARC_TEXT;
-    const DWORD running_style = want.style |
-                                (std::strcmp(want.class_name, "ListBox") == 0 ? WS_TABSTOP : 0) |
-                                (panel_text ? SS_NOPREFIX : 0);
+    const bool list = std::strcmp(want.class_name, "ListBox") == 0;
+    const DWORD running_style =
+        want.style | (list ? WS_TABSTOP | LBS_HASSTRINGS : 0) | (panel_text ? SS_NOPREFIX : 0);
     EXPECT_EQ(static_cast<DWORD>(control.style) & kCheckedBits, running_style & kCheckedBits)
         << std::hex << control.style;
     EXPECT_NEAR(control.units.left, want.x, 1);

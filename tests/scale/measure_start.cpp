@@ -2,7 +2,8 @@
 // program (run under Wine) that times calltree.exe from its start to its
 // window on screen (which says "Loading" while the report is read), and to
 // a Functions list holding FUNCTIONS items, then three refills of that list
-// (the message Open File and Run queue), then Close File (with the program's
+// (the message Open File and Run queue), then Ctrl+T's "Functions by time"
+// view of them (real input: run it alone), then Close File (with the program's
 // standard output going to a file, as when it is captured), and presses
 // Exit; prints each round and the best of each figure. One unmeasured round
 // first, so Wine's own first start and a cold file cache are not counted. A
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +43,7 @@ struct Figures {
   double window_ms = 0;  // from starting the program to its window on screen
   double start_ms = 0;   // from starting the program to the filled Functions list
   double refill_ms = 0;  // the median of three refills of the full list
+  double times_ms = 0;   // from Ctrl+T to the times view open with every function
   double close_ms = 0;   // Close File: the "Dropping" lines, the drop and the refill
   int dropped = 0;       // "Dropping" lines in the captured output after Close File
 };
@@ -117,6 +121,33 @@ bool Round(const std::string& program, const std::string& report, int functions,
     return false;
   }
 
+  // Ctrl+T in Functions; the view is open once its list view has rows and
+  // its window has answered a message behind the fill.
+  if (!gui::FocusControl(browser, IDC_FUNCTIONS)) {
+    error = "Functions does not take the keyboard";
+    return false;
+  }
+  QueryPerformanceCounter(&before);
+  gui::PressKey(browser, 'T', {VK_CONTROL});
+  HWND times = nullptr;
+  HWND rows = nullptr;
+  gui::WaitUntil(
+      [&] {
+        times = gui::WaitForWindow(app, "Functions by time", 0);
+        rows = times ? FindWindowExW(times, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+        // Whole cycles may stand as one row, so the rows can be fewer.
+        return rows && gui::ListViewCount(rows) > 0;
+      },
+      120000);
+  if (!rows) {
+    error = "no times view";
+    return false;
+  }
+  SendMessageW(times, WM_NULL, 0, 0);
+  QueryPerformanceCounter(&after);
+  figures.times_ms = Milliseconds(before, after);
+  SendMessageW(times, WM_CLOSE, 0, 0);
+
   figures.close_ms = TimedSend(GetDlgItem(browser, IDC_CLOSE_FILE), BM_CLICK, 0, 0);
   gui::Click(browser, IDC_EXIT);
   DWORD status = 1;
@@ -149,22 +180,24 @@ int main(int argc, char** argv) {
     return Fail("warm-up: " + error);
   }
   Figures best;
-  best.window_ms = best.start_ms = best.refill_ms = best.close_ms = 1e300;
+  best.window_ms = best.start_ms = best.refill_ms = best.times_ms = best.close_ms = 1e300;
   for (int round = 1; round <= rounds; ++round) {
     if (!Round(program, report, functions, figures, error)) return Fail(error);
     std::printf(
         "round %d: %.0f ms from start to the window, %.0f ms to %d functions listed, "
-        "refill %.0f ms, Close File %.0f ms (%d Dropping lines captured)\n",
-        round, figures.window_ms, figures.start_ms, functions, figures.refill_ms, figures.close_ms,
-        figures.dropped);
+        "refill %.0f ms, Ctrl+T %.0f ms, Close File %.0f ms (%d Dropping lines captured)\n",
+        round, figures.window_ms, figures.start_ms, functions, figures.refill_ms, figures.times_ms,
+        figures.close_ms, figures.dropped);
     std::fflush(stdout);
     best.window_ms = std::min(best.window_ms, figures.window_ms);
     best.start_ms = std::min(best.start_ms, figures.start_ms);
     best.refill_ms = std::min(best.refill_ms, figures.refill_ms);
+    best.times_ms = std::min(best.times_ms, figures.times_ms);
     best.close_ms = std::min(best.close_ms, figures.close_ms);
   }
   std::printf(
-      "best: %.0f ms to the window, %.0f ms to listed, refill %.0f ms, Close File %.0f ms\n",
-      best.window_ms, best.start_ms, best.refill_ms, best.close_ms);
+      "best: %.0f ms to the window, %.0f ms to listed, refill %.0f ms, Ctrl+T %.0f ms, "
+      "Close File %.0f ms\n",
+      best.window_ms, best.start_ms, best.refill_ms, best.times_ms, best.close_ms);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The "Functions by time" view: its rows in each column's order both ways,
 // ties, blank figures, the cell texts, choosing a row in the browser, and a
 // view that follows Open File, Close File and Run.
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "control_ids.h"
 #include "fake_run_command.h"
 #include "list_keys.h"
+#include "memory_dialog.h"
 #include "memory_message_box.h"
 #include "navigation.h"
 #include "times_view.h"
@@ -299,6 +302,57 @@ TEST_F(TimesViewTest, AClosedViewIsNotFilled) {
   EXPECT_FALSE(dialog.times.open);
   EXPECT_EQ(dialog.times.refills, 0);
   EXPECT_THAT(dialog.times.view.rows, IsEmpty());
+}
+
+// The order of names compares them as std::string does, byte by byte and
+// unsigned, a name before the longer ones it begins, whatever they share:
+// long common beginnings (C++ names), a byte 0 inside a name, bytes above
+// 0x7F, and one name twice, told apart by gprof index.
+TEST(TimesViewNames, SortAsWholeStringsWhateverTheyShare) {
+  const std::string shared = "json::Allocator<std::pair<int const, double>>::";
+  const std::vector<std::pair<std::string, std::int32_t>> named = {
+      {shared + "update(int)", 1},
+      {shared + "update", 2},
+      {shared + "update(int)", 3},
+      {shared, 4},
+      {"json::Al", 5},
+      {"json::A", 6},
+      {std::string("ab\0c", 4), 7},
+      {std::string("ab\0", 3), 8},
+      {"ab", 9},
+      {"\xC3\xA9t\xC3\xA9", 10},
+      {"zeta", 11},
+      {"", 12},
+      {shared + "update(int)", 0},
+      {"12345678", 13},
+      {"1234567", 14},
+      {"123456789", 15},
+  };
+  std::vector<FunctionElement> functions(named.size());
+  std::vector<const FunctionElement*> listed;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    functions[i].name = named[i].first;
+    functions[i].index = named[i].second;
+    listed.push_back(&functions[i]);
+  }
+  std::vector<int> expected(listed.size());
+  std::iota(expected.begin(), expected.end(), 0);
+  std::sort(expected.begin(), expected.end(), [&listed](int a, int b) {
+    const FunctionElement& fa = *listed[static_cast<std::size_t>(a)];
+    const FunctionElement& fb = *listed[static_cast<std::size_t>(b)];
+    if (fa.name != fb.name) return fa.name < fb.name;
+    return fa.index < fb.index;
+  });
+
+  MemoryBrowser shown{ProgramRunner{}};
+  shown.browser.navigation.listed = listed;
+  TimesView view;
+  FillTimesView(shown.browser, view);
+  SortTimesView(shown.browser, view, {TimesColumn::kName, false});
+  EXPECT_THAT(view.rows, ElementsAreArray(expected));
+  SortTimesView(shown.browser, view, {TimesColumn::kName, true});
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_THAT(view.rows, ElementsAreArray(expected));
 }
 
 }  // namespace
