@@ -886,10 +886,15 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options) {
-  if (pointer_bytes < 8 && size > kLargestPiecedReport32) return 1;
+  const bool small_address_space = pointer_bytes < 8;
+  if (small_address_space && size > kLargestPiecedReport32) return 1;
   // On fewer than four cores the pieces' extra work (their own name
-  // records, the join) costs more than the cores win: one piece.
-  const int threads = options.threads > 0 ? options.threads : cores >= 4 ? cores : 1;
+  // records, the join) costs more than the cores win: one piece. The 32-bit
+  // Windows programs read in one piece unless asked: under Wine, the one
+  // Windows they are measured on, a 436 MB report took 2.01 s to list in
+  // pieces against 1.54 s in one.
+  const int by_default = small_address_space ? 1 : cores >= 4 ? cores : 1;
+  const int threads = options.threads > 0 ? options.threads : by_default;
   const std::uint64_t fit = size / std::max<std::uint64_t>(options.min_piece_bytes, 1);
   const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), fit);
   return count < 2 ? 1 : static_cast<int>(count);  // at most `threads`, an int

@@ -100,9 +100,9 @@ inline constexpr std::uint64_t kLargestPiecedReport32 = std::uint64_t{512} << 20
 // How many pieces a read of a report of `size` bytes makes at most (fewer
 // when separators are too far apart), on `cores` usable cores, in a process
 // whose pointers take `pointer_bytes` bytes: as many as `options.threads`
-// asks (0: one per core from four cores on, one below), none shorter than
-// `options.min_piece_bytes`, and one above kLargestPiecedReport32 when
-// pointers take fewer than 8 bytes.
+// asks (0: one per core from four cores on, one below; one where pointers
+// take fewer than 8 bytes), none shorter than `options.min_piece_bytes`, and
+// one above kLargestPiecedReport32 when pointers take fewer than 8 bytes.
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options);
 

@@ -54,7 +54,7 @@ void GatherArc(ArcSide& side, std::int32_t index, std::int64_t calls, const ArcF
 
 FunctionElement* NewElementIn(ListArena& arena) {
   void* memory = arena.Allocate(sizeof(FunctionElement));
-  FunctionElement* element = new (memory) FunctionElement{};
+  auto* const element = new (memory) FunctionElement();
   element->arena = &arena;
   ++arena.users;
   return element;

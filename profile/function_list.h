@@ -24,16 +24,16 @@ struct ArcFigures {
 // padding comes between them and the 8-byte ones: a report has an element
 // for each of up to millions of functions.
 struct FunctionElement {
-  std::int32_t index;                   // gprof index from the primary line; 0 until read
+  std::int32_t index = 0;               // gprof index from the primary line; 0 until read
   std::string name;                     // the function's name, kept whole; "" until read
-  std::int32_t num_kids;                // children recorded
-  std::int32_t num_parents;             // parents recorded
+  std::int32_t num_kids = 0;            // children recorded
+  std::int32_t num_parents = 0;         // parents recorded
   ArcArray<std::int32_t> kids;          // gprof index of each child, in report order
   ArcArray<std::int64_t> kid_calls;     // calls this function made to each child
   ArcArray<std::int32_t> parents;       // gprof index of each parent, in report order
   ArcArray<std::int64_t> parent_calls;  // calls each parent made to this function
-  FunctionElement* prev;                // previous element, nullptr for the first
-  FunctionElement* next;                // next element, nullptr for the last
+  FunctionElement* prev = nullptr;      // previous element, nullptr for the first
+  FunctionElement* next = nullptr;      // next element, nullptr for the last
   // The figures of the primary line (absent until one is read) and of each arc.
   double percent = kAbsent;                 // % time, (self + children) / total; absent for "nan"
   double self_seconds = kAbsent;            // time spent in the function itself

@@ -144,8 +144,9 @@ TEST(PieceReads, WhatCrossesTheCutsReadsAsInOneRead) {
 }
 
 // How many pieces a read makes: one per core from four cores on, none
-// under 8 MB, what a caller asks for, and one for a report over 512 MB in a
-// process with 4-byte pointers, whatever the cores or the caller ask.
+// under 8 MB, what a caller asks for; in a process with 4-byte pointers one
+// unless asked, and one for a report over 512 MB whatever the cores or the
+// caller ask.
 TEST(PieceReads, PieceCountForSizeCoresAndPointerWidth) {
   constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
   struct Case {
@@ -167,9 +168,10 @@ TEST(PieceReads, PieceCountForSizeCoresAndPointerWidth) {
       {0, 15, 8, 0, 8 * kMB, 1},
       {1024 * kMB, 2, 8, 7, 8 * kMB, 7},  // asked for
       {3, 2, 8, 7, 1, 3},
-      {3, 2, 8, 7, 0, 3},  // no smallest piece: a byte
-      {512 * kMB, 15, 4, 0, 8 * kMB, 15},
-      {512 * kMB + 1, 15, 4, 0, 8 * kMB, 1},
+      {3, 2, 8, 7, 0, 3},                 // no smallest piece: a byte
+      {512 * kMB, 15, 4, 0, 8 * kMB, 1},  // not asked for
+      {512 * kMB, 15, 4, 15, 8 * kMB, 15},
+      {512 * kMB + 1, 15, 4, 15, 8 * kMB, 1},
       {5 * kMB * 1024, 15, 4, 0, 8 * kMB, 1},
       {1024 * kMB, 15, 4, 7, 1, 1},  // asked for, but the address space is small
       {5 * kMB * 1024, 15, 8, 0, 8 * kMB, 15},
