@@ -30,10 +30,17 @@ failed_tests=0
 # one Xvfb display stretch every wait of the GUI tests.
 jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -ge 2 ] 2>/dev/null || jobs=2
+# The Windows programs share one wineserver and one display: past 8 at once
+# a GUI test's 15 s wait for a window that starts is sometimes missed (on
+# 15 cores, about one run in two), so they run at most 8 at a time, and a
+# test that fails is run once more: one that fails twice fails the run.
+win32_jobs=$((jobs < 8 ? jobs : 8))
 run_ctest() {
   local log status line total failures
+  local options=(--parallel "$jobs")
+  [ "$1" != win32 ] || options=(--parallel "$win32_jobs" --repeat until-pass:2)
   log="$(mktemp)"
-  ctest --preset "$1" --parallel "$jobs" 2>&1 | tee "$log"
+  ctest --preset "$1" "${options[@]}" 2>&1 | tee "$log"
   status=$?
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   rm -f "$log"
