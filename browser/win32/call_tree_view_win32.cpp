@@ -18,6 +18,7 @@
 #include "call_tree_view.h"
 #include "dialog_ops_win32.h"
 #include "navigation_ops_win32.h"
+#include "owned_windows_win32.h"
 #include "unicode_names.h"
 
 namespace {
@@ -292,52 +293,13 @@ LRESULT CALLBACK TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   }
 }
 
-bool RegisterTreeClass(HINSTANCE instance) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, kTreeClass, &existing)) return true;
-  WNDCLASSEXW windows_class = {};
-  windows_class.cbSize = sizeof windows_class;
-  windows_class.lpfnWndProc = TreeProc;
-  windows_class.hInstance = instance;
-  windows_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windows_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windows_class.lpszClassName = kTreeClass;
-  return RegisterClassExW(&windows_class) != 0;
-}
-
-struct TreeSearch {
-  HWND browser;  // the owner wanted
-  HWND found;    // its view, nullptr until found
-};
-
-BOOL CALLBACK CheckTreeWindow(HWND window, LPARAM data) {
-  auto& search = *reinterpret_cast<TreeSearch*>(data);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (std::wstring(name) != kTreeClass || GetWindow(window, GW_OWNER) != search.browser) {
-    return TRUE;
-  }
-  search.found = window;
-  return FALSE;
-}
-
-// The view of `browser`, found among the windows of its thread: the browser
-// keeps no handle of it, so nothing is left pointing at a closed view.
-HWND FindTreeWindow(HWND browser) {
-  TreeSearch search = {browser, nullptr};
-  EnumThreadWindows(GetWindowThreadProcessId(browser, nullptr), CheckTreeWindow,
-                    reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 }  // namespace
 
 namespace win32 {
 
 void ShowCallTreeView(BrowserWindow& owner, CallTreeView&& view) {
   HWND browser = owner.port.window();
-  if (HWND open = FindTreeWindow(browser)) {
+  if (HWND open = FindOwnedWindow(browser, kTreeClass)) {
     if (TreeWindow* record = RecordOf(open)) ShowTree(open, *record, std::move(view));
     if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
     SetForegroundWindow(open);
@@ -345,7 +307,7 @@ void ShowCallTreeView(BrowserWindow& owner, CallTreeView&& view) {
   }
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
-  if (!RegisterTreeClass(owner.instance)) {
+  if (!RegisterOwnedWindowClass(owner.instance, kTreeClass, TreeProc, COLOR_BTNFACE)) {
     RingBell();
     return;
   }
@@ -366,7 +328,7 @@ void ShowCallTreeView(BrowserWindow& owner, CallTreeView&& view) {
 }
 
 void CloseCallTreeView(HWND dialog) {
-  if (HWND window = FindTreeWindow(dialog)) DestroyWindow(window);
+  if (HWND window = FindOwnedWindow(dialog, kTreeClass)) DestroyWindow(window);
 }
 
 }  // namespace win32

@@ -17,6 +17,7 @@
 #include "browser_window_win32.h"
 #include "dialog_ops_win32.h"
 #include "navigation_ops_win32.h"
+#include "owned_windows_win32.h"
 #include "times_view.h"
 #include "unicode_names.h"
 
@@ -412,52 +413,13 @@ LRESULT CALLBACK TimesProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   }
 }
 
-bool RegisterTimesClass(HINSTANCE instance) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, kTimesClass, &existing)) return true;
-  WNDCLASSEXW windows_class = {};
-  windows_class.cbSize = sizeof windows_class;
-  windows_class.lpfnWndProc = TimesProc;
-  windows_class.hInstance = instance;
-  windows_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windows_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windows_class.lpszClassName = kTimesClass;
-  return RegisterClassExW(&windows_class) != 0;
-}
-
-struct TimesSearch {
-  HWND browser;  // the owner wanted
-  HWND found;    // its view, nullptr until found
-};
-
-BOOL CALLBACK CheckTimesWindow(HWND window, LPARAM data) {
-  auto& search = *reinterpret_cast<TimesSearch*>(data);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (std::wstring(name) != kTimesClass || GetWindow(window, GW_OWNER) != search.browser) {
-    return TRUE;
-  }
-  search.found = window;
-  return FALSE;
-}
-
-// The view of `browser`, found among the windows of its thread: the browser
-// keeps no handle of it, so nothing is left pointing at a closed view.
-HWND FindTimesWindow(HWND browser) {
-  TimesSearch search = {browser, nullptr};
-  EnumThreadWindows(GetWindowThreadProcessId(browser, nullptr), CheckTimesWindow,
-                    reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 }  // namespace
 
 namespace win32 {
 
 void ShowTimesView(BrowserWindow& owner) {
   HWND browser = owner.port.window();
-  if (HWND open = FindTimesWindow(browser)) {
+  if (HWND open = FindOwnedWindow(browser, kTimesClass)) {
     if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
     SetForegroundWindow(open);
     return;
@@ -465,7 +427,7 @@ void ShowTimesView(BrowserWindow& owner) {
   HINSTANCE instance = owner.instance;
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
-  if (!RegisterTimesClass(instance)) {
+  if (!RegisterOwnedWindowClass(instance, kTimesClass, TimesProc, COLOR_WINDOW)) {
     RingBell();
     return;
   }
@@ -493,14 +455,14 @@ void ShowTimesView(BrowserWindow& owner) {
 }
 
 void RedrawTimesView(HWND dialog) {
-  HWND window = FindTimesWindow(dialog);
+  HWND window = FindOwnedWindow(dialog, kTimesClass);
   if (TimesWindow* record = window ? RecordOf(window) : nullptr) {
     InvalidateRect(record->list, nullptr, TRUE);
   }
 }
 
 void RefillTimesView(HWND dialog) {
-  HWND window = FindTimesWindow(dialog);
+  HWND window = FindOwnedWindow(dialog, kTimesClass);
   if (!window) return;
   if (TimesWindow* record = RecordOf(window)) RefillTimesWindow(*record);
 }
