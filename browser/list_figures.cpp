@@ -126,18 +126,6 @@ ListFigures ListItemFigures(const Browser& browser, int list_id, int position, I
 // rows of short counts. Functions' calls column holds a plain count of 8
 // digits, so that its four figures still fit beside a name on a 1024-pixel
 // screen; a cycle's "a+b" of more digits widens its column for that row.
-std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents) {
-  std::size_t widest = 0;
-  const std::int32_t count = parents ? chosen.num_parents : chosen.num_kids;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    const std::string calls = parents ? ArcCalls(chosen.parent_calls[at], ParentFigures(chosen, i))
-                                      : ArcCalls(chosen.kid_calls[at], KidFigures(chosen, i));
-    widest = std::max(widest, calls.size());
-  }
-  return widest;
-}
-
 ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
   const CallsColumnRoom& room = browser.calls_room;
   // A column of digits: the dialog's font draws every digit alike wide, and

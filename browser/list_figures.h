@@ -57,7 +57,3 @@ ListFigures ListItemFigures(const Browser& browser, int list_id, int position, I
 // that the figures of every item stand in line. A wider text (a time of
 // 10,000 s) widens its column for that item.
 ListFigures FigureColumnSamples(const Browser& browser, int list_id);
-
-// The characters of the widest calls text among the parents (or the
-// children) of `chosen`, as Parents (or Children) shows them.
-std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents);

@@ -13,7 +13,6 @@
 #include "comparison.h"
 #include "control_ids.h"
 #include "list_events.h"
-#include "list_figures.h"
 #include "list_keys.h"
 #include "text_format.h"
 
@@ -507,6 +506,24 @@ int AppendFunctionRows(Browser& browser, std::vector<const FunctionElement*>& li
   gone.resize(gone_appended);
   return static_cast<int>(appended + gone_appended);
 }
+
+namespace {
+
+// The characters of the widest calls text among the parents (or the
+// children) of `chosen`, as Parents (or Children) shows them.
+std::size_t WidestArcCallsText(const FunctionElement& chosen, bool parents) {
+  std::size_t widest = 0;
+  const std::int32_t count = parents ? chosen.num_parents : chosen.num_kids;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const ArcFigures& figures = parents ? ParentFigures(chosen, i) : KidFigures(chosen, i);
+    const std::int64_t calls = parents ? chosen.parent_calls[at] : chosen.kid_calls[at];
+    widest = std::max(widest, ArcCallsTextLength(calls, figures.total, figures.recursive_calls));
+  }
+  return widest;
+}
+
+}  // namespace
 
 void FillArcRows(Browser& browser, int list_id) {
   const bool parents = list_id == IDC_PARENTS;

@@ -47,6 +47,12 @@ std::size_t CallsTextLength(std::int64_t calls, std::int64_t recursive_calls) {
   return DigitsOf(calls) + 1 + DigitsOf(recursive_calls);
 }
 
+std::size_t ArcCallsTextLength(std::int64_t calls, std::int64_t total,
+                               std::int64_t recursive_calls) {
+  if (total == kNoCount) return CallsTextLength(calls, recursive_calls);
+  return DigitsOf(calls) + 1 + DigitsOf(total);
+}
+
 std::string CallsText(std::int64_t calls, std::int64_t recursive_calls) {
   if (calls == kNoCount) return "";
   if (recursive_calls == kNoCount) return FormatText("%" PRId64, calls);

@@ -18,3 +18,8 @@ std::string CallsText(std::int64_t calls, std::int64_t recursive_calls);
 // The length of CallsText(calls, recursive_calls), worked out without
 // writing it, for sizing a column over every function of a report.
 std::size_t CallsTextLength(std::int64_t calls, std::int64_t recursive_calls);
+// The length of an arc's calls text as Parents and Children show it:
+// "a/b" with the callee's total `total`, or CallsText's where gprof printed
+// no total (`total` kNoCount); worked out without writing it.
+std::size_t ArcCallsTextLength(std::int64_t calls, std::int64_t total,
+                               std::int64_t recursive_calls);

@@ -224,4 +224,23 @@ TEST(CallsTextLength, IsTheLengthOfTheCallsText) {
   }
 }
 
+// An arc's calls as Parents and Children show them: "a/b", or "a" and
+// "a+b" where gprof printed no total.
+TEST(CallsTextLength, ArcsAreAOverTheCalleesTotal) {
+  const struct {
+    std::int64_t calls;
+    std::int64_t total;
+    std::int64_t recursive;
+    const char* text;
+  } cases[] = {{600006, 600006, kNoCount, "600006/600006"},
+               {7989408, 77367099, kNoCount, "7989408/77367099"},
+               {14, kNoCount, kNoCount, "14"},
+               {300003, kNoCount, 900009, "300003+900009"},
+               {INT64_MAX, INT64_MAX, kNoCount, "9223372036854775807/9223372036854775807"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ArcCallsTextLength(c.calls, c.total, c.recursive), std::string(c.text).size())
+        << c.text;
+  }
+}
+
 }  // namespace
