@@ -1,16 +1,23 @@
 #include "piece_names.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
 
+#include "function_list.h"
 #include "memory_reserve.h"
 
 // Zeroed here, on one thread: the pieces' threads would otherwise all fault
 // in the same fresh pages at once, and wait on each other in the kernel to
 // do it.
 SharedNames::SharedNames(std::size_t limit)
-    : claims_(new const std::string*[limit]()), limit_(limit) {}
+    : claims_(new const std::string*[limit]()), marks_(new Marks[limit]()), limit_(limit) {}
 
-SharedNames::~SharedNames() { delete[] claims_; }
+SharedNames::~SharedNames() {
+  delete[] claims_;
+  delete[] marks_;
+}
 
 const std::string* SharedNames::Claimed(std::int32_t index) const {
   return __atomic_load_n(&claims_[static_cast<std::size_t>(index)], __ATOMIC_ACQUIRE);
@@ -128,4 +135,139 @@ void JoinPieceNames(NameTable& table, PieceNames& piece) {
   piece.slots = {};
   piece.known = {};
   piece.copies = {};
+}
+
+namespace {
+
+// Raises `*mark` to `value` unless it is as large already.
+template <typename T>
+void RaiseMark(T* mark, T value) {
+  T seen = __atomic_load_n(mark, __ATOMIC_RELAXED);
+  while (seen < value && !__atomic_compare_exchange_n(mark, &seen, value, true, __ATOMIC_RELAXED,
+                                                      __ATOMIC_RELAXED)) {
+  }
+}
+
+std::uint8_t MarkOf(std::size_t number) { return static_cast<std::uint8_t>(255 - number); }
+
+std::uint16_t BestMark(std::uint8_t known, std::uint8_t mark) {
+  return static_cast<std::uint16_t>(known << 8 | mark);
+}
+
+// Runs `work(0)` to `work(count - 1)` at once, each on a thread of its own
+// but the first, which runs here; on this thread too when no more threads
+// can be had. `work` must not throw.
+template <typename Work>
+void RunForEachPiece(std::size_t count, const Work& work) {
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    threads.reserve(count);
+    for (; started < count; ++started) threads.emplace_back(work, started);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  work(0);
+  for (std::size_t i = started; i < count; ++i) work(i);
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first) {
+  names.marked = false;
+  SharedNames* const shared = names.shared;
+  if (!shared || number >= kMostPiecesJoinedAtOnce) return;
+  std::int32_t largest = -1;
+  for (const PieceName& record : names.records) {
+    if (record.index < 0 || static_cast<std::size_t>(record.index) >= shared->limit()) return;
+    largest = std::max(largest, record.index);
+  }
+  const std::uint8_t mark = MarkOf(number);
+  for (const PieceName& record : names.records) {
+    SharedNames::Marks& marks = shared->MarksOf(record.index);
+    RaiseMark(&marks.first, mark);
+    RaiseMark(&marks.best, BestMark(record.known, mark));
+  }
+  // Every primary line named its index to the piece, so it has marks.
+  for (const FunctionElement* element = first; element; element = element->next) {
+    if (element->primary_read) RaiseMark(&shared->MarksOf(element->index).entry, mark);
+  }
+  names.largest_index = largest;
+  names.marked = true;
+}
+
+bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& pieces,
+                          const std::vector<const FunctionElement*>& firsts) {
+  if (pieces.empty() || !table.entries.empty() || pieces.size() > kMostPiecesJoinedAtOnce) {
+    return false;
+  }
+  std::int32_t largest = -1;
+  for (const PieceNames* piece : pieces) {
+    if (!piece->marked || piece->shared != pieces.front()->shared) return false;
+    largest = std::max(largest, piece->largest_index);
+  }
+  SharedNames& shared = *pieces.front()->shared;
+  const std::size_t count = pieces.size();
+  // Where each piece's first new entry goes: after those of the pieces
+  // before it, as a join of one piece after another puts them.
+  std::vector<std::size_t> starts(count + 1, 0);
+  RunForEachPiece(count, [&](std::size_t number) {
+    const std::uint8_t mark = MarkOf(number);
+    std::size_t news = 0;
+    for (const PieceName& record : pieces[number]->records) {
+      news += shared.MarksOf(record.index).first == mark;
+    }
+    starts[number + 1] = news;
+  });
+  for (std::size_t i = 0; i < count; ++i) starts[i + 1] += starts[i];
+  const std::size_t total = starts[count];
+  {
+    const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
+    const auto size = static_cast<std::size_t>(largest + 1);
+    table.entries.resize(total);
+    table.dense.assign(size, kNoPosition);
+    table.known.assign(size, 0);
+    table.totals.assign(size, 0);
+    table.elements.assign(size, nullptr);
+  }
+  if (MemoryRanOut()) return true;
+  RunForEachPiece(count, [&](std::size_t number) {
+    const std::uint8_t mark = MarkOf(number);
+    std::size_t position = starts[number];
+    for (PieceName& record : pieces[number]->records) {
+      const auto at = static_cast<std::size_t>(record.index);
+      const SharedNames::Marks marks = shared.MarksOf(record.index);
+      if (marks.first == mark) {
+        std::string* name = record.name;
+        if (!name) name = const_cast<std::string*>(shared.Claimed(record.index));
+        NameElement& entry = table.entries[position];
+        entry.index = record.index;
+        entry.name = std::move(*name);
+        entry.next = position + 1 < total ? &table.entries[position + 1] : nullptr;
+        table.dense[at] = static_cast<std::int32_t>(position);
+        ++position;
+      }
+      if (marks.best == BestMark(record.known, mark)) {
+        table.known[at] = record.known;
+        table.totals[at] = record.total;
+      }
+    }
+    for (const FunctionElement* element = firsts[number]; element; element = element->next) {
+      if (!element->primary_read) continue;
+      const auto at = static_cast<std::size_t>(element->index);
+      if (shared.MarksOf(element->index).entry == mark && !table.elements[at]) {
+        table.elements[at] = element;
+      }
+    }
+  });
+  // Only now: a piece's copies may hold the names other pieces moved.
+  RunForEachPiece(count, [&](std::size_t number) {
+    PieceNames& piece = *pieces[number];
+    piece.records = {};
+    piece.slots = {};
+    piece.known = {};
+    piece.copies = {};
+  });
+  return true;
 }

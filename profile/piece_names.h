@@ -46,8 +46,19 @@ class SharedNames {
   // Claims `index` with `name` unless it is claimed; the claim either way.
   const std::string* Claim(std::int32_t index, const std::string* name);
 
+  // What the pieces read so far tell of one index, for joining them at once
+  // (JoinPieceNamesAtOnce). A piece marks with 255 - its number, so the
+  // largest mark is the earliest piece's and a zero, none.
+  struct Marks {
+    std::uint8_t first;  // the earliest piece that names the index
+    std::uint8_t entry;  // the earliest piece with a primary line for it
+    std::uint16_t best;  // 256 x the best `known` + the earliest piece's mark with it
+  };
+  Marks& MarksOf(std::int32_t index) { return marks_[static_cast<std::size_t>(index)]; }
+
  private:
   const std::string** claims_ = nullptr;
+  Marks* marks_ = nullptr;
   std::size_t limit_ = 0;
 };
 
@@ -70,11 +81,35 @@ struct PieceNames {
   std::vector<std::uint8_t> known;
   std::deque<std::string> copies;  // the names this piece made
   SharedNames* shared = nullptr;   // nullptr for a report read as one piece
+  // Set by MarkPieceNames: whether every index the piece names has marks in
+  // `shared`, and the largest of them.
+  bool marked = false;
+  std::int32_t largest_index = -1;
 };
 
 // The name table's LearnName for one piece (see name_table.h).
 void LearnPieceName(PieceNames& names, std::string_view name, std::int32_t index,
                     std::int64_t total, TotalSource source);
+
+// The most pieces JoinPieceNamesAtOnce joins: a piece's mark is a byte.
+inline constexpr std::size_t kMostPiecesJoinedAtOnce = 255;
+
+// Marks in the shared marks what piece `number` (from 0, in report order)
+// learned, its list of elements starting at `first`, once it has been read:
+// the pieces' threads do it each for its own piece, so that the join after
+// them can be done on all the pieces at once. Leaves `names.marked` false
+// when an index of the piece has no marks (or there are too many pieces);
+// such a report is joined one piece after another.
+void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first);
+
+// Joins the names of all the pieces of a report, marked, into `table`,
+// still empty, on a thread per piece: the table, entries, totals and
+// elements a join of one piece after another (JoinPieceNames, then
+// NoteEntry for each element with a primary line) gives. `firsts` are the
+// pieces' lists. False, with nothing changed, when a piece is not marked;
+// otherwise the pieces are left empty. Throws std::bad_alloc as AddName does.
+bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& pieces,
+                          const std::vector<const FunctionElement*>& firsts);
 
 // Adds what `piece` learned to `table`, as the lines of the piece would have
 // had they been read after those of the pieces joined before it. Moves the
