@@ -802,6 +802,14 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
       }
       state.figures = &piece->figures;
       piece->names.shared = shared.get();
+      // Room for a record per 128 bytes of the piece, a few times what
+      // gprof's reports need: records that grow by doubling leave the
+      // buffers they outgrow as holes in the thread's heap, which the
+      // process keeps (1.3 MB of the peak at 100 MB). Room never written
+      // costs no memory.
+      if (starts.size() > 1) {
+        piece->names.records.reserve(static_cast<std::size_t>((piece->end - piece->begin) / 128));
+      }
       // A piece's elements in blocks of about an eighth of what they will
       // take. A report read as one piece keeps the arena's own sizes: its
       // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
