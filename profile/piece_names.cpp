@@ -32,6 +32,28 @@ const std::string* SharedNames::Claim(std::int32_t index, const std::string* nam
   return expected;
 }
 
+std::string* NameCopies::Add(std::string_view name) {
+  const std::size_t at = count_ % kChunk;
+  if (at == 0 && count_ / kChunk == chunks_.size()) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(MappedAllocator<std::string>().allocate(kChunk));
+  }
+  std::string* copy = new (chunks_[count_ / kChunk] + at) std::string(name);
+  ++count_;
+  return copy;
+}
+
+void NameCopies::DropLast() {
+  --count_;
+  chunks_[count_ / kChunk][count_ % kChunk].~basic_string();
+}
+
+void NameCopies::Clear() {
+  while (count_ > 0) DropLast();
+  for (std::string* chunk : chunks_) MappedAllocator<std::string>().deallocate(chunk, kChunk);
+  chunks_ = {};
+}
+
 namespace {
 
 std::uint8_t Known(TotalSource source) { return static_cast<std::uint8_t>(source) + 1; }
@@ -77,19 +99,17 @@ std::string* CopyOf(PieceNames& names, std::string_view name, std::int32_t index
     const std::string* claimed = shared->Claimed(index);
     if (claimed && *claimed == name) return nullptr;
     if (!claimed) {
-      names.copies.emplace_back(name);
-      std::string* copy = &names.copies.back();
+      std::string* copy = names.copies.Add(name);
       claimed = shared->Claim(index, copy);
       if (claimed == copy) return nullptr;
       if (*claimed == name) {
-        names.copies.pop_back();
+        names.copies.DropLast();
         return nullptr;
       }
       return copy;
     }
   }
-  names.copies.emplace_back(name);
-  return &names.copies.back();
+  return names.copies.Add(name);
 }
 
 PieceName& RecordOf(PieceNames& names, std::string_view name, std::int32_t index) {
@@ -134,7 +154,7 @@ void JoinPieceNames(NameTable& table, PieceNames& piece) {
   piece.records = {};
   piece.slots = {};
   piece.known = {};
-  piece.copies = {};
+  piece.copies.Clear();
 }
 
 namespace {
@@ -175,6 +195,8 @@ void RunForEachPiece(std::size_t count, const Work& work) {
 }  // namespace
 
 void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first) {
+  names.slots = {};
+  names.known = {};
   names.marked = false;
   SharedNames* const shared = names.shared;
   if (!shared || number >= kMostPiecesJoinedAtOnce) return;
@@ -267,7 +289,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
     piece.records = {};
     piece.slots = {};
     piece.known = {};
-    piece.copies = {};
+    piece.copies.Clear();
   });
   return true;
 }

@@ -22,12 +22,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mapped_allocator.h"
 #include "name_table.h"
 
 // The first copy of each index's name made by any piece, by index, for the
@@ -62,6 +62,30 @@ class SharedNames {
   std::size_t limit_ = 0;
 };
 
+// The names a piece copies, in chunks of fixed place: a copy's address
+// holds until the store is cleared. The chunks come from MappedAllocator,
+// so clearing the store gives them back to the system (as a deque's small
+// blocks from the thread's heap would not be: 32 MB of the peak at 1 GB).
+class NameCopies {
+ public:
+  NameCopies() = default;
+  ~NameCopies() { Clear(); }
+  NameCopies(const NameCopies&) = delete;
+  NameCopies& operator=(const NameCopies&) = delete;
+
+  // A new copy of `name`, at the end.
+  std::string* Add(std::string_view name);
+  // Drops the copy at the end.
+  void DropLast();
+  // Drops every copy.
+  void Clear();
+
+ private:
+  static constexpr std::size_t kChunk = 4096;  // copies per chunk
+  std::vector<std::string*> chunks_;
+  std::size_t count_ = 0;  // copies held
+};
+
 // What a piece learned of one index.
 struct PieceName {
   std::int32_t index = 0;
@@ -73,14 +97,15 @@ struct PieceName {
 };
 
 struct PieceNames {
-  std::vector<PieceName> records;    // in the order the piece first named them
+  // in the order the piece first named them
+  std::vector<PieceName, MappedAllocator<PieceName>> records;
   std::vector<std::uint32_t> slots;  // open addressing: position in records + 1, 0 free
   // Each record's `known` again, by index, for the indices up to a few times
   // the records so far: most arcs name an index the piece knows as much of
   // already, and are answered by one byte of this small array.
   std::vector<std::uint8_t> known;
-  std::deque<std::string> copies;  // the names this piece made
-  SharedNames* shared = nullptr;   // nullptr for a report read as one piece
+  NameCopies copies;              // the names this piece made
+  SharedNames* shared = nullptr;  // nullptr for a report read as one piece
   // Set by MarkPieceNames: whether every index the piece names has marks in
   // `shared`, and the largest of them.
   bool marked = false;
@@ -99,7 +124,8 @@ inline constexpr std::size_t kMostPiecesJoinedAtOnce = 255;
 // the pieces' threads do it each for its own piece, so that the join after
 // them can be done on all the pieces at once. Leaves `names.marked` false
 // when an index of the piece has no marks (or there are too many pieces);
-// such a report is joined one piece after another.
+// such a report is joined one piece after another. The piece learns no
+// more names after it: what finds its records is freed here.
 void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first);
 
 // Joins the names of all the pieces of a report, marked, into `table`,
