@@ -90,26 +90,34 @@ PieceName* Find(PieceNames& names, std::int32_t index, std::size_t& free_slot) {
   }
 }
 
-// The copy of `name` the piece keeps for `index`: nullptr when the claim
-// has the same bytes.
-std::string* CopyOf(PieceNames& names, std::string_view name, std::int32_t index) {
+// The copy of `name` the piece keeps for `index`, as PieceName::copy: 0
+// when the claim has the same bytes.
+std::uint32_t CopyOf(PieceNames& names, std::string_view name, std::int32_t index) {
   SharedNames* const shared = names.shared;
   const bool claimable = shared && index >= 0 && static_cast<std::size_t>(index) < shared->limit();
+  if (names.copies.Size() >= kMostPieceCopies) throw std::bad_alloc();
   if (claimable) {
     const std::string* claimed = shared->Claimed(index);
-    if (claimed && *claimed == name) return nullptr;
+    if (claimed && *claimed == name) return 0;
     if (!claimed) {
       std::string* copy = names.copies.Add(name);
       claimed = shared->Claim(index, copy);
-      if (claimed == copy) return nullptr;
+      if (claimed == copy) return 0;
       if (*claimed == name) {
         names.copies.DropLast();
-        return nullptr;
+        return 0;
       }
-      return copy;
+      return static_cast<std::uint32_t>(names.copies.Size());
     }
   }
-  return names.copies.Add(name);
+  names.copies.Add(name);
+  return static_cast<std::uint32_t>(names.copies.Size());
+}
+
+// The name of `record`'s first mention in `names`.
+std::string& FirstMentionOf(PieceNames& names, const PieceName& record) {
+  if (record.copy != 0) return names.copies.At(record.copy - 1);
+  return *const_cast<std::string*>(names.shared->Claimed(record.index));
 }
 
 PieceName& RecordOf(PieceNames& names, std::string_view name, std::int32_t index) {
@@ -117,10 +125,10 @@ PieceName& RecordOf(PieceNames& names, std::string_view name, std::int32_t index
   std::size_t free_slot = 0;
   if (PieceName* found = Find(names, index, free_slot)) return *found;
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
-  PieceName record;
+  PieceName record{};
   record.index = index;
   record.known = Known(TotalSource::kUnknown);
-  record.name = CopyOf(names, name, index);
+  record.copy = CopyOf(names, name, index);
   names.records.push_back(record);
   names.slots[free_slot] = static_cast<std::uint32_t>(names.records.size());
   return names.records.back();
@@ -147,9 +155,8 @@ void LearnPieceName(PieceNames& names, std::string_view name, std::int32_t index
 
 void JoinPieceNames(NameTable& table, PieceNames& piece) {
   for (PieceName& record : piece.records) {
-    std::string* name = record.name;
-    if (!name) name = const_cast<std::string*>(piece.shared->Claimed(record.index));
-    JoinName(table, record.index, *name, record.total, static_cast<TotalSource>(record.known - 1));
+    JoinName(table, record.index, FirstMentionOf(piece, record), record.total,
+             static_cast<TotalSource>(record.known - 1));
   }
   piece.records = {};
   piece.slots = {};
@@ -261,11 +268,9 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
       const auto at = static_cast<std::size_t>(record.index);
       const SharedNames::Marks marks = shared.MarksOf(record.index);
       if (marks.first == mark) {
-        std::string* name = record.name;
-        if (!name) name = const_cast<std::string*>(shared.Claimed(record.index));
         NameElement& entry = table.entries[position];
         entry.index = record.index;
-        entry.name = std::move(*name);
+        entry.name = std::move(FirstMentionOf(*pieces[number], record));
         entry.next = position + 1 < total ? &table.entries[position + 1] : nullptr;
         table.dense[at] = static_cast<std::int32_t>(position);
         ++position;

@@ -79,6 +79,9 @@ class NameCopies {
   void DropLast();
   // Drops every copy.
   void Clear();
+  // The copies held, and the one at `position` (below Size()).
+  std::size_t Size() const { return count_; }
+  std::string& At(std::size_t position) { return chunks_[position / kChunk][position % kChunk]; }
 
  private:
   static constexpr std::size_t kChunk = 4096;  // copies per chunk
@@ -87,14 +90,19 @@ class NameCopies {
 };
 
 // What a piece learned of one index.
+// Sixteen bytes: a piece of a report of gigabytes has millions.
 struct PieceName {
-  std::int32_t index = 0;
-  std::uint8_t known = 0;  // 1 + the best TotalSource seen
-  std::int64_t total = 0;  // the total from that source (0 from kUnknown)
-  // The name of the piece's first mention: its own copy, or nullptr when it
-  // has the bytes of the name claimed for the index.
-  std::string* name = nullptr;
+  std::int32_t index;
+  // The name of the piece's first mention: 1 + the position of its own copy
+  // in the piece's copies, or 0 when it has the bytes of the name claimed
+  // for the index.
+  std::uint32_t copy : 30;
+  std::uint32_t known : 2;  // 1 + the best TotalSource seen
+  std::int64_t total;       // the total from that source (0 from kUnknown)
 };
+
+// The most copies a piece keeps (see PieceName::copy).
+inline constexpr std::size_t kMostPieceCopies = (std::size_t{1} << 30) - 1;
 
 struct PieceNames {
   // in the order the piece first named them
