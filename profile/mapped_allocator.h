@@ -24,6 +24,16 @@ struct MappedAllocator {
 
   static constexpr std::size_t kMappedBytes = std::size_t{64} << 10;
 
+  // Whether allocate(count) gives memory that reads as zero bytes.
+  static bool GivesZeroes(std::size_t count) {
+#if defined(__linux__)
+    return count <= static_cast<std::size_t>(-1) / sizeof(T) && count * sizeof(T) >= kMappedBytes;
+#else
+    static_cast<void>(count);
+    return false;
+#endif
+  }
+
   T* allocate(std::size_t count) {
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = count * sizeof(T);

@@ -8,15 +8,29 @@
 #include "function_list.h"
 #include "memory_reserve.h"
 
-// Zeroed here, on one thread: the pieces' threads would otherwise all fault
-// in the same fresh pages at once, and wait on each other in the kernel to
-// do it.
+namespace {
+
+// `count` zeroed T, T a plain record, from MappedAllocator: fresh mapped
+// pages are zero already, so only the pages of indices some piece names
+// ever come into the process (the claims' end is a guess from the report's
+// length; a generated 1 GB report names half of it).
+template <typename T>
+T* NewZeroed(std::size_t count) {
+  T* items = MappedAllocator<T>().allocate(count);
+  if (!MappedAllocator<T>::GivesZeroes(count)) std::fill(items, items + count, T{});
+  return items;
+}
+
+}  // namespace
+
 SharedNames::SharedNames(std::size_t limit)
-    : claims_(new const std::string*[limit]()), marks_(new Marks[limit]()), limit_(limit) {}
+    : claims_(NewZeroed<const std::string*>(limit)),
+      marks_(NewZeroed<Marks>(limit)),
+      limit_(limit) {}
 
 SharedNames::~SharedNames() {
-  delete[] claims_;
-  delete[] marks_;
+  MappedAllocator<const std::string*>().deallocate(claims_, limit_);
+  MappedAllocator<Marks>().deallocate(marks_, limit_);
 }
 
 const std::string* SharedNames::Claimed(std::int32_t index) const {
