@@ -441,6 +441,7 @@ enum class PiecesEnd {
 // piece. Its elements, names, figures and notes join the others' in report
 // order once all are read.
 struct Piece {
+  std::size_t number = 0;   // its place among the pieces, from 0
   std::uint64_t begin = 0;  // where its bytes start in the report
   std::uint64_t end = 0;    // where they end; for the last piece, where the file was noted to end
   bool last = false;        // whether it reads on to the report's end, wherever that is
@@ -565,6 +566,11 @@ void ReadPiece(Piece& piece, const Source& source, ReadProgress* progress) {
       piece.end_status = ReadStreamPiece(piece, source, progress);
     }
     if (piece.end_status == PiecesEnd::kWhole && !MemoryRanOut()) FinishFeed(piece.feed);
+    // Done here, on the piece's own thread, so that the join can take all
+    // the pieces' names at once.
+    if (piece.end_status == PiecesEnd::kWhole && !MemoryRanOut() && piece.feed.state.names) {
+      MarkPieceNames(piece.names, piece.number, piece.feed.state.first);
+    }
   } catch (const std::bad_alloc&) {
     piece.out_of_memory = true;
   }
@@ -673,11 +679,21 @@ void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
   FunctionElement* first = nullptr;
   FunctionElement* last = nullptr;
   call_graph_seen = false;
+  bool names_joined = false;
+  if (!pieces.empty() && !pieces.front()->feed.state.table) {
+    std::vector<PieceNames*> names;
+    std::vector<const FunctionElement*> firsts;
+    for (auto& piece : pieces) {
+      names.push_back(&piece->names);
+      firsts.push_back(piece->feed.state.first);
+    }
+    names_joined = JoinPieceNamesAtOnce(graph.names, names, firsts);
+  }
   for (auto& owned : pieces) {
     Piece& piece = *owned;
     ReadState& state = piece.feed.state;
     call_graph_seen = call_graph_seen || state.call_graph_seen;
-    if (!state.table) {
+    if (!state.table && !names_joined) {
       JoinPieceNames(graph.names, piece.names);
       // Each index's own entry: the first element whose primary line names
       // it (a second primary line in one entry renames it).
@@ -774,6 +790,7 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
     }
     for (std::size_t i = 0; i < starts.size(); ++i) {
       auto piece = std::make_unique<Piece>();
+      piece->number = i;
       piece->begin = starts[i];
       piece->last = i + 1 == starts.size();
       piece->end = piece->last ? source.size : starts[i + 1];
@@ -785,6 +802,14 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
       }
       state.figures = &piece->figures;
       piece->names.shared = shared.get();
+      // Room for a record per 128 bytes of the piece, a few times what
+      // gprof's reports need: records that grow by doubling leave the
+      // buffers they outgrow as holes in the thread's heap, which the
+      // process keeps (1.3 MB of the peak at 100 MB). Room never written
+      // costs no memory.
+      if (starts.size() > 1) {
+        piece->names.records.reserve(static_cast<std::size_t>((piece->end - piece->begin) / 128));
+      }
       // A piece's elements in blocks of about an eighth of what they will
       // take. A report read as one piece keeps the arena's own sizes: its
       // blocks of up to 64 MB made the read of a 1 GB report 5% slower on

@@ -1,16 +1,37 @@
 #include "piece_names.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
 
+#include "function_list.h"
 #include "memory_reserve.h"
 
-// Zeroed here, on one thread: the pieces' threads would otherwise all fault
-// in the same fresh pages at once, and wait on each other in the kernel to
-// do it.
-SharedNames::SharedNames(std::size_t limit)
-    : claims_(new const std::string*[limit]()), limit_(limit) {}
+namespace {
 
-SharedNames::~SharedNames() { delete[] claims_; }
+// `count` zeroed T, T a plain record, from MappedAllocator: fresh mapped
+// pages are zero already, so only the pages of indices some piece names
+// ever come into the process (the claims' end is a guess from the report's
+// length; a generated 1 GB report names half of it).
+template <typename T>
+T* NewZeroed(std::size_t count) {
+  T* items = MappedAllocator<T>().allocate(count);
+  if (!MappedAllocator<T>::GivesZeroes(count)) std::fill(items, items + count, T{});
+  return items;
+}
+
+}  // namespace
+
+SharedNames::SharedNames(std::size_t limit)
+    : claims_(NewZeroed<const std::string*>(limit)),
+      marks_(NewZeroed<Marks>(limit)),
+      limit_(limit) {}
+
+SharedNames::~SharedNames() {
+  MappedAllocator<const std::string*>().deallocate(claims_, limit_);
+  MappedAllocator<Marks>().deallocate(marks_, limit_);
+}
 
 const std::string* SharedNames::Claimed(std::int32_t index) const {
   return __atomic_load_n(&claims_[static_cast<std::size_t>(index)], __ATOMIC_ACQUIRE);
@@ -23,6 +44,28 @@ const std::string* SharedNames::Claim(std::int32_t index, const std::string* nam
     return name;
   }
   return expected;
+}
+
+std::string* NameCopies::Add(std::string_view name) {
+  const std::size_t at = count_ % kChunk;
+  if (at == 0 && count_ / kChunk == chunks_.size()) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(MappedAllocator<std::string>().allocate(kChunk));
+  }
+  std::string* copy = new (chunks_[count_ / kChunk] + at) std::string(name);
+  ++count_;
+  return copy;
+}
+
+void NameCopies::DropLast() {
+  --count_;
+  chunks_[count_ / kChunk][count_ % kChunk].~basic_string();
+}
+
+void NameCopies::Clear() {
+  while (count_ > 0) DropLast();
+  for (std::string* chunk : chunks_) MappedAllocator<std::string>().deallocate(chunk, kChunk);
+  chunks_ = {};
 }
 
 namespace {
@@ -61,28 +104,34 @@ PieceName* Find(PieceNames& names, std::int32_t index, std::size_t& free_slot) {
   }
 }
 
-// The copy of `name` the piece keeps for `index`: nullptr when the claim
-// has the same bytes.
-std::string* CopyOf(PieceNames& names, std::string_view name, std::int32_t index) {
+// The copy of `name` the piece keeps for `index`, as PieceName::copy: 0
+// when the claim has the same bytes.
+std::uint32_t CopyOf(PieceNames& names, std::string_view name, std::int32_t index) {
   SharedNames* const shared = names.shared;
   const bool claimable = shared && index >= 0 && static_cast<std::size_t>(index) < shared->limit();
+  if (names.copies.Size() >= kMostPieceCopies) throw std::bad_alloc();
   if (claimable) {
     const std::string* claimed = shared->Claimed(index);
-    if (claimed && *claimed == name) return nullptr;
+    if (claimed && *claimed == name) return 0;
     if (!claimed) {
-      names.copies.emplace_back(name);
-      std::string* copy = &names.copies.back();
+      std::string* copy = names.copies.Add(name);
       claimed = shared->Claim(index, copy);
-      if (claimed == copy) return nullptr;
+      if (claimed == copy) return 0;
       if (*claimed == name) {
-        names.copies.pop_back();
-        return nullptr;
+        names.copies.DropLast();
+        return 0;
       }
-      return copy;
+      return static_cast<std::uint32_t>(names.copies.Size());
     }
   }
-  names.copies.emplace_back(name);
-  return &names.copies.back();
+  names.copies.Add(name);
+  return static_cast<std::uint32_t>(names.copies.Size());
+}
+
+// The name of `record`'s first mention in `names`.
+std::string& FirstMentionOf(PieceNames& names, const PieceName& record) {
+  if (record.copy != 0) return names.copies.At(record.copy - 1);
+  return *const_cast<std::string*>(names.shared->Claimed(record.index));
 }
 
 PieceName& RecordOf(PieceNames& names, std::string_view name, std::int32_t index) {
@@ -90,10 +139,10 @@ PieceName& RecordOf(PieceNames& names, std::string_view name, std::int32_t index
   std::size_t free_slot = 0;
   if (PieceName* found = Find(names, index, free_slot)) return *found;
   const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
-  PieceName record;
+  PieceName record{};
   record.index = index;
   record.known = Known(TotalSource::kUnknown);
-  record.name = CopyOf(names, name, index);
+  record.copy = CopyOf(names, name, index);
   names.records.push_back(record);
   names.slots[free_slot] = static_cast<std::uint32_t>(names.records.size());
   return names.records.back();
@@ -120,12 +169,146 @@ void LearnPieceName(PieceNames& names, std::string_view name, std::int32_t index
 
 void JoinPieceNames(NameTable& table, PieceNames& piece) {
   for (PieceName& record : piece.records) {
-    std::string* name = record.name;
-    if (!name) name = const_cast<std::string*>(piece.shared->Claimed(record.index));
-    JoinName(table, record.index, *name, record.total, static_cast<TotalSource>(record.known - 1));
+    JoinName(table, record.index, FirstMentionOf(piece, record), record.total,
+             static_cast<TotalSource>(record.known - 1));
   }
   piece.records = {};
   piece.slots = {};
   piece.known = {};
-  piece.copies = {};
+  piece.copies.Clear();
+}
+
+namespace {
+
+// Raises `*mark` to `value` unless it is as large already.
+template <typename T>
+void RaiseMark(T* mark, T value) {
+  T seen = __atomic_load_n(mark, __ATOMIC_RELAXED);
+  while (seen < value && !__atomic_compare_exchange_n(mark, &seen, value, true, __ATOMIC_RELAXED,
+                                                      __ATOMIC_RELAXED)) {
+  }
+}
+
+std::uint8_t MarkOf(std::size_t number) { return static_cast<std::uint8_t>(255 - number); }
+
+std::uint16_t BestMark(std::uint8_t known, std::uint8_t mark) {
+  return static_cast<std::uint16_t>(known << 8 | mark);
+}
+
+// Runs `work(0)` to `work(count - 1)` at once, each on a thread of its own
+// but the first, which runs here; on this thread too when no more threads
+// can be had. `work` must not throw.
+template <typename Work>
+void RunForEachPiece(std::size_t count, const Work& work) {
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    threads.reserve(count);
+    for (; started < count; ++started) threads.emplace_back(work, started);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  work(0);
+  for (std::size_t i = started; i < count; ++i) work(i);
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first) {
+  names.slots = {};
+  names.known = {};
+  names.marked = false;
+  SharedNames* const shared = names.shared;
+  if (!shared || number >= kMostPiecesJoinedAtOnce) return;
+  std::int32_t largest = -1;
+  for (const PieceName& record : names.records) {
+    if (record.index < 0 || static_cast<std::size_t>(record.index) >= shared->limit()) return;
+    largest = std::max(largest, record.index);
+  }
+  const std::uint8_t mark = MarkOf(number);
+  for (const PieceName& record : names.records) {
+    SharedNames::Marks& marks = shared->MarksOf(record.index);
+    RaiseMark(&marks.first, mark);
+    RaiseMark(&marks.best, BestMark(record.known, mark));
+  }
+  // Every primary line named its index to the piece, so it has marks.
+  for (const FunctionElement* element = first; element; element = element->next) {
+    if (element->primary_read) RaiseMark(&shared->MarksOf(element->index).entry, mark);
+  }
+  names.largest_index = largest;
+  names.marked = true;
+}
+
+bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& pieces,
+                          const std::vector<const FunctionElement*>& firsts) {
+  if (pieces.empty() || !table.entries.empty() || pieces.size() > kMostPiecesJoinedAtOnce) {
+    return false;
+  }
+  std::int32_t largest = -1;
+  for (const PieceNames* piece : pieces) {
+    if (!piece->marked || piece->shared != pieces.front()->shared) return false;
+    largest = std::max(largest, piece->largest_index);
+  }
+  SharedNames& shared = *pieces.front()->shared;
+  const std::size_t count = pieces.size();
+  // Where each piece's first new entry goes: after those of the pieces
+  // before it, as a join of one piece after another puts them.
+  std::vector<std::size_t> starts(count + 1, 0);
+  RunForEachPiece(count, [&](std::size_t number) {
+    const std::uint8_t mark = MarkOf(number);
+    std::size_t news = 0;
+    for (const PieceName& record : pieces[number]->records) {
+      news += shared.MarksOf(record.index).first == mark;
+    }
+    starts[number + 1] = news;
+  });
+  for (std::size_t i = 0; i < count; ++i) starts[i + 1] += starts[i];
+  const std::size_t total = starts[count];
+  {
+    const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
+    const auto size = static_cast<std::size_t>(largest + 1);
+    table.entries.resize(total);
+    table.dense.assign(size, kNoPosition);
+    table.known.assign(size, 0);
+    table.totals.assign(size, 0);
+    table.elements.assign(size, nullptr);
+  }
+  if (MemoryRanOut()) return true;
+  RunForEachPiece(count, [&](std::size_t number) {
+    const std::uint8_t mark = MarkOf(number);
+    std::size_t position = starts[number];
+    for (PieceName& record : pieces[number]->records) {
+      const auto at = static_cast<std::size_t>(record.index);
+      const SharedNames::Marks marks = shared.MarksOf(record.index);
+      if (marks.first == mark) {
+        NameElement& entry = table.entries[position];
+        entry.index = record.index;
+        entry.name = std::move(FirstMentionOf(*pieces[number], record));
+        entry.next = position + 1 < total ? &table.entries[position + 1] : nullptr;
+        table.dense[at] = static_cast<std::int32_t>(position);
+        ++position;
+      }
+      if (marks.best == BestMark(record.known, mark)) {
+        table.known[at] = record.known;
+        table.totals[at] = record.total;
+      }
+    }
+    for (const FunctionElement* element = firsts[number]; element; element = element->next) {
+      if (!element->primary_read) continue;
+      const auto at = static_cast<std::size_t>(element->index);
+      if (shared.MarksOf(element->index).entry == mark && !table.elements[at]) {
+        table.elements[at] = element;
+      }
+    }
+  });
+  // Only now: a piece's copies may hold the names other pieces moved.
+  RunForEachPiece(count, [&](std::size_t number) {
+    PieceNames& piece = *pieces[number];
+    piece.records = {};
+    piece.slots = {};
+    piece.known = {};
+    piece.copies.Clear();
+  });
+  return true;
 }

@@ -143,6 +143,47 @@ TEST(PieceReads, WhatCrossesTheCutsReadsAsInOneRead) {
   }
 }
 
+// The pieces' names are joined at once on threads where every index they
+// name lies below the claims' end and there are at most 255 pieces, and one
+// piece after another otherwise; both give what one read gives. Each entry
+// calls the next and one called again from later pieces under the same
+// index, with totals better and worse than those known before.
+TEST(PieceReads, NamesJoinAlikeAtOnceAndOnePieceAfterAnother) {
+  struct Case {
+    std::int32_t far_index;  // an index named by the middle entry; 0: none
+    int threads;
+  };
+  const Case cases[] = {{0, 7}, {0, 300}, {100000, 7}, {4095, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.far_index) + " " + std::to_string(c.threads));
+    std::string report = "index % time    self  children    called     name\n";
+    constexpr int kEntries = 400;
+    for (int i = 1; i <= kEntries; ++i) {
+      const std::string me = "f" + std::to_string(i) + " [" + std::to_string(i) + "]";
+      report += "-----------------------------------------------\n";
+      if (i > 1) {
+        report += "                0.00    0.00       1/" + std::to_string(i % 3 + 1) +
+                  "           f" + std::to_string(i - 1) + " [" + std::to_string(i - 1) + "]\n";
+      }
+      report += "[" + std::to_string(i) + "]      1.0    0.01    0.00       " +
+                std::to_string(i % 5 == 0 ? i : 1) + "         " + me + "\n";
+      if (i < kEntries) {
+        report += "                0.00    0.00       1/" + std::to_string(i % 4 + 1) +
+                  "           f" + std::to_string(i + 1) + " [" + std::to_string(i + 1) + "]\n";
+      }
+      report += "                0.00    0.00       1/" + std::to_string(i % 7 + 1) +
+                "           hub [" + std::to_string(kEntries + 1) + "]\n";
+      if (c.far_index != 0 && i == kEntries / 2) {
+        report += "                0.00    0.00       1/1           far [" +
+                  std::to_string(c.far_index) + "]\n";
+      }
+    }
+    report += "-----------------------------------------------\n";
+    const std::string whole = ReadEverything(report, ReadOptions{1});
+    EXPECT_EQ(ReadEverything(report, InPieces(c.threads)), whole);
+  }
+}
+
 // How many pieces a read makes: one per core from four cores on, none
 // under 8 MB, what a caller asks for; in a process with 4-byte pointers one
 // unless asked, and one for a report over 512 MB whatever the cores or the
