@@ -1,5 +1,7 @@
 #include "diff_runs.h"
 
+#include "call_graph_reader.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -8,10 +10,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -127,14 +125,4 @@ void WriteRuns(std::size_t count, std::size_t run_items, int threads, const RunF
   if (queue.failure) std::rethrow_exception(queue.failure);
 }
 
-int WriterThreads() {
-  int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  if (sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0) {
-    cores = CPU_COUNT(&usable);
-  }
-#endif
-  return std::min(cores, kMostWriterThreads);
-}
+int WriterThreads() { return std::min(UsableCores(), kMostWriterThreads); }
