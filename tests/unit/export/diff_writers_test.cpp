@@ -3,12 +3,16 @@
 // and the JSON, whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "call_graph_reader.h"
 #include "comparison.h"
 #include "diff_writers.h"
+#include "report_generator.h"
 #include "small_report.h"
 
 namespace {
@@ -282,6 +286,37 @@ TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
       const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(top), all.size());
       EXPECT_EQ(first, std::vector<const FunctionComparison*>(all.begin(), all.begin() + expected))
           << static_cast<int>(sort) << " top " << top;
+    }
+  }
+}
+
+// The records are made on threads: the comparison of a generated report
+// with its variant, as text and JSON, is the same on 1, 2 and 7 threads.
+TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
+  const auto generated = [](std::uint64_t variant) {
+    ReportOptions options;
+    options.functions = 3000;
+    options.hub_callers = 100;
+    options.variant = variant;
+    std::string text;
+    WriteReport(options, [&text](std::string_view piece) { text.append(piece); });
+    return ReadCallGraphText(text);
+  };
+  const CallGraph base = generated(0);
+  const CallGraph now = generated(1);
+  for (const bool normalize : {false, true}) {
+    CompareOptions compare;
+    compare.normalize = normalize;
+    compare.threads = 1;
+    const Comparison one = CompareGraphs(base, now, compare);
+    ASSERT_GT(one.functions.size(), 2900U);
+    const std::string text = Text(one, Paths());
+    const std::string json = Json(one, Paths());
+    for (const int threads : {2, 7}) {
+      compare.threads = threads;
+      const Comparison many = CompareGraphs(base, now, compare);
+      EXPECT_EQ(Text(many, Paths()), text) << threads << " threads";
+      EXPECT_EQ(Json(many, Paths()), json) << threads << " threads";
     }
   }
 }
