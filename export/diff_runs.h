@@ -25,7 +25,7 @@ void WriteRuns(std::size_t count, std::size_t run_items, int threads, const RunF
 // The threads the writers may use: the cores this process may run on, at
 // most kMostWriterThreads.
 int WriterThreads();
-inline constexpr int kMostWriterThreads = 4;
+inline constexpr int kMostWriterThreads = 8;
 
 // The functions of one run of the diff writers: a few hundred KB of text.
-inline constexpr std::size_t kDiffRunFunctions = 512;
+inline constexpr std::size_t kDiffRunFunctions = 256;
