@@ -1,14 +1,19 @@
 #include "comparison.h"
 
+#include "call_graph_reader.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <map>
 #include <queue>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -82,12 +87,11 @@ void Reserve(NameNumbers& numbers, std::size_t count) {
   numbers.names.reserve(count);
 }
 
-// The number of `name`, given one when it has none yet.
-std::int32_t Number(NameNumbers& numbers, std::string_view name) {
+// The number of `name`, whose hash is `hash`, given one when it has none yet.
+std::int32_t Number(NameNumbers& numbers, std::string_view name, std::size_t hash) {
   if (2 * (numbers.names.size() + 1) > numbers.slots.size()) {
     Reserve(numbers, 2 * (numbers.names.size() + 1));
   }
-  const std::size_t hash = std::hash<std::string_view>{}(name);
   NameNumbers::Slot& slot = numbers.slots[FreeOrSame(numbers, name, hash)];
   if (slot.number < 0) {
     slot.hash = hash;
@@ -97,6 +101,10 @@ std::int32_t Number(NameNumbers& numbers, std::string_view name) {
   return slot.number;
 }
 
+std::int32_t Number(NameNumbers& numbers, std::string_view name) {
+  return Number(numbers, name, std::hash<std::string_view>{}(name));
+}
+
 // The number of each name of a report's name table, by position (see
 // PositionOf); -1 for a "<cycle N as a whole>", which is never matched.
 struct ReportNames {
@@ -104,13 +112,39 @@ struct ReportNames {
   std::vector<std::int32_t> number;
 };
 
-ReportNames NamesOf(const CallGraph& graph, NameNumbers& numbers) {
-  ReportNames names{graph, {}};
-  names.number.reserve(NameCount(graph.names));
+// A name of a report's name table as it is matched, with its hash; no
+// name for a "<cycle N as a whole>".
+struct MatchedName {
+  std::string_view name;
+  std::size_t hash = 0;
+  bool whole = false;
+};
+
+// What of a report the numbering needs and can be worked out apart from
+// the other report: its names as matched, by position, and its entries.
+struct ReportParts {
+  std::vector<MatchedName> names;
+  std::vector<const FunctionElement*> entries;
+};
+
+std::vector<MatchedName> MatchedNames(const CallGraph& graph) {
+  std::vector<MatchedName> names;
+  names.reserve(NameCount(graph.names));
   for (const NameElement* n = FirstName(graph.names); n != nullptr; n = n->next) {
-    bool whole = false;
-    const std::string_view name = MatchView(n->name, whole);
-    names.number.push_back(whole ? -1 : Number(numbers, name));
+    MatchedName matched;
+    matched.name = MatchView(n->name, matched.whole);
+    if (!matched.whole) matched.hash = std::hash<std::string_view>{}(matched.name);
+    names.push_back(matched);
+  }
+  return names;
+}
+
+ReportNames NamesOf(const CallGraph& graph, const std::vector<MatchedName>& matched,
+                    NameNumbers& numbers) {
+  ReportNames names{graph, {}};
+  names.number.reserve(matched.size());
+  for (const MatchedName& name : matched) {
+    names.number.push_back(name.whole ? -1 : Number(numbers, name.name, name.hash));
   }
   return names;
 }
@@ -574,6 +608,106 @@ FunctionComparison Record(Reports& reports, const FunctionElement* base_entry,
   return record;
 }
 
+// `walk` of (base, base_parts) on a thread of its own while this one makes
+// (now, new_parts); both here, one after the other, without a thread. A
+// std::bad_alloc in either is thrown here.
+template <typename Walk>
+void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& now,
+              ReportParts& new_parts, const Walk& walk) {
+  std::exception_ptr failure;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        walk(base, base_parts);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    walk(base, base_parts);
+  }
+  try {
+    walk(now, new_parts);
+  } catch (...) {
+    if (worker.joinable()) worker.join();
+    throw;
+  }
+  if (worker.joinable()) worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The entries of one record of the comparison.
+struct RecordOf {
+  const FunctionElement* base_entry;
+  const FunctionElement* new_entry;
+  bool ambiguous;
+};
+
+// The records [begin, end) of `records` into `result.functions`, with a
+// scratch of its own; false when `cancel` stopped it.
+bool MakeRecordRange(const std::vector<RecordOf>& records, std::size_t begin, std::size_t end,
+                     const ReportNames& base, const ReportNames& now, const NameNumbers& numbers,
+                     Comparison& result, const std::atomic<bool>* cancel) {
+  ArcScratch scratch;
+  scratch.stamp.assign(numbers.names.size(), 0);
+  scratch.at.assign(numbers.names.size(), 0);
+  Reports reports{base, now, numbers, scratch};
+  for (std::size_t k = begin; k < end; ++k) {
+    if ((k - begin) % 4096 == 0 && Cancelled(cancel)) return false;
+    const RecordOf& of = records[k];
+    result.functions[k] =
+        Record(reports, of.base_entry, of.new_entry, of.ambiguous, result.base_scale);
+  }
+  return true;
+}
+
+// The records to a thread by the cores are at least this many: fewer are
+// made on one.
+constexpr std::size_t kLeastRecordsPerThread = 16384;
+constexpr int kMostRecordThreads = 8;
+
+// Every record into `result.functions` (sized for them), in ranges made at
+// once on up to `asked` threads (0: by the cores, at most
+// kMostRecordThreads): each record depends on its entries alone, so the
+// result is the one a single pass makes. false when `cancel` stopped it; a
+// std::bad_alloc on any thread is thrown here.
+bool MakeRecords(const std::vector<RecordOf>& records, const ReportNames& base,
+                 const ReportNames& now, const NameNumbers& numbers, Comparison& result,
+                 const std::atomic<bool>* cancel, int asked) {
+  std::size_t threads = asked > 0 ? static_cast<std::size_t>(asked)
+                                  : std::min({static_cast<std::size_t>(UsableCores()),
+                                              static_cast<std::size_t>(kMostRecordThreads),
+                                              records.size() / kLeastRecordsPerThread});
+  threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(records.size(), 1));
+  const std::size_t share = (records.size() + threads - 1) / std::max<std::size_t>(threads, 1);
+  std::vector<std::thread> workers;
+  std::vector<std::exception_ptr> failures(threads);
+  std::vector<char> finished(threads, 0);
+  const auto range = [&](std::size_t t) {
+    const std::size_t begin = std::min(records.size(), t * share);
+    const std::size_t end = std::min(records.size(), begin + share);
+    try {
+      finished[t] = MakeRecordRange(records, begin, end, base, now, numbers, result, cancel);
+    } catch (...) {
+      failures[t] = std::current_exception();
+    }
+  };
+  std::size_t t = 1;
+  try {
+    for (; t < threads; ++t) workers.emplace_back(range, t);
+  } catch (const std::system_error&) {
+    // No more threads: the ranges without one are made here.
+  }
+  range(0);
+  for (std::size_t rest = t; rest < threads; ++rest) range(rest);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
+}
+
 double Magnitude(double value) { return IsAbsent(value) ? 0.0 : std::fabs(value); }
 
 // The size of the change `sort` orders by; for a function with one side, the
@@ -607,8 +741,18 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   Comparison result;
   result.base_graph = &base;
   result.new_graph = &now;
-  const std::vector<const FunctionElement*> base_entries = ComparedEntries(base);
-  const std::vector<const FunctionElement*> new_entries = ComparedEntries(now);
+  // Each report's entries and names are walked at once, the base's on a
+  // thread of its own: the walks are long chains of pointers through
+  // memory, and the numbering after them is the one part that needs both.
+  ReportParts base_parts;
+  ReportParts new_parts;
+  const auto walk = [](const CallGraph& graph, ReportParts& parts) {
+    parts.entries = ComparedEntries(graph);
+    parts.names = MatchedNames(graph);
+  };
+  WalkBoth(base, base_parts, now, new_parts, walk);
+  const std::vector<const FunctionElement*>& base_entries = base_parts.entries;
+  const std::vector<const FunctionElement*>& new_entries = new_parts.entries;
   result.base_total_seconds = TotalSelfSeconds(base_entries);
   result.new_total_seconds = TotalSelfSeconds(new_entries);
   // No factor makes an infinite total equal to another: unscaled then.
@@ -626,8 +770,10 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   // the entries (which a malformed report may give otherwise).
   NameNumbers numbers;
   Reserve(numbers, NameCount(base.names) + NameCount(now.names));
-  const ReportNames base_report = NamesOf(base, numbers);
-  const ReportNames new_report = NamesOf(now, numbers);
+  const ReportNames base_report = NamesOf(base, base_parts.names, numbers);
+  const ReportNames new_report = NamesOf(now, new_parts.names, numbers);
+  std::vector<MatchedName>().swap(base_parts.names);
+  std::vector<MatchedName>().swap(new_parts.names);
   // An entry's name is that of its index in the name table but in a
   // malformed report; it is numbered apart only then.
   const auto entry_numbers = [&numbers](const ReportNames& report,
@@ -678,26 +824,23 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   }
   if (!MatchAmbiguousByPairs(base_side, base_names, new_side, new_names, cancel)) return stop();
 
-  result.functions.reserve(base_entries.size() + new_entries.size() / 8);
-  const double scale = result.base_scale;
-  ArcScratch scratch;
-  scratch.stamp.assign(numbers.names.size(), 0);
-  scratch.at.assign(numbers.names.size(), 0);
-  Reports reports{base_report, new_report, numbers, scratch};
+  // Which entries each record is of: base's in its order, then the new
+  // report's unmatched ones in its order.
+  std::vector<RecordOf> records;
+  records.reserve(base_entries.size() + new_entries.size() / 8);
   for (std::size_t i = 0; i < base_entries.size(); ++i) {
-    if (i % 4096 == 0 && Cancelled(cancel)) return stop();
     const std::int32_t partner = base_partner[i];
     const FunctionElement* other =
         partner >= 0 ? new_entries[static_cast<std::size_t>(partner)] : nullptr;
-    result.functions.push_back(
-        Record(reports, base_entries[i], other, partner == kAmbiguousMark, scale));
+    records.push_back({base_entries[i], other, partner == kAmbiguousMark});
   }
   for (std::size_t j = 0; j < new_entries.size(); ++j) {
-    if (j % 4096 == 0 && Cancelled(cancel)) return stop();
     const std::int32_t partner = new_partner[j];
-    if (partner >= 0) continue;
-    result.functions.push_back(
-        Record(reports, nullptr, new_entries[j], partner == kAmbiguousMark, scale));
+    if (partner < 0) records.push_back({nullptr, new_entries[j], partner == kAmbiguousMark});
+  }
+  result.functions.resize(records.size());
+  if (!MakeRecords(records, base_report, new_report, numbers, result, cancel, options.threads)) {
+    return stop();
   }
   return result;
 }

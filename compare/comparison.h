@@ -101,6 +101,9 @@ struct CompareOptions {
   // every few thousand steps, and CompareGraphs then returns at once with
   // Comparison::cancelled and no functions. nullptr: it runs to its end.
   const std::atomic<bool>* cancel = nullptr;
+  // At most this many threads make the records; 0: by the cores, one for
+  // every 16,384 records or more. The result is the same whatever the number.
+  int threads = 0;
 };
 
 struct Comparison {

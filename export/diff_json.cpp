@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diff_runs.h"
 #include "diff_writers.h"
 #include "json_text.h"
 #include "json_writer.h"
@@ -103,26 +104,46 @@ void PutFunction(JsonWriter& json, const Comparison& comparison, const FunctionC
   json.Commit(end);
 }
 
+// A JSON document written by `write` through a writer of its own, as text
+// at the end of `out` without the writer's closing line end: a part of the
+// whole document, whose commas the writer starts afresh.
+template <typename Write>
+void AppendJsonPart(std::string& out, Write&& write) {
+  const OutputSink into = [&out](std::string_view text) { out.append(text); };
+  JsonWriter json(into);
+  write(json);
+  json.Finish();
+  out.pop_back();
+}
+
 }  // namespace
 
 void WriteDiffJson(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
-  JsonWriter json(sink);
-  JsonRecord start = json.Record(16);
-  start.BeginObject().Key("base");
-  json.Commit(start);
-  PutReport(json, options.base_path, ComparedBaseTotal(comparison));
-  JsonRecord second = json.Record(16);
-  second.Key("new");
-  json.Commit(second);
-  PutReport(json, options.new_path, comparison.new_total_seconds);
-  JsonRecord list = json.Record(16);
-  list.Key("functions").BeginArray();
-  json.Commit(list);
-  for (const FunctionComparison* function : functions) PutFunction(json, comparison, *function);
-  JsonRecord end = json.Record(2);
-  end.EndArray().EndObject();
-  json.Commit(end);
-  json.Finish();
+  std::string head;
+  AppendJsonPart(head, [&](JsonWriter& json) {
+    JsonRecord start = json.Record(16);
+    start.BeginObject().Key("base");
+    json.Commit(start);
+    PutReport(json, options.base_path, ComparedBaseTotal(comparison));
+    JsonRecord second = json.Record(16);
+    second.Key("new");
+    json.Commit(second);
+    PutReport(json, options.new_path, comparison.new_total_seconds);
+    JsonRecord list = json.Record(16);
+    list.Key("functions").BeginArray();
+    json.Commit(list);
+  });
+  sink(head);
+  // The functions in runs made at once; a run after the first starts with
+  // the comma after the function before it.
+  const auto format = [&](std::size_t begin, std::size_t end, std::string& out) {
+    if (begin > 0) out.push_back(',');
+    AppendJsonPart(out, [&](JsonWriter& json) {
+      for (std::size_t i = begin; i < end; ++i) PutFunction(json, comparison, *functions[i]);
+    });
+  };
+  WriteRuns(functions.size(), kDiffRunFunctions, WriterThreads(), format, sink);
+  sink("]}\n");
 }

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "call_graph_reader.h"
 
 #include "diff_writers.h"
 
@@ -38,6 +43,53 @@ bool KeyBefore(const OrderKey& a, const OrderKey& b) {
   return a.function < b.function;
 }
 
+// Below this many keys a sort is one thread's.
+constexpr std::size_t kLeastKeysForThreads = 32768;
+constexpr std::size_t kMostSortThreads = 8;
+
+// Sorts `keys` by KeyBefore: in runs sorted at once on threads, then merged
+// pairwise, each level's merges at once. KeyBefore is a total order, so the
+// result is the one std::sort makes.
+void SortKeys(std::vector<OrderKey>& keys) {
+  const std::size_t runs =
+      std::min<std::size_t>({static_cast<std::size_t>(UsableCores()), kMostSortThreads,
+                             keys.size() / kLeastKeysForThreads});
+  if (runs < 2) {
+    std::sort(keys.begin(), keys.end(), KeyBefore);
+    return;
+  }
+  std::vector<std::size_t> bounds;  // run r is [bounds[r], bounds[r + 1])
+  for (std::size_t r = 0; r <= runs; ++r) bounds.push_back(keys.size() * r / runs);
+  const auto at = [&keys](std::size_t position) {
+    return keys.begin() + static_cast<std::ptrdiff_t>(position);
+  };
+  // Runs the jobs [0, count) at once, the first here; any a thread cannot be
+  // had for are run here too.
+  const auto at_once = [](std::size_t count, const auto& job) {
+    std::vector<std::thread> workers;
+    std::size_t started = 1;
+    try {
+      for (; started < count; ++started) workers.emplace_back(job, started);
+    } catch (const std::system_error&) {
+    }
+    job(0);
+    for (std::size_t rest = started; rest < count; ++rest) job(rest);
+    for (std::thread& worker : workers) worker.join();
+  };
+  at_once(runs, [&](std::size_t r) { std::sort(at(bounds[r]), at(bounds[r + 1]), KeyBefore); });
+  for (std::size_t width = 1; width < runs; width *= 2) {
+    const std::size_t merges = (runs + 2 * width - 1) / (2 * width);
+    at_once(merges, [&](std::size_t m) {
+      const std::size_t first = 2 * width * m;
+      const std::size_t middle = std::min(runs, first + width);
+      const std::size_t last = std::min(runs, first + 2 * width);
+      if (middle < last) {
+        std::inplace_merge(at(bounds[first]), at(bounds[middle]), at(bounds[last]), KeyBefore);
+      }
+    });
+  }
+}
+
 }  // namespace
 
 std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& comparison,
@@ -60,7 +112,7 @@ std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& compar
                       KeyBefore);
     keys.resize(top);
   } else {
-    std::sort(keys.begin(), keys.end(), KeyBefore);
+    SortKeys(keys);
   }
   std::vector<const FunctionComparison*> functions;
   functions.reserve(keys.size());

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "diff_runs.h"
 #include "diff_writers.h"
 #include "printable_text.h"
 #include "short_names.h"
@@ -239,18 +240,25 @@ void WriteDiffText(const Comparison& comparison, const OutputSink& sink,
                    const DiffOptions& options) {
   const std::vector<const FunctionComparison*> functions = OrderedFunctions(comparison, options);
   const std::vector<bool> shared = SharedNames(comparison, options);
-  ChunkedOutput out{sink, {}};
-  AppendHeader(out.buffer, comparison, options);
-  AppendColumnHeads(out.buffer);
-  for (const FunctionComparison* f : functions) {
-    AppendLine(out.buffer, comparison, *f, options, IsShared(comparison, shared, *f));
-    FlushIfFull(out);
-  }
-  for (const FunctionComparison* f : functions) {
-    AppendDetails(out.buffer, *f, options, IsShared(comparison, shared, *f));
-    FlushIfFull(out);
-  }
-  Finish(out);
+  std::string header;
+  AppendHeader(header, comparison, options);
+  AppendColumnHeads(header);
+  sink(header);
+  // A line per function, then each one's details: item i < n is the line of
+  // function i, item n + i its details. The lines take about a tenth of what
+  // the details take.
+  const std::size_t n = functions.size();
+  const auto format = [&](std::size_t begin, std::size_t end, std::string& out) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const FunctionComparison& f = *functions[i < n ? i : i - n];
+      if (i < n) {
+        AppendLine(out, comparison, f, options, IsShared(comparison, shared, f));
+      } else {
+        AppendDetails(out, f, options, IsShared(comparison, shared, f));
+      }
+    }
+  };
+  WriteRuns(2 * n, kDiffRunFunctions, WriterThreads(), format, sink);
 }
 
 std::vector<std::string> SlowerLines(const Comparison& comparison,

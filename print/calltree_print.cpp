@@ -11,12 +11,16 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <sys/stat.h>
 #endif
 
 #include "arguments.h"
@@ -196,29 +200,51 @@ int StandardOutputStatus() {
   return CannotWrite("the result", errno ? errno : EIO);
 }
 
-// Reads `report` ("-": standard input) into `graph`: 0, or the status with
-// its message: 1 when it cannot be opened or read or changed while it was
-// read, 3 when it holds no call graph. Memory running out ends the process
-// with the reader's message and status 1, once `discard` has run.
-template <typename Discard>
-int ReadReport(const char* report, CallGraph& graph, Discard&& discard) {
-  const bool from_stdin = std::strcmp(report, "-") == 0;
-  const char* const name = from_stdin ? "standard input" : report;
+// A report's read as it ended, before a word of it is written: so that
+// reads made at once can tell their ends one report after the other.
+struct LoadedReport {
+  bool opened = true;  // false: the file could not be opened, for `open_error` or `open_reason`
+  int open_error = 0;
+  std::string open_reason;
   ReadResult read;
-  if (from_stdin) {
-    read = LoadCallGraphStream(stdin, name);
-  } else {
-    std::string reason;
-    int error = 0;
-    std::FILE* stream = OpenReport(report, &reason, &error);
-    if (!stream) {
-      std::fprintf(stderr, "calltree-print: cannot open %s: %s\n", report,
-                   error ? std::strerror(error) : reason.c_str());
-      return 1;
-    }
-    read = LoadNotedCallGraph(stream, report, SnapshotOf(stream));
-    std::fclose(stream);
+  std::string notes;  // the read's notes when `options` gathered them
+};
+
+// Reads `report` ("-": standard input; `options` go with a file only), its
+// notes gathered into the result where `gather_notes`, else written as the
+// read goes.
+LoadedReport LoadReport(const char* report, ReadOptions options, bool gather_notes) {
+  LoadedReport loaded;
+  if (std::strcmp(report, "-") == 0) {
+    loaded.read = LoadCallGraphStream(stdin, "standard input");
+    return loaded;
   }
+  std::FILE* stream = OpenReport(report, &loaded.open_reason, &loaded.open_error);
+  if (!stream) {
+    loaded.opened = false;
+    return loaded;
+  }
+  if (gather_notes) options.notes = &loaded.notes;
+  loaded.read = LoadNotedCallGraph(stream, report, SnapshotOf(stream), nullptr, options);
+  std::fclose(stream);
+  return loaded;
+}
+
+// Tells how the read of `report` ended: its gathered notes, then 0 with the
+// graph moved into `graph`, or the status with its message: 1 when it cannot
+// be opened or read or changed while it was read, 3 when it holds no call
+// graph. Memory running out ends the process with the reader's message and
+// status 1, once `discard` has run.
+template <typename Discard>
+int TellReport(const char* report, LoadedReport& loaded, CallGraph& graph, Discard&& discard) {
+  if (!loaded.opened) {
+    std::fprintf(stderr, "calltree-print: cannot open %s: %s\n", report,
+                 loaded.open_error ? std::strerror(loaded.open_error) : loaded.open_reason.c_str());
+    return 1;
+  }
+  DiagnosticNoteText(loaded.notes);
+  const char* const name = std::strcmp(report, "-") == 0 ? "standard input" : report;
+  ReadResult& read = loaded.read;
   switch (read.status) {
     case ReadStatus::kRead: graph = std::move(read.graph); return 0;
     case ReadStatus::kNoCallGraph:
@@ -237,6 +263,52 @@ int ReadReport(const char* report, CallGraph& graph, Discard&& discard) {
   discard();
   GraphOrQuit(std::move(read));
   return 1;
+}
+
+// Reads `report` into `graph` and tells how it ended (TellReport).
+template <typename Discard>
+int ReadReport(const char* report, CallGraph& graph, Discard&& discard) {
+  LoadedReport loaded = LoadReport(report, ReadOptions{}, false);
+  return TellReport(report, loaded, graph, discard);
+}
+
+// The threads each of two reads made at once is given: half the cores,
+// and one where half is below the four a read in pieces gains from.
+int ShareOfCores(int cores) { return cores / 2 >= 4 ? cores / 2 : 1; }
+
+// Whether `report` names a regular file. Only those are read at once: a
+// read of one after the other never opens NEW when BASE fails, and opening
+// a FIFO with no writer waits for one.
+bool IsRegularFile(const char* report) {
+#ifdef _WIN32
+  // The Windows programs read in one piece (PieceCount): reading at once
+  // would win them little.
+  (void)report;
+  return false;
+#else
+  struct stat status {};
+  return stat(report, &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+// --diff's BASE and NEW read at once, NEW on a thread of its own, each on
+// its share of the cores, their notes gathered: false, with nothing read
+// and nothing written, where the reports are read one after the other
+// (either is no regular file, one core, no thread to be had).
+bool LoadBoth(const Arguments& args, LoadedReport& base, LoadedReport& now) {
+  const int cores = UsableCores();
+  if (cores < 2 || !IsRegularFile(args.report) || !IsRegularFile(args.new_report)) return false;
+  ReadOptions options;
+  options.threads = ShareOfCores(cores);
+  std::thread reading;
+  try {
+    reading = std::thread([&] { now = LoadReport(args.new_report, options, true); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  base = LoadReport(args.report, options, true);
+  reading.join();
+  return true;
 }
 
 // The message and status of -o FILE's refusals.
@@ -306,6 +378,22 @@ void DiscardDestination(Destination& out) {
 // failed, with its message, once the destination is discarded.
 int ReadReports(const Arguments& args, Destination& out, CallGraph& graph, CallGraph& new_graph) {
   const auto discard = [&out] { DiscardDestination(out); };
+  if (args.diff) {
+    LoadedReport base;
+    LoadedReport now;
+    // Memory running out in one read is seen by both (memory_reserve.h):
+    // then they are read again one after the other, so the failure and its
+    // message are those of the read that met it.
+    if (LoadBoth(args, base, now) && base.read.status != ReadStatus::kOutOfMemory &&
+        now.read.status != ReadStatus::kOutOfMemory) {
+      // As a read of one after the other tells them: BASE's end first, and
+      // NEW's only once BASE was read.
+      int status = TellReport(args.report, base, graph, discard);
+      if (status == 0) status = TellReport(args.new_report, now, new_graph, discard);
+      if (status != 0) discard();
+      return status;
+    }
+  }
   int status = ReadReport(args.report, graph, discard);
   if (status == 0 && args.diff) status = ReadReport(args.new_report, new_graph, discard);
   if (status != 0) discard();

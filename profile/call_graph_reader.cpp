@@ -296,10 +296,10 @@ FunctionElement* FinishRead(ReadState& state) {
   // nothing, and its going is no news; one with caller or callee lines is
   // an entry the report leaves unfinished.
   if (last->num_parents != 0 || last->num_kids != 0) {
-    DiagnosticNote(
-        "Dropping the last entry: the report ends after %d of its caller lines, before its "
-        "primary line\n",
-        last->num_parents + last->num_kids);
+    Note(state,
+         "Dropping the last entry: the report ends after %d of its caller lines, before its "
+         "primary line\n",
+         last->num_parents + last->num_kids);
   }
   if (last->prev) {
     last->prev->next = nullptr;
@@ -675,7 +675,7 @@ ReadResult FailedRead(ReadStatus status) {
 // none when the piece before ended in an element no line had touched yet
 // (a run of separators), so that element goes.
 void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
-                bool& call_graph_seen) {
+                bool& call_graph_seen, std::string* notes) {
   FunctionElement* first = nullptr;
   FunctionElement* last = nullptr;
   call_graph_seen = false;
@@ -727,7 +727,11 @@ void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
                                         figures.flat_profile.begin(), figures.flat_profile.end());
       graph.figures.flat_names->TakeBlocks(*figures.flat_names);
     }
-    if (!piece.notes.empty()) DiagnosticNote("%s", piece.notes.c_str());
+    if (notes) {
+      notes->append(piece.notes);
+    } else if (!piece.notes.empty()) {
+      DiagnosticNote("%s", piece.notes.c_str());
+    }
     std::string().swap(piece.notes);
   }
   // The rows were gathered by doubling; the model keeps just what they take.
@@ -737,20 +741,8 @@ void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
   ReadState final_state;
   final_state.first = first;
   final_state.current = last;
+  final_state.notes = notes;
   graph.first = call_graph_seen ? FinishRead(final_state) : first;
-}
-
-// The cores this process may run on: those of its affinity mask where the
-// system tells it (a program started under taskset), else all of them.
-int UsableCores() {
-#if defined(__linux__)
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-    return CPU_COUNT(&cores);
-  }
-#endif
-  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 // Reads `source` in pieces, at once on up to `options.threads` threads, with
@@ -818,6 +810,7 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
         state.largest_block = static_cast<std::size_t>(
             std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
       }
+      state.notes = options.notes;
       if (i > 0) {
         state.notes = &piece->notes;
         // The report's start, with any byte-order mark, is the first piece's.
@@ -854,7 +847,7 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
       } else if (noted && ChangedWhileRead(*noted, bytes_read, SnapshotOf(source.stream))) {
         end = PiecesEnd::kChanged;
       } else {
-        JoinPieces(pieces, *graph, call_graph_seen);
+        JoinPieces(pieces, *graph, call_graph_seen, options.notes);
       }
     }
   } catch (const std::bad_alloc&) {
@@ -908,6 +901,17 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 }
 
 }  // namespace
+
+int UsableCores() {
+#if defined(__linux__)
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return CPU_COUNT(&cores);
+  }
+#endif
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
 
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options) {

@@ -86,6 +86,10 @@ struct ReadResult {
 struct ReadOptions {
   int threads = 0;  // at most this many threads; 0: one per core, from four cores on
   std::uint64_t min_piece_bytes = std::uint64_t{8} << 20;
+  // Where the read's notes go, in report order, in place of the diagnostic
+  // sink: for reads made at once, whose notes the caller writes one report
+  // after the other. nullptr: to the sink, as the read goes.
+  std::string* notes = nullptr;
 };
 
 // The largest report a process with 4-byte pointers reads in pieces. The
@@ -105,6 +109,10 @@ inline constexpr std::uint64_t kLargestPiecedReport32 = std::uint64_t{512} << 20
 // one above kLargestPiecedReport32 when pointers take fewer than 8 bytes.
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options);
+
+// The cores this process may run on: those of its affinity mask where the
+// system tells it (a program started under taskset), else all of them.
+int UsableCores();
 
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
 // name opens). Never ends the process and changes nothing but the result: a

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -16,7 +17,12 @@ constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
 // several threads at once (one per piece of the report), so each thread has
 // its own innermost site, and a failure names the site of the thread that
 // failed.
+// Reads made at once (calltree-print --diff reads its two reports so) share
+// the one reserve: the first to arm takes it, the last to disarm gives it
+// back, and a failure in either is seen by both.
 struct Reserve {
+  std::mutex arming;                  // held while a read arms or disarms
+  int armed = 0;                      // reads between ArmMemoryReserve and DisarmMemoryReserve
   std::atomic<void*> block{nullptr};  // the reserve, from malloc; nullptr when given back
   std::atomic<bool> ran_out{false};   // whether an allocation failed while armed
   std::atomic<const char*> failed_site{nullptr};  // the site of the first failure while armed
@@ -46,11 +52,17 @@ void ReleaseReserveOnFailure() {
 
 bool ArmMemoryReserve() {
   Reserve& reserve = State();
+  const std::lock_guard<std::mutex> lock(reserve.arming);
+  if (reserve.armed > 0) {
+    ++reserve.armed;
+    return true;
+  }
   reserve.ran_out = false;
   reserve.failed_site = nullptr;
   if (!reserve.block) reserve.block = std::malloc(kReserveBytes);
   if (!reserve.block) return false;
   std::set_new_handler(ReleaseReserveOnFailure);
+  reserve.armed = 1;
   return true;
 }
 
@@ -58,6 +70,8 @@ bool MemoryRanOut() { return State().ran_out.load(std::memory_order_relaxed); }
 
 void DisarmMemoryReserve() {
   Reserve& reserve = State();
+  const std::lock_guard<std::mutex> lock(reserve.arming);
+  if (reserve.armed > 0 && --reserve.armed > 0) return;
   std::set_new_handler(nullptr);
   std::free(reserve.block.exchange(nullptr));
 }

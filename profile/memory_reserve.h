@@ -11,13 +11,15 @@
 #pragma once
 
 // Takes the reserve and installs the handler; false when even the reserve
-// cannot be had.
+// cannot be had. Reads that overlap share one reserve: only the first arm
+// takes it, and a failure on any of them is seen by all.
 bool ArmMemoryReserve();
 
 // Whether an allocation failed since ArmMemoryReserve.
 bool MemoryRanOut();
 
-// Gives the reserve back, if still held, and removes the handler.
+// Gives the reserve back, if still held, and removes the handler, once the
+// last read that armed it disarms.
 void DisarmMemoryReserve();
 
 // Names what the allocations in its scope are for, by the message that

@@ -407,6 +407,53 @@ try:
         check(f"--fail-if-slower with {args}", got[0] == status and SLOWER.encode() not in got[2],
               (got[0], got[2][:300]))
 
+    # BASE and NEW are read at once, but told as one read after the other
+    # would tell them: BASE's notes and its problem first, NEW's only once
+    # BASE was read, the status of the first that failed; each as a read
+    # of that report alone gives them.
+    unfinished = os.path.join(TEMP, "unfinished.txt")
+    with open(report("loop-base"), "rb") as source, open(unfinished, "wb") as out:
+        out.write(source.read() + b"                0.01    0.00      10/10          part_a [1]\n")
+    unfinished_new = os.path.join(TEMP, "unfinished-new.txt")
+    with open(report("loop-new"), "rb") as source, open(unfinished_new, "wb") as out:
+        out.write(source.read()
+                  + b"                0.01    0.00      10/10          part_b [2]\n" * 2)
+    missing, other_missing = os.path.join(TEMP, "missing.txt"), os.path.join(TEMP, "gone.txt")
+    no_graph, folder = SOURCE_DIR + "/README.md", TEMP
+    good = report("loop-new")
+    alone = {}
+    for path in (missing, other_missing, no_graph, folder, good, unfinished, unfinished_new):
+        status, _, err = run(["--verbose", "--format", "table", path])
+        alone[path] = (status, err)
+    check("an unfinished report has a note", b"Dropping the last entry" in alone[unfinished][1],
+          alone[unfinished])
+    ORDER_CASES = [
+        (missing, other_missing), (missing, good), (good, missing), (no_graph, missing),
+        (missing, no_graph), (good, no_graph), (no_graph, no_graph), (folder, good),
+        (good, folder), (unfinished, no_graph), (unfinished, missing), (no_graph, unfinished),
+        (unfinished, unfinished_new), (unfinished_new, unfinished), (good, unfinished),
+    ]
+    for base, new in ORDER_CASES:
+        label = f"--diff {os.path.basename(base)} {os.path.basename(new)}"
+        base_status, base_err = alone[base]
+        if base_status != 0:
+            expected = (base_status, base_err)
+        else:
+            expected = (alone[new][0], base_err + alone[new][1])
+        for verbose in ([], ["--verbose"]):
+            status, out, err = run(["--diff", *verbose, base, new, "-o", os.path.join(TEMP, "o")])
+            if not verbose:
+                # Without --verbose the notes stay unwritten.
+                want = (expected[0], b"".join(line + b"\n" for line in expected[1].split(b"\n")
+                                              if line and not line.startswith(b"Dropping")))
+            else:
+                want = expected
+            check(f"{label} {verbose}", (status, err) == want, ((status, err), want))
+            check(f"{label} {verbose}: -o", (status == 0) == os.path.exists(os.path.join(TEMP, "o")),
+                  status)
+            if os.path.exists(os.path.join(TEMP, "o")):
+                os.remove(os.path.join(TEMP, "o"))
+
     # Crafted reports: a time of 321 digits, too large for a double, makes a
     # total infinite. No output holds a NaN, and the header says which
     # total is not finite instead of giving a change; --normalize, for which

@@ -3,12 +3,16 @@
 // and the JSON, whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "call_graph_reader.h"
 #include "comparison.h"
 #include "diff_writers.h"
+#include "report_generator.h"
 #include "small_report.h"
 
 namespace {
@@ -282,6 +286,95 @@ TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
       const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(top), all.size());
       EXPECT_EQ(first, std::vector<const FunctionComparison*>(all.begin(), all.begin() + expected))
           << static_cast<int>(sort) << " top " << top;
+    }
+  }
+}
+
+// A comparison large enough to be sorted on threads, with the ties that
+// matter: many functions of one name (told apart by their place), names
+// that share their first 8 and 16 bytes, and most changes 0. Every order is
+// the stable sort of the functions by ComesBefore, as SortFunctions makes it.
+TEST(OrderedFunctions, ALargeComparisonIsInTheStableOrderOfComesBefore) {
+  const std::string names[] = {"std::vector<int>::push_back(int const&)",
+                               "std::vector<int>::reserve(unsigned long)",
+                               "std::vector<int>::push_back(int&&)",
+                               "std::vector<",
+                               "main",
+                               "a",
+                               ""};
+  // Only whether a function has an entry on each side is looked at.
+  const CallGraph report = Report(kBase);
+  const FunctionElement* const entry = report.first;
+  Comparison comparison;
+  std::uint64_t random = 88172645463325252ULL;
+  const auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    return random;
+  };
+  for (int i = 0; i < 150001; ++i) {
+    FunctionComparison f;
+    f.name = names[next() % 7];
+    const std::uint64_t kind = next() % 10;
+    f.status = kind < 6   ? CompareStatus::kSame
+               : kind < 8 ? CompareStatus::kChanged
+               : kind < 9 ? CompareStatus::kNew
+                          : CompareStatus::kGone;
+    f.base_entry = f.status == CompareStatus::kNew ? nullptr : entry;
+    f.new_entry = f.status == CompareStatus::kGone ? nullptr : entry;
+    const double step = static_cast<double>(next() % 5) / 100;
+    f.base.self_seconds = f.now.self_seconds = step;
+    f.base.children_seconds = f.now.children_seconds = 2 * step;
+    f.base.calls = f.now.calls = static_cast<std::int64_t>(next() % 3);
+    if (f.base_entry && f.new_entry) {
+      f.delta_self_seconds = f.status == CompareStatus::kSame ? 0 : step - 0.02;
+      f.delta_children_seconds = f.status == CompareStatus::kSame ? 0 : 0.01;
+      f.delta_calls = f.status == CompareStatus::kSame ? 0 : 1;
+    }
+    comparison.functions.push_back(f);
+  }
+  for (const CompareSort sort : {CompareSort::kSelf, CompareSort::kTime, CompareSort::kCalls,
+                                 CompareSort::kName, CompareSort::kFaster}) {
+    std::vector<const FunctionComparison*> expected;
+    for (const FunctionComparison& f : comparison.functions) expected.push_back(&f);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [sort](const FunctionComparison* a, const FunctionComparison* b) {
+                       return ComesBefore(*a, *b, sort);
+                     });
+    DiffOptions options;
+    options.sort = sort;
+    EXPECT_TRUE(OrderedFunctions(comparison, options) == expected) << static_cast<int>(sort);
+  }
+}
+
+// The records are made on threads: the comparison of a generated report
+// with its variant, as text and JSON, is the same on 1, 2 and 7 threads.
+TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
+  const auto generated = [](std::uint64_t variant) {
+    ReportOptions options;
+    options.functions = 3000;
+    options.hub_callers = 100;
+    options.variant = variant;
+    std::string text;
+    WriteReport(options, [&text](std::string_view piece) { text.append(piece); });
+    return ReadCallGraphText(text);
+  };
+  const CallGraph base = generated(0);
+  const CallGraph now = generated(1);
+  for (const bool normalize : {false, true}) {
+    CompareOptions compare;
+    compare.normalize = normalize;
+    compare.threads = 1;
+    const Comparison one = CompareGraphs(base, now, compare);
+    ASSERT_GT(one.functions.size(), 2900U);
+    const std::string text = Text(one, Paths());
+    const std::string json = Json(one, Paths());
+    for (const int threads : {2, 7}) {
+      compare.threads = threads;
+      const Comparison many = CompareGraphs(base, now, compare);
+      EXPECT_EQ(Text(many, Paths()), text) << threads << " threads";
+      EXPECT_EQ(Json(many, Paths()), json) << threads << " threads";
     }
   }
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "call_graph_reader.h"
 #include "diagnostics.h"
+#include "memory_reserve.h"
 #include "name_table.h"
 #include "refusing_allocator.h"
 #include "tree_dump.h"
@@ -47,6 +49,30 @@ TEST(ReaderOutOfMemory, IsAResultThatLeavesNothingBehind) {
 
   CallGraph list = ReadCallGraphText("[1] 100.0 0.00 0.01 main [1]\n    0.00 0.00 1/1 foo [2]\n");
   EXPECT_EQ(NameOf(list, 2), "foo");
+}
+
+// Two reads at once (calltree-print --diff's) share one reserve: the
+// handler stays until the last of them disarms, and a failure in either is
+// seen by both; a read armed afresh starts clean.
+TEST(ReaderOutOfMemory, ReadsThatOverlapShareOneReserve) {
+  ASSERT_TRUE(ArmMemoryReserve());
+  ASSERT_TRUE(ArmMemoryReserve());
+  DisarmMemoryReserve();
+  EXPECT_NE(std::get_new_handler(), nullptr) << "the other read still holds the reserve";
+  RefuseAllocationsFrom(kLimit);
+  EXPECT_THROW(static_cast<void>(std::make_unique<char[]>(kLimit)), std::bad_alloc);
+  RefuseAllocationsFrom(0);
+  EXPECT_TRUE(MemoryRanOut());
+  ASSERT_TRUE(ArmMemoryReserve());
+  EXPECT_TRUE(MemoryRanOut()) << "a read that joins sees the failure";
+  DisarmMemoryReserve();
+  DisarmMemoryReserve();
+  EXPECT_EQ(std::get_new_handler(), nullptr);
+  ASSERT_TRUE(ArmMemoryReserve());
+  EXPECT_FALSE(MemoryRanOut());
+  EXPECT_NE(std::get_new_handler(), nullptr);
+  DisarmMemoryReserve();
+  EXPECT_EQ(std::get_new_handler(), nullptr);
 }
 
 // Where the allocation that fails is for a record of the model, the message

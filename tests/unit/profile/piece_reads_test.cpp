@@ -60,6 +60,20 @@ std::string ReadEverything(std::string_view report, const ReadOptions& options) 
   return all + "notes:\n" + capture.Text();
 }
 
+// The same with the notes gathered by ReadOptions::notes: what the read
+// gives the caller, and nothing written to the sink meanwhile.
+std::string ReadEverythingGathered(std::string_view report, ReadOptions options) {
+  DiagnosticCapture capture;
+  std::string notes;
+  options.notes = &notes;
+  const ReadResult result = LoadCallGraphText(report, options);
+  std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
+  all += DumpTree(result.graph) + DumpFigures(result.graph);
+  all += FormatCallTreeJson(result.graph) + FormatCallTreeText(result.graph);
+  const std::string written = capture.Text();
+  return all + "notes:\n" + notes + (written.empty() ? "" : "written meanwhile:\n" + written);
+}
+
 std::vector<std::string> SourceReports() {
   std::vector<std::string> files;
   for (const char* folder :
@@ -139,6 +153,11 @@ TEST(PieceReads, WhatCrossesTheCutsReadsAsInOneRead) {
     ASSERT_NE(whole.find("Dropping the callee line"), std::string::npos);
     for (int threads : {2, 3, 7, 16}) {
       EXPECT_EQ(ReadEverything(*text, InPieces(threads)), whole) << threads << " threads";
+    }
+    // Gathered for the caller, the notes are those written, in their order.
+    for (int threads : {1, 3, 16}) {
+      EXPECT_EQ(ReadEverythingGathered(*text, InPieces(threads)), whole)
+          << threads << " threads, notes gathered";
     }
   }
 }
