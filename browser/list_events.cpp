@@ -142,20 +142,18 @@ bool RefillLists(Browser& browser) {
   EmptyListQuickly(browser, IDC_CHILDREN);
   EmptyListQuickly(browser, IDC_PARENTS);
 
-  int shown = 0;
+  // One walk of the report: at a million functions each walk of its list
+  // costs 0.15 s under Wine, waiting for memory at every element.
+  std::vector<const FunctionElement*> listed;
   for (const FunctionElement* element = browser.report.first; element; element = element->next) {
-    if (HasArcs(*element)) ++shown;
+    if (HasArcs(*element)) listed.push_back(element);
   }
+  const auto shown = static_cast<int>(listed.size());
   browser.port.BeginListUpdate(IDC_FUNCTIONS, shown);
   browser.port.EmptyList(IDC_FUNCTIONS);
   // Nothing shows the lists replaced since the last refill any more.
   BeginShowingReport(browser);
-  std::vector<const FunctionElement*> listed;
-  listed.reserve(static_cast<std::size_t>(shown));
   browser.calls_room = CallsColumnRoom{};
-  for (const FunctionElement* element = browser.report.first; element; element = element->next) {
-    if (HasArcs(*element)) listed.push_back(element);
-  }
   // In the order the user chose, the gone functions of a comparison after them.
   SortListedFunctions(browser, listed);
   browser.orders.gone = GoneFunctions(browser);
