@@ -43,6 +43,7 @@ void Replace(Browser& browser, CallGraph graph, const std::string& path) {
   // The estimate and the call tree view read the report that goes.
   DropEstimate(browser);
   if (browser.report.first) browser.retired_reports.push_back(std::move(browser.report));
+  browser.report_waypoints = ReportWaypoints{};
   browser.report = std::move(graph);
   browser.report_path = path;
 }
@@ -72,6 +73,7 @@ void ShowReport(Browser& browser, CallGraph graph, const std::string& path, Comp
 CallGraph TakeReport(Browser& browser) {
   DropEstimate(browser);
   CallGraph taken = std::exchange(browser.report, CallGraph{});
+  browser.report_waypoints = ReportWaypoints{};
   browser.report_path.clear();
   if (browser.comparison) Recompare(browser);
   return taken;

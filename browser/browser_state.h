@@ -14,6 +14,7 @@
 #include "call_graph.h"
 #include "comparison.h"
 #include "dialog_port.h"
+#include "dropped_notes.h"
 #include "list_order.h"
 #include "load_job.h"
 #include "navigation.h"
@@ -70,6 +71,7 @@ struct Browser {
   DialogPort& port;                                   // the dialog's operations, over its window
   ProgramRunner runner;                               // how Run starts programs
   CallGraph report;                                   // the report on show
+  ReportWaypoints report_waypoints;                   // of its list, from the last refill; or none
   std::string report_path;                            // where it was read from; "" for none
   std::unique_ptr<ShownComparison> comparison;        // the base report, if any
   const FunctionElement* current_function = nullptr;  // last chosen in Functions

@@ -202,10 +202,9 @@ int HottestPath(Browser& browser, CallTreeView& view, int row) {
 
 bool ChooseInBrowser(Browser& browser, const TreeNode& node) {
   const std::int32_t index = NodeIndex(EstimateIn(browser), node);
-  const auto& positions = browser.navigation.position_of;
-  const auto found = positions.find(index);
-  if (index == 0 || found == positions.end()) return false;
-  ChooseListedFunction(browser, found->second);
+  const int position = PositionOfIndex(browser.navigation.position_of, index);
+  if (index == 0 || position < 0) return false;
+  ChooseListedFunction(browser, position);
   return true;
 }
 

@@ -43,6 +43,12 @@ class DialogPort {
   // sort). False when the list could not take it (out of room); the list is
   // then as it was before the call.
   virtual bool AppendListItem(int list_id, const char* text, ItemValue value) = 0;
+  // As AppendListItem, for a `text` that stays as it is until the list is
+  // next emptied (a name of the report on show): the port may keep the
+  // pointer rather than a copy.
+  virtual bool AppendLastingListItem(int list_id, const char* text, ItemValue value) {
+    return AppendListItem(list_id, text, value);
+  }
   // Selects the first item, if any, without a selection-change notification.
   virtual void SelectFirstItem(int list_id) = 0;
   virtual ListSelection GetListSelection(int list_id) = 0;

@@ -11,6 +11,7 @@
 #include "browser_texts.h"
 #include "command_line_words.h"
 #include "control_ids.h"
+#include "dropped_notes.h"
 #include "list_events.h"
 #include "load_events.h"
 #include "report_display.h"
@@ -140,8 +141,9 @@ bool ChooseFileOrSay(Browser& browser, std::string& path, const char* title) {
 }
 
 void EmptyBrowser(Browser& browser) {
+  const ReportWaypoints waypoints = std::move(browser.report_waypoints);
   CallGraph shown = TakeReport(browser);
-  NoteDroppedFunctions(shown.first);
+  NoteDroppedReport(shown.first, waypoints);
   // The lists still show the dropped report: refill them before anything else runs.
   RefillLists(browser);
   ShowHints(browser);

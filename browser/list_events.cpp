@@ -12,6 +12,7 @@
 #include "call_graph.h"
 #include "comparison.h"
 #include "control_ids.h"
+#include "dropped_notes.h"
 #include "fit_names.h"
 #include "list_figures.h"
 #include "list_order.h"
@@ -142,20 +143,24 @@ bool RefillLists(Browser& browser) {
   EmptyListQuickly(browser, IDC_CHILDREN);
   EmptyListQuickly(browser, IDC_PARENTS);
 
-  int shown = 0;
+  // One walk of the report: at a million functions each walk of its list
+  // costs 0.15 s under Wine, waiting for memory at every element.
+  // The same walk notes the waypoints that let the "Dropping" lines of
+  // Close File be put together on several threads.
+  std::vector<const FunctionElement*> listed;
+  std::vector<const FunctionElement*>& waypoints = browser.report_waypoints.elements;
+  waypoints.clear();
+  std::size_t walked = 0;
   for (const FunctionElement* element = browser.report.first; element; element = element->next) {
-    if (HasArcs(*element)) ++shown;
+    if (walked++ % kWaypointStep == 0) waypoints.push_back(element);
+    if (HasArcs(*element)) listed.push_back(element);
   }
+  const auto shown = static_cast<int>(listed.size());
   browser.port.BeginListUpdate(IDC_FUNCTIONS, shown);
   browser.port.EmptyList(IDC_FUNCTIONS);
   // Nothing shows the lists replaced since the last refill any more.
   BeginShowingReport(browser);
-  std::vector<const FunctionElement*> listed;
-  listed.reserve(static_cast<std::size_t>(shown));
   browser.calls_room = CallsColumnRoom{};
-  for (const FunctionElement* element = browser.report.first; element; element = element->next) {
-    if (HasArcs(*element)) listed.push_back(element);
-  }
   // In the order the user chose, the gone functions of a comparison after them.
   SortListedFunctions(browser, listed);
   browser.orders.gone = GoneFunctions(browser);

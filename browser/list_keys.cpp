@@ -69,10 +69,9 @@ ArcTarget SelectedArcTarget(Browser& browser, int list_id) {
   }
   const std::int32_t index =
       static_cast<std::int32_t>(ArcRowValue(browser, list_id == IDC_PARENTS, *row));
-  const auto& positions = browser.navigation.position_of;
-  const auto found = positions.find(index);
-  if (found == positions.end() || !HasOwnEntry(browser.report, found->first)) return {true, -1};
-  return {true, found->second};
+  const int position = PositionOfIndex(browser.navigation.position_of, index);
+  if (position < 0 || !HasOwnEntry(browser.report, index)) return {true, -1};
+  return {true, position};
 }
 
 // Shows the history entry at `position` of Functions, if there is one.

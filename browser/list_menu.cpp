@@ -21,7 +21,8 @@ bool CanFollow(Browser& browser, int list_id) {
   // A gone arc leads to its function by name, in the report or gone.
   if (row->gone) return true;
   const auto index = static_cast<std::int32_t>(ArcRowValue(browser, list_id == IDC_PARENTS, *row));
-  return HasOwnEntry(browser.report, index) && browser.navigation.position_of.count(index) > 0;
+  return HasOwnEntry(browser.report, index) &&
+         PositionOfIndex(browser.navigation.position_of, index) >= 0;
 }
 
 // The gprof index of the function the selected item of list `list_id`

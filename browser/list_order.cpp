@@ -185,10 +185,7 @@ ListSort& MutableSortOf(Browser& browser, int list_id) {
 // Sets the functions listed, in their new order, keeping the history.
 void SetListed(NavigationState& navigation, std::vector<const FunctionElement*> listed) {
   navigation.listed = std::move(listed);
-  navigation.position_of.clear();
-  for (std::size_t i = 0; i < navigation.listed.size(); ++i) {
-    navigation.position_of.emplace(navigation.listed[i]->index, static_cast<int>(i));
-  }
+  SetListedPositions(navigation.position_of, navigation.listed);
 }
 
 // Arranges Parents or Children anew in their sort, the selected row staying
@@ -229,11 +226,8 @@ void ArrangeFunctions(Browser& browser, bool comparison_changed, bool back_to_re
   if (back_to_report_order) {
     // The entries listed, as the report holds them.
     for (const FunctionElement* e = browser.report.first; e; e = e->next) {
-      const auto found = navigation.position_of.find(e->index);
-      if (found != navigation.position_of.end() &&
-          old_listed[static_cast<std::size_t>(found->second)] == e) {
-        order.push_back(found->second);
-      }
+      const int at = PositionOfIndex(navigation.position_of, e->index);
+      if (at >= 0 && old_listed[static_cast<std::size_t>(at)] == e) order.push_back(at);
     }
   } else {
     for (std::size_t i = 0; i < old_listed.size(); ++i)
@@ -483,8 +477,10 @@ int AppendFunctionRows(Browser& browser, std::vector<const FunctionElement*>& li
   for (; appended < listed.size(); ++appended) {
     const FunctionElement* element = listed[appended];
     // Once the list is out of room, every further item would fail as well.
-    if (!browser.port.AppendListItem(IDC_FUNCTIONS, element->name.c_str(),
-                                     reinterpret_cast<ItemValue>(element))) {
+    // The report's names stay until the list is emptied: the refill empties
+    // it before a replaced report is released.
+    if (!browser.port.AppendLastingListItem(IDC_FUNCTIONS, element->name.c_str(),
+                                            reinterpret_cast<ItemValue>(element))) {
       break;
     }
     widest = std::max(widest, CallsTextLength(element->calls, element->recursive_calls));

@@ -2,8 +2,8 @@
 // type-ahead text.
 #include "navigation.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -21,13 +21,45 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+void SetListedPositions(ListedPositions& positions,
+                        const std::vector<const FunctionElement*>& listed) {
+  std::vector<int>().swap(positions.by_index);
+  std::vector<std::pair<std::int32_t, int>>().swap(positions.sorted);
+  std::int32_t lowest = 0;
+  std::int32_t highest = 0;
+  for (const FunctionElement* function : listed) {
+    lowest = std::min(lowest, function->index);
+    highest = std::max(highest, function->index);
+  }
+  // A table at most a few times the size of the list, else the pairs.
+  if (lowest >= 0 && static_cast<std::size_t>(highest) <= 4 * listed.size() + 1024) {
+    positions.by_index.assign(static_cast<std::size_t>(highest) + 1, -1);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      int& at = positions.by_index[static_cast<std::size_t>(listed[i]->index)];
+      if (at < 0) at = static_cast<int>(i);
+    }
+    return;
+  }
+  positions.sorted.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    positions.sorted.emplace_back(listed[i]->index, static_cast<int>(i));
+  // By index, then position: the first of a repeated index comes first.
+  std::sort(positions.sorted.begin(), positions.sorted.end());
+}
+
+int PositionOfIndex(const ListedPositions& positions, std::int32_t index) {
+  if (!positions.by_index.empty() || positions.sorted.empty()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= positions.by_index.size()) return -1;
+    return positions.by_index[static_cast<std::size_t>(index)];
+  }
+  const auto found = std::lower_bound(positions.sorted.begin(), positions.sorted.end(),
+                                      std::pair<std::int32_t, int>(index, -1));
+  return found != positions.sorted.end() && found->first == index ? found->second : -1;
+}
+
 void StartNavigation(NavigationState& state, std::vector<const FunctionElement*> listed) {
   state.listed = std::move(listed);
-  state.position_of.clear();
-  for (std::size_t i = 0; i < state.listed.size(); ++i) {
-    // A report that repeats an index keeps its first entry, as the name table does.
-    state.position_of.emplace(state.listed[i]->index, static_cast<int>(i));
-  }
+  SetListedPositions(state.position_of, state.listed);
   state.history.clear();
   state.current = 0;
   state.typed.clear();

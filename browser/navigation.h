@@ -7,20 +7,37 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "function_list.h"
 
+// Where each gprof index stands in Functions. gprof numbers its functions
+// from 1 on, so a table by index answers with one read and is built with one
+// pass over the list (a hash map of a million entries took 0.2 s under Wine
+// to build and as long again to free); indices spread far wider than the
+// functions listed are kept as sorted pairs instead.
+struct ListedPositions {
+  std::vector<int> by_index;                         // position of index i at i; -1 for none
+  std::vector<std::pair<std::int32_t, int>> sorted;  // (index, position), by index
+};
+
 struct NavigationState {
   // The functions listed in Functions, in list order, as of the last refill.
   std::vector<const FunctionElement*> listed;
-  std::unordered_map<std::int32_t, int> position_of;  // gprof index -> position in Functions
-  std::vector<int> history;                           // positions in Functions, in the order chosen
-  std::size_t current = 0;     // the history entry on show; history.size() when empty
-  std::string typed;           // type-ahead text so far
-  std::uint32_t typed_at = 0;  // when its last character came
+  ListedPositions position_of;  // gprof index -> position in Functions
+  std::vector<int> history;     // positions in Functions, in the order chosen
+  std::size_t current = 0;      // the history entry on show; history.size() when empty
+  std::string typed;            // type-ahead text so far
+  std::uint32_t typed_at = 0;   // when its last character came
 };
+
+// Notes where each function of `listed` stands; a report that repeats an
+// index keeps its first entry, as the name table does.
+void SetListedPositions(ListedPositions& positions,
+                        const std::vector<const FunctionElement*>& listed);
+// The position in Functions of gprof index `index`; -1 when none is listed.
+int PositionOfIndex(const ListedPositions& positions, std::int32_t index);
 
 // For a refill: the functions now listed in Functions, in list order. The
 // history starts anew and the type-ahead text is forgotten.

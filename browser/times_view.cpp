@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "browser_state.h"
@@ -12,6 +14,7 @@
 #include "find.h"
 #include "list_keys.h"
 #include "navigation.h"
+#include "parallel_sort.h"
 #include "shown_names.h"
 #include "text_format.h"
 
@@ -87,65 +90,127 @@ bool ChunkBefore(const NameKey& a, const NameKey& b) {
   return a.left < b.left;
 }
 
+// Keys [begin, end) of names that agree before `depth`.
+struct NameGroup {
+  std::size_t begin, end, depth;
+};
+
+// The run of keys [run, run_end), which agree on their 8 bytes from `depth`
+// (sorted by them): names that go on become a group to sort again (put on
+// `groups`); the same name repeated is put in order of gprof index, then of
+// position.
+void SplitRun(std::vector<NameKey>& keys, const std::vector<const FunctionElement*>& listed,
+              std::vector<NameKey>::iterator run, std::vector<NameKey>::iterator run_end,
+              std::size_t depth, std::vector<NameGroup>& groups) {
+  if (run_end - run < 2) return;
+  const auto begin = static_cast<std::size_t>(run - keys.begin());
+  const auto end = static_cast<std::size_t>(run_end - keys.begin());
+  if (run->left > 8) {
+    // The names agree on these 8 bytes and go on: on past all they share
+    // (C++ names share long beginnings: "ns::Class<T>::"), to the first
+    // byte where two differ or one ends.
+    const std::string& one = listed[static_cast<std::size_t>(run->position)]->name;
+    std::size_t shared = one.size();
+    for (auto key = run + 1; key != run_end; ++key) {
+      const std::string& other = listed[static_cast<std::size_t>(key->position)]->name;
+      const std::size_t limit = std::min(shared, other.size());
+      std::size_t at = depth + 8;
+      while (at < limit && one[at] == other[at]) ++at;
+      shared = at;
+    }
+    for (auto key = run; key != run_end; ++key) {
+      const auto at = static_cast<std::size_t>(key->position);
+      *key = NameKeyAt(listed[at]->name, shared, key->position);
+    }
+    groups.push_back({begin, end, shared});
+    return;
+  }
+  std::sort(run, run_end, [&listed](const NameKey& a, const NameKey& b) {
+    const std::int32_t ia = listed[static_cast<std::size_t>(a.position)]->index;
+    const std::int32_t ib = listed[static_cast<std::size_t>(b.position)]->index;
+    if (ia != ib) return ia < ib;
+    return a.position < b.position;
+  });
+}
+
+// Calls `each` with every run of keys in [first, last) that agree on their 8
+// bytes (ChunkBefore finds neither before the other).
+template <typename Each>
+void ForEachRun(std::vector<NameKey>::iterator first, std::vector<NameKey>::iterator last,
+                Each each) {
+  for (auto run = first; run != last;) {
+    auto run_end = run + 1;
+    while (run_end != last && !ChunkBefore(*run, *run_end)) ++run_end;
+    each(run, run_end);
+    run = run_end;
+  }
+}
+
+// Puts the keys of `groups`, and of every group they split into, in order.
+void SettleGroups(std::vector<NameKey>& keys, const std::vector<const FunctionElement*>& listed,
+                  std::vector<NameGroup> groups) {
+  while (!groups.empty()) {
+    const NameGroup group = groups.back();
+    groups.pop_back();
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(group.begin);
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(group.end);
+    std::sort(first, last, ChunkBefore);
+    ForEachRun(first, last, [&](auto run, auto run_end) {
+      SplitRun(keys, listed, run, run_end, group.depth, groups);
+    });
+  }
+}
+
 // The order of the names, then of gprof index, then of position: 8 bytes
 // of every name at a time, each group of names that agree so far sorted
 // again on the 8 bytes after all they share. The keys sort within one array, so most
 // comparisons touch no name; a name is read once per 8 bytes its group
 // shares, where comparing whole strings reads two names per comparison
-// from all over the heap (1.5 s for a million names under Wine).
+// from all over the heap (1.5 s for a million names under Wine). The first
+// sort and the groups it leaves are shared among the cores: the groups read
+// names from all over the heap, and threads wait for memory side by side
+// (0.40 s -> 0.1 s for a million names under Wine), as does reading the
+// names' first bytes.
 std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& listed) {
+  const unsigned threads = SortThreads(listed.size(), std::thread::hardware_concurrency());
   std::vector<NameKey> keys(listed.size());
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    keys[i] = NameKeyAt(listed[i]->name, 0, static_cast<std::int32_t>(i));
-  }
-  struct Group {
-    std::size_t begin, end, depth;
-  };
-  std::vector<Group> groups;
-  if (!keys.empty()) groups.push_back({0, keys.size(), 0});
-  while (!groups.empty()) {
-    const Group group = groups.back();
-    groups.pop_back();
-    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(group.begin);
-    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(group.end);
-    std::sort(first, last, ChunkBefore);
-    for (auto run = first; run != last;) {
-      auto run_end = run + 1;
-      while (run_end != last && !ChunkBefore(*run, *run_end)) ++run_end;
-      const auto begin = static_cast<std::size_t>(run - keys.begin());
-      const auto end = static_cast<std::size_t>(run_end - keys.begin());
-      if (end - begin > 1) {
-        if (run->left > 8) {
-          // The names agree on these 8 bytes and go on: on past all they
-          // share (C++ names share long beginnings: "ns::Class<T>::"), to
-          // the first byte where two differ or one ends.
-          const std::string& one = listed[static_cast<std::size_t>(run->position)]->name;
-          std::size_t depth = one.size();
-          for (auto key = run + 1; key != run_end; ++key) {
-            const std::string& other = listed[static_cast<std::size_t>(key->position)]->name;
-            const std::size_t limit = std::min(depth, other.size());
-            std::size_t at = group.depth + 8;
-            while (at < limit && one[at] == other[at]) ++at;
-            depth = at;
-          }
-          for (auto key = run; key != run_end; ++key) {
-            const auto at = static_cast<std::size_t>(key->position);
-            *key = NameKeyAt(listed[at]->name, depth, key->position);
-          }
-          groups.push_back({begin, end, depth});
-        } else {
-          // The same name: by gprof index, then by position.
-          std::sort(run, run_end, [&listed](const NameKey& a, const NameKey& b) {
-            const std::int32_t ia = listed[static_cast<std::size_t>(a.position)]->index;
-            const std::int32_t ib = listed[static_cast<std::size_t>(b.position)]->index;
-            if (ia != ib) return ia < ib;
-            return a.position < b.position;
-          });
-        }
+  // Runs `work(slice)` for slices 0 to threads - 1 at once, slice 0 here.
+  const auto on_every_thread = [threads](auto work) {
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) {
+      try {
+        workers.emplace_back(work, i);
+      } catch (const std::system_error&) {
+        work(i);
       }
-      run = run_end;
     }
-  }
+    work(0U);
+    for (std::thread& worker : workers) worker.join();
+  };
+  on_every_thread([&keys, &listed, threads](unsigned slice) {
+    const std::size_t end = listed.size() * (slice + 1) / threads;
+    for (std::size_t i = listed.size() * slice / threads; i < end; ++i) {
+      keys[i] = NameKeyAt(listed[i]->name, 0, static_cast<std::int32_t>(i));
+    }
+  });
+  ParallelSort(keys, ChunkBefore, threads);
+  // The runs the first sort leaves, cut into slices of about as many keys
+  // for each thread, never inside a run: the threads share no key.
+  std::vector<std::size_t> cuts(threads + 1, keys.size());
+  cuts[0] = 0;
+  std::size_t slice = 1;
+  ForEachRun(keys.begin(), keys.end(), [&](auto run, auto) {
+    const auto at = static_cast<std::size_t>(run - keys.begin());
+    while (slice < threads && at >= keys.size() * slice / threads) cuts[slice++] = at;
+  });
+  on_every_thread([&keys, &listed, &cuts](unsigned slice) {
+    std::vector<NameGroup> groups;
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(cuts[slice]);
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(cuts[slice + 1]);
+    ForEachRun(first, last,
+               [&](auto run, auto run_end) { SplitRun(keys, listed, run, run_end, 0, groups); });
+    SettleGroups(keys, listed, std::move(groups));
+  });
   std::vector<std::int32_t> rank(listed.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     rank[static_cast<std::size_t>(keys[i].position)] = static_cast<std::int32_t>(i);
@@ -226,7 +291,8 @@ void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
   }
   const bool by_name = order.column == TimesColumn::kName;
   const bool descending = order.descending;
-  std::sort(keys.begin(), keys.end(), [by_name, descending](const RowKey& a, const RowKey& b) {
+  // Ranks differ, so the order is total and the same on any number of threads.
+  const auto before = [by_name, descending](const RowKey& a, const RowKey& b) {
     if (by_name) return descending ? a.rank > b.rank : a.rank < b.rank;
     const bool a_blank = IsAbsent(a.figure);
     const bool b_blank = IsAbsent(b.figure);
@@ -235,7 +301,8 @@ void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
       return descending ? a.figure > b.figure : a.figure < b.figure;
     }
     return a.rank < b.rank;
-  });
+  };
+  ParallelSort(keys, before, SortThreads(keys.size(), std::thread::hardware_concurrency()));
   view.rows.resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) view.rows[i] = keys[i].position;
   view.order = order;

@@ -196,6 +196,20 @@ bool Win32DialogPort::AppendListItem(int list_id, const char* text, ItemValue va
   return true;
 }
 
+bool Win32DialogPort::AppendLastingListItem(int list_id, const char* text, ItemValue value) {
+  OwnerList* owned = OwnerListOf(list_id);
+  if (!owned) return AppendListItem(list_id, text, value);
+  // The text outlives the item, so the item points at it: a million names
+  // are not copied (about 0.1 s under Wine) nor their blocks freed.
+  try {
+    owned->items.push_back({text, value});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!owned->updating) SendMessageW(Control(list_id), LB_SETCOUNT, owned->items.size(), 0);
+  return true;
+}
+
 void Win32DialogPort::SelectFirstItem(int list_id) {
   // LB_SETCURSEL sends no LBN_SELCHANGE; on an empty list it changes nothing.
   SendMessageW(Control(list_id), LB_SETCURSEL, 0, 0);

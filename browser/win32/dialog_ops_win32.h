@@ -17,7 +17,7 @@ struct BrowserWindow;  // browser_window_win32.h
 // An item of one of the browser dialog's three lists, as the port keeps it:
 // the lists hold no data of their own (LBS_NODATA), only their item count.
 struct OwnerListItem {
-  const char* text;  // the name shown, UTF-8, in the port's copy
+  const char* text;  // the name shown, UTF-8: the port's copy, or the caller's lasting text
   ItemValue value;   // what the item carries
 };
 
@@ -46,6 +46,7 @@ class Win32DialogPort final : public DialogPort {
   void BeginListUpdate(int list_id, int expected_items) override;
   void EndListUpdate(int list_id) override;
   bool AppendListItem(int list_id, const char* text, ItemValue value) override;
+  bool AppendLastingListItem(int list_id, const char* text, ItemValue value) override;
   void SelectFirstItem(int list_id) override;
   ListSelection GetListSelection(int list_id) override;
   void SelectListItem(int list_id, int position) override;

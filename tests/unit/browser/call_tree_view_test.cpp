@@ -45,9 +45,9 @@ class CallTreeViewTest : public BrowserTest {
   }
   // Chooses the function of gprof index `index` in Functions.
   void ChooseIndex(std::int32_t index) {
-    const auto found = browser.navigation.position_of.find(index);
-    ASSERT_NE(found, browser.navigation.position_of.end()) << index;
-    ChooseListedFunction(browser, found->second);
+    const int position = PositionOfIndex(browser.navigation.position_of, index);
+    ASSERT_GE(position, 0) << index;
+    ChooseListedFunction(browser, position);
   }
   void PressTreeKey(ListKey key) {
     PressListKey(dialog, IDC_FUNCTIONS, key);
@@ -324,7 +324,8 @@ TEST_F(CallTreeViewTest, EnterChoosesTheFunctionInTheBrowser) {
   PressCallTreeKey(dialog, CallTreeKey::kChoose, 2);  // next_token
   ASSERT_NE(browser.current_function, nullptr);
   EXPECT_EQ(browser.current_function->name, "next_token");
-  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected, browser.navigation.position_of.at(4));
+  EXPECT_EQ(dialog.lists[IDC_FUNCTIONS].selected,
+            PositionOfIndex(browser.navigation.position_of, 4));
   // The view stays as it was.
   EXPECT_TRUE(dialog.call_tree.open);
   EXPECT_EQ(View().rows.size(), 3u);

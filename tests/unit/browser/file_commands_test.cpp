@@ -1,6 +1,7 @@
 // Close File, Open File and Run over the in-memory dialog, with a scripted
 // RunCommand: what each writes, runs, queues and shows.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,7 +14,10 @@
 #include "browser.h"
 #include "browser_test_support.h"
 #include "control_ids.h"
+#include "diagnostics.h"
+#include "dropped_notes.h"
 #include "fake_run_command.h"
+#include "list_order.h"
 #include "memory_message_box.h"
 #include "name_table.h"
 #include "refusing_allocator.h"
@@ -50,6 +54,61 @@ class FileCommandsTest : public BrowserTest {
 };
 
 using TextLog = std::vector<std::pair<int, std::string>>;
+
+// Enough functions for the lines to be put together in pieces on threads:
+// each line once, in report order, across the pieces' bounds, for a report
+// shown by a refill and for one sorted since; also after the report is
+// listed again in another order, where the pieces still follow the report.
+TEST_F(FileCommandsTest, CloseFileDropsEveryFunctionOfALargeReportInOrder) {
+  for (const bool sorted : {false, true}) {
+    std::vector<ReportEntry> entries;
+    std::string expected;
+    const std::int32_t count = static_cast<std::int32_t>(2 * kWaypointStep + 3);
+    entries.push_back({1, "main", "", {}, {{2, "f2", "1/1"}}});
+    expected += "Dropping main\n";
+    for (std::int32_t index = 2; index <= count; ++index) {
+      // Short names and names past the string's own room, so some are read
+      // through a pointer.
+      const std::string name =
+          (index % 3 == 0 ? "ns::Class<std::pair<int, double>>::method_" : "f") +
+          std::to_string(index);
+      ReportEntry entry{index, name, "1", {{index - 1, entries.back().name, "1/1"}}, {}};
+      entries.back().children = {{index, name, "1/1"}};
+      entries.push_back(entry);
+      expected += "Dropping " + name + "\n";
+    }
+    OpenMemoryDialog(dialog, Load(entries));
+    DeliverPosted(dialog);
+    if (sorted) OnListHeaderClick(browser, IDC_FUNCTIONS, ListColumn::kName);
+    CaptureDiagnostics();
+
+    EXPECT_TRUE(PressButton(dialog, IDC_CLOSE_FILE));
+
+    EXPECT_EQ(DiagnosticsSoFar(), expected) << (sorted ? "sorted" : "in report order");
+  }
+}
+
+// Waypoints that are not of the list dropped are not followed: the lines
+// are put together on one thread.
+TEST(DroppedNotes, WaypointsOfAnotherListAreNotFollowed) {
+  FunctionElement one;
+  one.name = "one";
+  FunctionElement two;
+  two.name = "two";
+  one.next = &two;
+  FunctionElement stray;
+  ReportWaypoints waypoints{{&stray, &two}};
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  SetDiagnosticStream(out);
+  NoteDroppedReport(&one, waypoints);
+  SetDiagnosticStream(nullptr);
+  std::rewind(out);
+  char text[64] = {};
+  const std::size_t read = std::fread(text, 1, sizeof text - 1, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(text, read), "Dropping one\nDropping two\n");
+}
 
 TEST_F(FileCommandsTest, CloseFileDropsEachElementAndEmptiesTheBrowser) {
   ShowWorkedCaseInUse();

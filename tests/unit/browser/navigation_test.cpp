@@ -1,6 +1,8 @@
 // Navigation over the in-memory dialog: following arcs, back and forward,
 // type-ahead, the find box, copying names, and what the tooltips say.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -11,6 +13,7 @@
 #include "control_ids.h"
 #include "find.h"
 #include "memory_message_box.h"
+#include "navigation.h"
 #include "tooltips.h"
 
 namespace {
@@ -302,3 +305,38 @@ TEST_F(NavigationTest, TooltipsGiveTheWholeNameIndexCallsAndTimes) {
 }
 
 }  // namespace
+
+// Where a gprof index stands, for indices as gprof numbers them and for ones
+// spread too far for a table by index; a repeated index keeps its first place.
+TEST(ListedPositions, AnswerTheFirstPlaceOfEachIndexAndNoneForOthers) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> listed;                   // gprof indices, in list order
+    std::vector<std::pair<std::int32_t, int>> queries;  // index, position expected
+  };
+  const std::vector<Case> cases = {
+      {"numbered from 1",
+       {3, 1, 2, 7},
+       {{1, 1}, {2, 2}, {3, 0}, {7, 3}, {0, -1}, {4, -1}, {8, -1}, {-1, -1}, {2147483647, -1}}},
+      {"repeated", {5, 4, 5, 4}, {{5, 0}, {4, 1}, {6, -1}}},
+      {"spread wide",
+       {2000000000, 1, -3, 2000000000, 70000},
+       {{2000000000, 0}, {1, 1}, {-3, 2}, {70000, 4}, {0, -1}, {69999, -1}, {2147483647, -1}}},
+      {"none", {}, {{0, -1}, {1, -1}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<FunctionElement> elements(c.listed.size());
+    std::vector<const FunctionElement*> listed;
+    for (std::size_t i = 0; i < c.listed.size(); ++i) {
+      elements[i].index = c.listed[i];
+      listed.push_back(&elements[i]);
+    }
+    ListedPositions positions;
+    // Set twice: what the first call noted must not linger.
+    SetListedPositions(positions, {});
+    SetListedPositions(positions, listed);
+    for (const auto& [index, expected] : c.queries) {
+      EXPECT_EQ(PositionOfIndex(positions, index), expected) << c.what << ", index " << index;
+    }
+  }
+}

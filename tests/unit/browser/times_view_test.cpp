@@ -3,6 +3,7 @@
 // view that follows Open File, Close File and Run.
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,47 @@ TEST(TimesViewNames, SortAsWholeStringsWhateverTheyShare) {
   SortTimesView(shown.browser, view, {TimesColumn::kName, true});
   std::reverse(expected.begin(), expected.end());
   EXPECT_THAT(view.rows, ElementsAreArray(expected));
+}
+
+// Enough names for the ranking to share them among threads, where the
+// machine has several cores: runs of one group can fall on either side of a
+// thread's slice, names share long beginnings, repeat whole and repeat with
+// their index.
+TEST(TimesViewNames, ManyNamesRankAsOneThreadRanksThem) {
+  const std::vector<std::string> beginnings = {
+      "json::Allocator<std::pair<int const, double>>::",
+      "json::Al",
+      "",
+      std::string("ab\0c", 4),
+      "zeta",
+      "12345678",
+      "json::Allocator<std::pair<int const, double>>::update("};
+  std::mt19937 random(30);
+  std::vector<FunctionElement> functions(200000);
+  std::vector<const FunctionElement*> listed;
+  for (FunctionElement& function : functions) {
+    function.name = beginnings[random() % beginnings.size()];
+    const unsigned ending = random() % 4;
+    if (ending > 0) function.name += std::to_string(random() % (ending == 1 ? 10 : 100000));
+    function.index = static_cast<std::int32_t>(random() % 50);
+    listed.push_back(&function);
+  }
+  std::vector<int> expected(listed.size());
+  std::iota(expected.begin(), expected.end(), 0);
+  std::sort(expected.begin(), expected.end(), [&listed](int a, int b) {
+    const FunctionElement& fa = *listed[static_cast<std::size_t>(a)];
+    const FunctionElement& fb = *listed[static_cast<std::size_t>(b)];
+    if (fa.name != fb.name) return fa.name < fb.name;
+    if (fa.index != fb.index) return fa.index < fb.index;
+    return a < b;
+  });
+
+  MemoryBrowser shown{ProgramRunner{}};
+  shown.browser.navigation.listed = listed;
+  TimesView view;
+  FillTimesView(shown.browser, view);
+  SortTimesView(shown.browser, view, {TimesColumn::kName, false});
+  EXPECT_EQ(view.rows, expected);
 }
 
 }  // namespace
