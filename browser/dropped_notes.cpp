@@ -50,6 +50,9 @@ void NoteDroppedReport(const FunctionElement* first, const ReportWaypoints& wayp
       for (std::thread& worker : workers) worker.join();
       workers.clear();
     }
+    Round() = default;
+    Round(const Round&) = delete;
+    Round& operator=(const Round&) = delete;
     ~Round() { Join(); }
   };
   Round sides[2];

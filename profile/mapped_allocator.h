@@ -23,11 +23,13 @@ struct MappedAllocator {
   MappedAllocator(const MappedAllocator<U>&) {}  // NOLINT: converting, as allocators do
 
   static constexpr std::size_t kMappedBytes = std::size_t{64} << 10;
+  // The bytes of one item; T may itself be a pointer, whose size is meant.
+  static constexpr std::size_t kItemBytes = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
   // Whether allocate(count) gives memory that reads as zero bytes.
   static bool GivesZeroes(std::size_t count) {
 #if defined(__linux__)
-    return count <= static_cast<std::size_t>(-1) / sizeof(T) && count * sizeof(T) >= kMappedBytes;
+    return count <= static_cast<std::size_t>(-1) / kItemBytes && count * kItemBytes >= kMappedBytes;
 #else
     static_cast<void>(count);
     return false;
@@ -35,8 +37,8 @@ struct MappedAllocator {
   }
 
   T* allocate(std::size_t count) {
-    if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    const std::size_t bytes = count * sizeof(T);
+    if (count > static_cast<std::size_t>(-1) / kItemBytes) throw std::bad_alloc();
+    const std::size_t bytes = count * kItemBytes;
 #if defined(__linux__)
     if (bytes >= kMappedBytes) {
       void* memory =
@@ -50,8 +52,8 @@ struct MappedAllocator {
 
   void deallocate(T* items, std::size_t count) {
 #if defined(__linux__)
-    if (count * sizeof(T) >= kMappedBytes) {
-      munmap(items, count * sizeof(T));
+    if (count * kItemBytes >= kMappedBytes) {
+      munmap(items, count * kItemBytes);
       return;
     }
 #else

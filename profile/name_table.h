@@ -24,9 +24,9 @@ struct FunctionElement;
 // TotalCallsOf): learning a better total then reaches a small array, not the
 // entry, which lies wherever the table put it.
 struct NameElement {
-  std::int32_t index;  // the gprof call-graph index, the key
-  std::string name;    // the function's name, kept whole
-  NameElement* next;   // next entry in registration order, or nullptr
+  std::int32_t index = 0;       // the gprof call-graph index, the key
+  std::string name;             // the function's name, kept whole
+  NameElement* next = nullptr;  // next entry in registration order, or nullptr
 };
 
 // In the table's arrays: no entry.

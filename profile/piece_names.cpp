@@ -267,7 +267,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
   const std::size_t total = starts[count];
   {
     const AllocationSite site("\nError: Memory allocation error for NameElement structure\n");
-    const auto size = static_cast<std::size_t>(largest + 1);
+    const std::size_t size = static_cast<std::size_t>(largest) + 1;
     table.entries.resize(total);
     table.dense.assign(size, kNoPosition);
     table.known.assign(size, 0);
