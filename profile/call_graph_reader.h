@@ -87,7 +87,7 @@ struct ReadOptions {
   int threads = 0;  // at most this many threads; 0: one per core, from four cores on
   std::uint64_t min_piece_bytes = std::uint64_t{8} << 20;
   // The reads of a stream with no size (standard input, a pipe), whose
-  // pieces are cut after min_piece_bytes as its bytes come.
+  // pieces are cut as its bytes come, after a quarter of min_piece_bytes.
   std::size_t stream_block_bytes = std::size_t{1} << 20;
 };
 

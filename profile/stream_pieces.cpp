@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 #include "memory_reserve.h"
 #include "report_encoding.h"
 #include "report_lines.h"
@@ -28,14 +32,19 @@ struct Chunk {
 
 struct Slot {
   StreamPieceSink sink;
-  std::deque<Chunk> chunks;  // read and not yet taken by the worker
-  bool closed = false;       // all of its bytes have come
+  std::deque<Chunk> chunks;        // read and not yet taken by the worker
+  bool closed = false;             // all of its bytes have come
+  std::condition_variable filled;  // bytes came, or the end: wakes its worker alone
 };
 
 // What the reading thread and the workers share, under `lock`.
 struct Pipeline {
   std::mutex lock;
-  std::condition_variable work;  // a piece, bytes or the end came
+  // Blocks parsed and given back, for the reads to come: a fresh block's
+  // pages would each be faulted in by the reading thread, the slowest part of
+  // a read from a pipe.
+  std::vector<std::unique_ptr<char[]>> spare_blocks;
+  std::condition_variable work;  // a piece or the end came
   std::condition_variable room;  // bytes in flight were parsed
   std::deque<std::unique_ptr<Slot>> slots;
   std::size_t next_slot = 0;  // the first piece no worker has taken
@@ -44,6 +53,45 @@ struct Pipeline {
   bool out_of_memory = false;
   std::uint64_t in_flight = 0;
 };
+
+// The room a block keeps before its read for the bytes held over from the
+// block before (the start of a line that may be a separator: FindStreamCut
+// holds at most 257 bytes, the start of a byte-order mark 3).
+constexpr std::size_t kCarryRoom = 512;
+
+// A block of `block_bytes` after kCarryRoom, a spare one where there is one;
+// it goes back to the spares when the last piece it feeds has parsed it.
+std::shared_ptr<char[]> TakeBlock(Pipeline& line, std::size_t block_bytes) {
+  std::unique_ptr<char[]> block;
+  {
+    const std::lock_guard<std::mutex> held(line.lock);
+    if (!line.spare_blocks.empty()) {
+      block = std::move(line.spare_blocks.back());
+      line.spare_blocks.pop_back();
+    }
+  }
+  if (!block) block.reset(new char[kCarryRoom + block_bytes]);
+  char* const bytes = block.get();
+  std::shared_ptr<char[]> shared(bytes, [&line](char* given) {
+    std::unique_ptr<char[]> back(given);
+    const std::lock_guard<std::mutex> held(line.lock);
+    try {
+      line.spare_blocks.push_back(std::move(back));
+    } catch (const std::bad_alloc&) {
+      // No room to keep it: it is freed.
+    }
+  });
+  block.release();
+  return shared;
+}
+
+// Ends the read early: every worker and the reading thread wake to see it.
+void Stop(Pipeline& line) {
+  line.stop = true;
+  line.work.notify_all();
+  line.room.notify_all();
+  for (const auto& slot : line.slots) slot->filled.notify_all();
+}
 
 // A worker: takes the pieces in report order, one at a time, and feeds each
 // its bytes as they come.
@@ -55,7 +103,7 @@ void Work(Pipeline& line) {
     if (line.stop || line.next_slot == line.slots.size()) return;
     Slot& slot = *line.slots[line.next_slot++];
     for (;;) {
-      line.work.wait(held, [&] { return line.stop || !slot.chunks.empty() || slot.closed; });
+      slot.filled.wait(held, [&] { return line.stop || !slot.chunks.empty() || slot.closed; });
       if (line.stop) return;
       if (slot.chunks.empty()) break;
       Chunk chunk = std::move(slot.chunks.front());
@@ -68,10 +116,8 @@ void Work(Pipeline& line) {
       line.in_flight -= size;
       line.room.notify_one();
       if (!fed) {
-        line.stop = true;
         line.out_of_memory = true;
-        line.work.notify_all();
-        line.room.notify_all();
+        Stop(line);
         return;
       }
     }
@@ -80,6 +126,8 @@ void Work(Pipeline& line) {
     held.lock();
   }
 }
+
+constexpr int kPipeBytes = 1 << 20;
 
 bool CancelAsked(const ReadProgress* progress) {
   return progress && progress->cancel.load(std::memory_order_relaxed);
@@ -126,6 +174,11 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
   } catch (const std::bad_alloc&) {
   }
   if (workers.empty()) return StreamPiecesEnd::kNoWorkers;
+#ifdef F_SETPIPE_SZ
+  // A pipe holds 64 KB by default: its writer waits for each 64 KB to be
+  // taken. A larger one lets the two sides wake each other less often.
+  if (plan.block_bytes >= kPipeBytes) fcntl(fileno(stream), F_SETPIPE_SZ, kPipeBytes);
+#endif
   const std::size_t block_bytes = std::max<std::size_t>(plan.block_bytes, 1);
   const std::uint64_t piece_bytes = std::max<std::uint64_t>(plan.piece_bytes, 1);
   StreamPiecesEnd end = StreamPiecesEnd::kWhole;
@@ -143,12 +196,12 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
     const std::lock_guard<std::mutex> held(line.lock);
     current->chunks.push_back(Chunk{block, bytes});
     line.in_flight += bytes.size();
-    line.work.notify_all();
+    current->filled.notify_one();
   };
   const auto close = [&] {
     const std::lock_guard<std::mutex> held(line.lock);
     current->closed = true;
-    line.work.notify_all();
+    current->filled.notify_one();
   };
   try {
     open();
@@ -173,13 +226,14 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
         end = StreamPiecesEnd::kOutOfMemory;
         break;
       }
-      std::shared_ptr<char[]> block(new char[carry.size() + block_bytes]);
-      std::memcpy(block.get(), carry.data(), carry.size());
-      const std::size_t got = std::fread(block.get() + carry.size(), 1, block_bytes, stream);
+      const std::shared_ptr<char[]> block = TakeBlock(line, block_bytes);
+      char* const start = block.get() + kCarryRoom - carry.size();
+      std::memcpy(start, carry.data(), carry.size());
+      const std::size_t got = std::fread(block.get() + kCarryRoom, 1, block_bytes, stream);
       const bool at_end = got < block_bytes;
       if (at_end && std::ferror(stream)) read_error = errno != 0 ? errno : EIO;
       if (progress && got > 0) progress->bytes_read.fetch_add(got, std::memory_order_relaxed);
-      const std::string_view data(block.get(), carry.size() + got);
+      const std::string_view data(start, carry.size() + got);
       carry.clear();
       if (!detected) {
         // A byte-order mark takes up to four bytes.
@@ -233,10 +287,13 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
   }
   {
     const std::lock_guard<std::mutex> held(line.lock);
-    if (current) current->closed = true;
+    if (current) {
+      current->closed = true;
+      current->filled.notify_one();
+    }
     line.reading_done = true;
-    if (end != StreamPiecesEnd::kWhole) line.stop = true;
     line.work.notify_all();
+    if (end != StreamPiecesEnd::kWhole) Stop(line);
   }
   for (std::thread& worker : workers) worker.join();
   if (line.out_of_memory || MemoryRanOut()) return StreamPiecesEnd::kOutOfMemory;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "call_tree_json.h"
 #include "call_tree_text.h"
 #include "diagnostics.h"
+#include "refusing_allocator.h"
 #include "stream_pieces.h"
 #include "tree_dump.h"
 
@@ -365,6 +367,27 @@ TEST(PieceReads, CancelMidStream) {
     EXPECT_EQ(result.status, ReadStatus::kCancelled) << threads;
     EXPECT_EQ(result.graph.first, nullptr) << threads;
     EXPECT_EQ(capture.Text(), "") << threads;
+  }
+}
+
+// Memory that runs out while a stream is read (a line longer than memory
+// allows) is a result, as in a one-piece read, that leaves nothing behind.
+TEST(PieceReads, MemoryRunningOutMidStream) {
+  constexpr std::size_t kLimit = 16 << 20;
+  const std::string report =
+      "[1] 100.0 0.00 0.01 main [1]\n-----------------------------------------------\n"
+      "    0.00 0.00 1/1 " +
+      std::string(kLimit, 'n') + " [2]\n";
+  for (int threads : {1, 7}) {
+    Pipe pipe(report);
+    RefuseAllocationsFrom(kLimit);
+    const ReadResult result =
+        LoadCallGraphStream(pipe.stream(), "standard input", nullptr, InPieces(threads));
+    RefuseAllocationsFrom(0);
+    EXPECT_EQ(result.status, ReadStatus::kOutOfMemory) << threads;
+    EXPECT_EQ(result.message, "\nError: Memory allocation error while reading the report\n");
+    EXPECT_EQ(result.graph.first, nullptr) << threads;
+    EXPECT_EQ(std::get_new_handler(), nullptr) << "the reserve's handler is gone";
   }
 }
 
