@@ -13,10 +13,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <fcntl.h>
-#endif
-
 #include "memory_reserve.h"
 #include "report_encoding.h"
 #include "report_lines.h"
@@ -127,8 +123,6 @@ void Work(Pipeline& line) {
   }
 }
 
-constexpr int kPipeBytes = 1 << 20;
-
 bool CancelAsked(const ReadProgress* progress) {
   return progress && progress->cancel.load(std::memory_order_relaxed);
 }
@@ -174,11 +168,6 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
   } catch (const std::bad_alloc&) {
   }
   if (workers.empty()) return StreamPiecesEnd::kNoWorkers;
-#ifdef F_SETPIPE_SZ
-  // A pipe holds 64 KB by default: its writer waits for each 64 KB to be
-  // taken. A larger one lets the two sides wake each other less often.
-  if (plan.block_bytes >= kPipeBytes) fcntl(fileno(stream), F_SETPIPE_SZ, kPipeBytes);
-#endif
   const std::size_t block_bytes = std::max<std::size_t>(plan.block_bytes, 1);
   const std::uint64_t piece_bytes = std::max<std::uint64_t>(plan.piece_bytes, 1);
   StreamPiecesEnd end = StreamPiecesEnd::kWhole;
