@@ -30,6 +30,7 @@
 #include "piece_names.h"
 #include "report_encoding.h"
 #include "report_lines.h"
+#include "stream_pieces.h"
 
 namespace {
 
@@ -745,6 +746,87 @@ void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
   graph.first = call_graph_seen ? FinishRead(final_state) : first;
 }
 
+// Reads a stream with no size in pieces cut as its bytes come
+// (stream_pieces.h), each parsed on a worker as a file's pieces are, into
+// `pieces` in report order; `end`, `out_of_memory` and `read_error` as the
+// file's pieces would say them. False, with nothing read, where the stream
+// is read as one piece: fewer than four cores, a 32-bit process (PieceCount),
+// or no thread to be had.
+bool ReadStreamPieces(const Source& source, const ReadOptions& options, ReadProgress* progress,
+                      std::vector<std::unique_ptr<Piece>>& pieces,
+                      std::unique_ptr<SharedNames>& shared, PiecesEnd& end, bool& out_of_memory,
+                      int& read_error) {
+  const int threads = PieceCount(UINT64_MAX, UsableCores(), sizeof(void*), options);
+  if (threads < 2) return false;
+  StreamPiecesPlan plan;
+  plan.workers = threads;
+  // The pieces of a stream come one after the other, each as fast as the
+  // stream: smaller pieces than a file's keep more workers busy sooner, and
+  // hold fewer bytes in flight. A quarter of a file's smallest measured best
+  // on a 100 MB report through a pipe (0.102 s against 0.131 s at the
+  // file's 8 MB and 0.190 s at 1 MB; peak 114 against 123 MiB).
+  plan.piece_bytes = std::max<std::uint64_t>(options.min_piece_bytes / 4, 1);
+  plan.block_bytes = std::max<std::size_t>(options.stream_block_bytes, 1);
+  plan.bytes_in_flight = static_cast<std::uint64_t>(threads) *
+                         std::max<std::uint64_t>(plan.piece_bytes, plan.block_bytes);
+  // A stream tells no size to scale the claims by: enough for the indices
+  // of a report of a gigabyte (about a million), 8 MB on 64-bit.
+  constexpr std::size_t kStreamClaims = std::size_t{1} << 20;
+  shared = std::make_unique<SharedNames>(kStreamClaims);
+  const auto open_piece = [&](std::size_t index) {
+    auto owned = std::make_unique<Piece>();
+    Piece& piece = *owned;
+    piece.number = index;
+    ReadState& state = piece.feed.state;
+    state.names = &piece.names;
+    state.figures = &piece.figures;
+    piece.names.shared = shared.get();
+    piece.names.records.reserve(static_cast<std::size_t>(plan.piece_bytes / 128));
+    state.largest_block = static_cast<std::size_t>(
+        std::min<std::uint64_t>(plan.piece_bytes / 16, std::size_t{64} << 20));
+    state.notes = options.notes;
+    if (index > 0) {
+      state.notes = &piece.notes;
+      piece.feed.started = true;
+    }
+    pieces.push_back(std::move(owned));
+    StreamPieceSink sink;
+    sink.feed = [&piece](std::string_view bytes) {
+      try {
+        Feed(piece.feed, bytes);
+        piece.bytes_read += bytes.size();
+      } catch (const std::bad_alloc&) {
+        piece.out_of_memory = true;
+        return false;
+      }
+      return !MemoryRanOut();
+    };
+    sink.finish = [&piece] {
+      try {
+        if (MemoryRanOut()) return;
+        FinishFeed(piece.feed);
+        // On the piece's worker, as a file's pieces do, so that the join can
+        // take all the pieces' names at once.
+        if (!MemoryRanOut()) MarkPieceNames(piece.names, piece.number, piece.feed.state.first);
+      } catch (const std::bad_alloc&) {
+        piece.out_of_memory = true;
+      }
+    };
+    return sink;
+  };
+  switch (ReadStreamInPieces(source.stream, plan, open_piece, progress, read_error)) {
+    case StreamPiecesEnd::kNoWorkers:
+      pieces.clear();
+      shared.reset();
+      return false;
+    case StreamPiecesEnd::kWhole: break;
+    case StreamPiecesEnd::kReadError: end = PiecesEnd::kReadError; break;
+    case StreamPiecesEnd::kCancelled: end = PiecesEnd::kCancelled; break;
+    case StreamPiecesEnd::kOutOfMemory: out_of_memory = true; break;
+  }
+  return true;
+}
+
 // Reads `source` in pieces, at once on up to `options.threads` threads, with
 // the memory reserve armed, and makes the result. A line or a name can need
 // more memory than there is (a 32-bit process has 2 GB for a report of
@@ -766,71 +848,78 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
   bool call_graph_seen = false;
   PiecesEnd end = PiecesEnd::kWhole;
   try {
-    std::vector<std::uint64_t> starts{0};
     const bool sized = source.in_memory || source.positional;
-    if (sized) {
-      starts = PieceStarts(source, source.size,
-                           PieceCount(source.size, UsableCores(), sizeof(void*), options));
+    bool streamed = false;
+    if (!sized) {
+      streamed = ReadStreamPieces(source, options, progress, pieces, shared, end, out_of_memory,
+                                  read_error);
     }
-    if (starts.size() > 1) {
-      // gprof numbers its functions from 1 with few gaps, and an entry
-      // takes hundreds of bytes: indices past the claims' end are rare,
-      // and cost only a copy of their name in each piece that names them.
-      constexpr std::uint64_t kLargestClaims = std::uint64_t{1} << 24;
-      shared = std::make_unique<SharedNames>(static_cast<std::size_t>(
-          std::clamp<std::uint64_t>(source.size / 512, 4096, kLargestClaims)));
-    }
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      auto piece = std::make_unique<Piece>();
-      piece->number = i;
-      piece->begin = starts[i];
-      piece->last = i + 1 == starts.size();
-      piece->end = piece->last ? source.size : starts[i + 1];
-      ReadState& state = piece->feed.state;
-      if (starts.size() == 1) {
-        state.table = &graph->names;
-      } else {
-        state.names = &piece->names;
+    if (!streamed) {
+      std::vector<std::uint64_t> starts{0};
+      if (sized) {
+        starts = PieceStarts(source, source.size,
+                             PieceCount(source.size, UsableCores(), sizeof(void*), options));
       }
-      state.figures = &piece->figures;
-      piece->names.shared = shared.get();
-      // Room for a record per 128 bytes of the piece, a few times what
-      // gprof's reports need: records that grow by doubling leave the
-      // buffers they outgrow as holes in the thread's heap, which the
-      // process keeps (1.3 MB of the peak at 100 MB). Room never written
-      // costs no memory.
       if (starts.size() > 1) {
-        piece->names.records.reserve(static_cast<std::size_t>((piece->end - piece->begin) / 128));
+        // gprof numbers its functions from 1 with few gaps, and an entry
+        // takes hundreds of bytes: indices past the claims' end are rare,
+        // and cost only a copy of their name in each piece that names them.
+        constexpr std::uint64_t kLargestClaims = std::uint64_t{1} << 24;
+        shared = std::make_unique<SharedNames>(static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(source.size / 512, 4096, kLargestClaims)));
       }
-      // A piece's elements in blocks of about an eighth of what they will
-      // take. A report read as one piece keeps the arena's own sizes: its
-      // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
-      // two cores (more of its time in freeing the model).
-      if (starts.size() > 1) {
-        state.largest_block = static_cast<std::size_t>(
-            std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
+      for (std::size_t i = 0; i < starts.size(); ++i) {
+        auto piece = std::make_unique<Piece>();
+        piece->number = i;
+        piece->begin = starts[i];
+        piece->last = i + 1 == starts.size();
+        piece->end = piece->last ? source.size : starts[i + 1];
+        ReadState& state = piece->feed.state;
+        if (starts.size() == 1) {
+          state.table = &graph->names;
+        } else {
+          state.names = &piece->names;
+        }
+        state.figures = &piece->figures;
+        piece->names.shared = shared.get();
+        // Room for a record per 128 bytes of the piece, a few times what
+        // gprof's reports need: records that grow by doubling leave the
+        // buffers they outgrow as holes in the thread's heap, which the
+        // process keeps (1.3 MB of the peak at 100 MB). Room never written
+        // costs no memory.
+        if (starts.size() > 1) {
+          piece->names.records.reserve(static_cast<std::size_t>((piece->end - piece->begin) / 128));
+        }
+        // A piece's elements in blocks of about an eighth of what they will
+        // take. A report read as one piece keeps the arena's own sizes: its
+        // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
+        // two cores (more of its time in freeing the model).
+        if (starts.size() > 1) {
+          state.largest_block = static_cast<std::size_t>(
+              std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
+        }
+        state.notes = options.notes;
+        if (i > 0) {
+          state.notes = &piece->notes;
+          // The report's start, with any byte-order mark, is the first piece's.
+          piece->feed.started = true;
+        }
+        pieces.push_back(std::move(piece));
       }
-      state.notes = options.notes;
-      if (i > 0) {
-        state.notes = &piece->notes;
-        // The report's start, with any byte-order mark, is the first piece's.
-        piece->feed.started = true;
+      std::vector<std::thread> workers;
+      try {
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+          workers.emplace_back(ReadPiece, std::ref(*pieces[i]), std::cref(source), progress);
+        }
+      } catch (const std::system_error&) {
+        // No more threads: the pieces without one are read here.
       }
-      pieces.push_back(std::move(piece));
+      ReadPiece(*pieces[0], source, progress);
+      for (std::size_t i = workers.size() + 1; i < pieces.size(); ++i) {
+        ReadPiece(*pieces[i], source, progress);
+      }
+      for (std::thread& worker : workers) worker.join();
     }
-    std::vector<std::thread> workers;
-    try {
-      for (std::size_t i = 1; i < pieces.size(); ++i) {
-        workers.emplace_back(ReadPiece, std::ref(*pieces[i]), std::cref(source), progress);
-      }
-    } catch (const std::system_error&) {
-      // No more threads: the pieces without one are read here.
-    }
-    ReadPiece(*pieces[0], source, progress);
-    for (std::size_t i = workers.size() + 1; i < pieces.size(); ++i) {
-      ReadPiece(*pieces[i], source, progress);
-    }
-    for (std::thread& worker : workers) worker.join();
     std::uint64_t bytes_read = 0;
     for (const auto& piece : pieces) {
       out_of_memory = out_of_memory || piece->out_of_memory;
@@ -929,8 +1018,9 @@ int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
   return count < 2 ? 1 : static_cast<int>(count);  // at most `threads`, an int
 }
 
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name) {
-  return ReadStream(stream, display_name, nullptr, nullptr, ReadOptions{});
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name, ReadProgress* progress,
+                               const ReadOptions& options) {
+  return ReadStream(stream, display_name, nullptr, progress, options);
 }
 
 ReadResult LoadNotedCallGraph(std::FILE* stream, const char* path, const FileSnapshot& noted,

@@ -90,6 +90,9 @@ struct ReadOptions {
   // sink: for reads made at once, whose notes the caller writes one report
   // after the other. nullptr: to the sink, as the read goes.
   std::string* notes = nullptr;
+  // The reads of a stream with no size (standard input, a pipe), whose
+  // pieces are cut as its bytes come, after a quarter of min_piece_bytes.
+  std::size_t stream_block_bytes = std::size_t{1} << 20;
 };
 
 // The largest report a process with 4-byte pointers reads in pieces. The
@@ -124,8 +127,11 @@ ReadResult LoadCallGraph(const char* path, ReadProgress* progress = nullptr,
                          const ReadOptions& options = {});
 
 // The same over an open stream (left open) that has no size to check, such as
-// standard input; `display_name` names it in the messages.
-ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name);
+// standard input; `display_name` names it in the messages. It is read from
+// where it stands to its end, in pieces cut as its bytes come where
+// PieceCount gives more than one for a report of any size.
+ReadResult LoadCallGraphStream(std::FILE* stream, const char* display_name,
+                               ReadProgress* progress = nullptr, const ReadOptions& options = {});
 
 // The read of LoadCallGraph over the file open as `stream` (left open), noted
 // as `noted` when it was opened: kChanged when what is read or found at the

@@ -6,17 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <csignal>
+
+#include <unistd.h>
+#endif
 
 #include "call_graph_reader.h"
 #include "call_tree_json.h"
 #include "call_tree_text.h"
 #include "diagnostics.h"
+#include "refusing_allocator.h"
+#include "stream_pieces.h"
 #include "tree_dump.h"
 
 namespace {
@@ -74,6 +90,79 @@ std::string ReadEverythingGathered(std::string_view report, ReadOptions options)
   return all + "notes:\n" + notes + (written.empty() ? "" : "written meanwhile:\n" + written);
 }
 
+// A pipe whose far end writes `bytes` (the first `hold` of them at once, the
+// rest once `Release` is called) from a thread of its own: a stream with
+// no size that cannot be read at offsets, as standard input through a pipe.
+class Pipe {
+ public:
+  explicit Pipe(std::string bytes, std::size_t hold = std::string::npos)
+      : bytes_(std::move(bytes)),
+        hold_(std::min(hold, bytes_.size())),
+        released_(hold_ == bytes_.size()) {
+    int ends[2] = {-1, -1};
+#ifdef _WIN32
+    if (_pipe(ends, 1 << 16, _O_BINARY) != 0) return;
+    stream_ = _fdopen(ends[0], "rb");
+#else
+    // A writer whose reader stopped early gets EPIPE, not the signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (pipe(ends) != 0) return;
+    stream_ = fdopen(ends[0], "rb");
+#endif
+    writer_ = std::thread([this, end = ends[1]] {
+      WriteAll(end, 0, hold_);
+      while (!released_.load()) std::this_thread::yield();
+      WriteAll(end, hold_, bytes_.size());
+#ifdef _WIN32
+      _close(end);
+#else
+      close(end);
+#endif
+    });
+  }
+  ~Pipe() {
+    if (stream_) std::fclose(stream_);
+    Release();
+    if (writer_.joinable()) writer_.join();
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  std::FILE* stream() const { return stream_; }
+  void Release() { released_ = true; }
+
+ private:
+  void WriteAll(int end, std::size_t from, std::size_t to) {
+    while (from < to) {
+      const std::size_t size = std::min<std::size_t>(to - from, 1 << 16);
+#ifdef _WIN32
+      const int wrote = _write(end, bytes_.data() + from, static_cast<unsigned>(size));
+#else
+      const ssize_t wrote = write(end, bytes_.data() + from, size);
+#endif
+      if (wrote <= 0) return;  // the reader closed its end
+      from += static_cast<std::size_t>(wrote);
+    }
+  }
+
+  std::string bytes_;
+  std::size_t hold_;
+  std::atomic<bool> released_;
+  std::FILE* stream_ = nullptr;
+  std::thread writer_;
+};
+
+// Everything a read of `report` through a pipe makes, as ReadEverything.
+std::string ReadEverythingFromAPipe(std::string report, const ReadOptions& options) {
+  Pipe pipe(std::move(report));
+  DiagnosticCapture capture;
+  const ReadResult result = LoadCallGraphStream(pipe.stream(), "standard input", nullptr, options);
+  std::string all = "status " + std::to_string(static_cast<int>(result.status)) + "\n";
+  all += DumpTree(result.graph) + DumpFigures(result.graph);
+  all += FormatCallTreeJson(result.graph) + FormatCallTreeText(result.graph);
+  return all + "notes:\n" + capture.Text();
+}
+
 std::vector<std::string> SourceReports() {
   std::vector<std::string> files;
   for (const char* folder :
@@ -93,10 +182,11 @@ std::vector<std::string> SourceReports() {
   return files;
 }
 
-ReadOptions InPieces(int threads) {
+ReadOptions InPieces(int threads, std::size_t stream_block = 1 << 20) {
   ReadOptions options;
   options.threads = threads;
   options.min_piece_bytes = 1;
+  options.stream_block_bytes = stream_block;
   return options;
 }
 
@@ -109,6 +199,11 @@ TEST(PieceReads, EveryReportOfTheSourceTreeReadsAlikeOnOneTwoAndSevenThreads) {
     const std::string whole = ReadEverything(report, ReadOptions{1});
     for (int threads : {2, 7}) {
       EXPECT_EQ(ReadEverything(report, InPieces(threads)), whole) << threads << " threads";
+    }
+    // Through a pipe, in blocks small enough that the reports span many.
+    for (int threads : {1, 2, 7}) {
+      EXPECT_EQ(ReadEverythingFromAPipe(report, InPieces(threads, 997)), whole)
+          << threads << " threads, a pipe";
     }
   }
 }
@@ -159,6 +254,16 @@ TEST(PieceReads, WhatCrossesTheCutsReadsAsInOneRead) {
       EXPECT_EQ(ReadEverythingGathered(*text, InPieces(threads)), whole)
           << threads << " threads, notes gathered";
     }
+    // Through a pipe, with blocks that end at each place of a line in turn:
+    // before and after the "\n" that precedes a separator, inside the
+    // separator, at its own end; a one-byte block makes every cut fall at
+    // a block's end.
+    for (std::size_t block : {1, 2, 3, 5, 47, 48, 49, 50, 51, 64, 100, 1 << 20}) {
+      for (int threads : {2, 7}) {
+        EXPECT_EQ(ReadEverythingFromAPipe(*text, InPieces(threads, block)), whole)
+            << threads << " threads, blocks of " << block;
+      }
+    }
   }
 }
 
@@ -202,6 +307,191 @@ TEST(PieceReads, NamesJoinAlikeAtOnceAndOnePieceAfterAnother) {
     EXPECT_EQ(ReadEverything(report, InPieces(c.threads)), whole);
   }
 }
+
+// Where a stream is cut: at the start of a separator line after a "\n" at
+// `from` or later; a candidate whose line has not all come yet is kept for
+// the next block (from its "\n"), unless the stream has ended.
+TEST(PieceReads, StreamCutsFallAtSeparatorLines) {
+  const std::string sep = "-----------------------------------------------";
+  struct Case {
+    const char* label;
+    std::string data;
+    std::size_t from;
+    bool at_end;
+    std::size_t cut;  // npos: none
+    std::size_t keep;
+  };
+  constexpr std::size_t kNone = std::string::npos;
+  const std::string entry = "[1] 1.0 0.00 0.00 main [1]\n";  // 27 bytes
+  const Case cases[] = {
+      {"after_an_entry", entry + sep + "\nx", 0, false, 27, kNone},
+      {"crlf", entry + sep + "\r\nx", 0, false, 27, kNone},
+      {"not_before_from", entry + sep + "\n" + entry + sep + "\n", 27, false, 102, kNone},
+      {"not_at_the_start", sep + "\n", 0, false, kNone, 47},  // the next line may be one
+      {"dashes_that_are_no_separator", entry + "--- x\n" + entry, 0, false, kNone, 59},
+      {"line_end_still_to_come", entry + sep, 0, false, kNone, 26},
+      {"line_start_still_to_come", entry, 0, false, kNone, 26},
+      {"line_end_never_comes", entry + sep, 0, true, kNone, kNone},
+      {"a_long_dashed_line", entry + std::string(300, '-') + "\n", 0, true, kNone, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::size_t keep = 0;
+    EXPECT_EQ(FindStreamCut(c.data, c.from, c.at_end, keep), c.cut);
+    if (c.cut == kNone) {
+      EXPECT_EQ(keep, c.keep == kNone ? c.data.size() : c.keep);
+    }
+  }
+}
+
+// `entries` entries of one primary line each, about 80 bytes apiece.
+std::string EntriesReport(int entries) {
+  std::string report;
+  for (int i = 1; i <= entries; ++i) {
+    report += "[" + std::to_string(i) + "] 1.0 0.00 0.00 f" + std::to_string(i) + " [" +
+              std::to_string(i) + "]\n-----------------------------------------------\n";
+  }
+  return report;
+}
+
+// The bytes a stream read holds ahead stay within the cap however slowly the
+// pieces are parsed, and every byte reaches its piece once, in order.
+TEST(PieceReads, StreamReadAheadStaysWithinItsCap) {
+  const std::string report = EntriesReport(4000);
+  StreamPiecesPlan plan;
+  plan.workers = 3;
+  plan.piece_bytes = 8 << 10;
+  plan.block_bytes = 4 << 10;
+  plan.bytes_in_flight = 16 << 10;
+  Pipe pipe(report);
+  ReadProgress progress;
+  std::atomic<std::uint64_t> parsed{0};
+  std::atomic<std::uint64_t> most_ahead{0};
+  std::vector<std::unique_ptr<std::string>> pieces;
+  int read_error = 0;
+  const StreamPiecesEnd end = ReadStreamInPieces(
+      pipe.stream(), plan,
+      [&](std::size_t index) {
+        EXPECT_EQ(index, pieces.size());
+        pieces.push_back(std::make_unique<std::string>());
+        std::string* text = pieces.back().get();
+        StreamPieceSink sink;
+        sink.feed = [&, text](std::string_view bytes) {
+          const std::uint64_t ahead = progress.bytes_read - parsed;
+          std::uint64_t most = most_ahead;
+          while (ahead > most && !most_ahead.compare_exchange_weak(most, ahead)) {
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          text->append(bytes);
+          parsed += bytes.size();
+          return true;
+        };
+        sink.finish = [] {};
+        return sink;
+      },
+      &progress, read_error);
+  ASSERT_EQ(end, StreamPiecesEnd::kWhole);
+  std::string joined;
+  for (const auto& piece : pieces) {
+    EXPECT_EQ(piece->rfind("-----------------------------------------------\n", 0) == 0,
+              piece != pieces.front());
+    joined += *piece;
+  }
+  EXPECT_EQ(joined, report);
+  EXPECT_GT(pieces.size(), 10U);
+  // The cap, a block read while it was not yet reached, and a line held
+  // over from the block before.
+  EXPECT_LE(most_ahead.load(), plan.bytes_in_flight + plan.block_bytes + 256);
+  EXPECT_GT(most_ahead.load(), plan.block_bytes) << "the parse was never behind";
+}
+
+// A cancel while the stream still comes ends the read with nothing kept and
+// nothing said, on any number of threads. (The report spans several of the
+// one-piece read's 1 MB blocks; the pipe holds back its last third.)
+TEST(PieceReads, CancelMidStream) {
+  const std::string report = EntriesReport(40000);
+  ASSERT_GT(report.size(), std::size_t{3} << 20);
+  for (int threads : {1, 2, 7}) {
+    Pipe pipe(report, std::size_t{2} << 20);
+    ReadProgress progress;
+    DiagnosticCapture capture;
+    ReadResult result;
+    std::thread reader([&] {
+      result =
+          LoadCallGraphStream(pipe.stream(), "standard input", &progress, InPieces(threads, 256));
+    });
+    while (progress.bytes_read < (std::size_t{1} << 20)) std::this_thread::yield();
+    progress.cancel = true;
+    pipe.Release();
+    reader.join();
+    EXPECT_EQ(result.status, ReadStatus::kCancelled) << threads;
+    EXPECT_EQ(result.graph.first, nullptr) << threads;
+    EXPECT_EQ(capture.Text(), "") << threads;
+  }
+}
+
+// Memory that runs out while a stream is read (a line longer than memory
+// allows) is a result, as in a one-piece read, that leaves nothing behind.
+TEST(PieceReads, MemoryRunningOutMidStream) {
+  constexpr std::size_t kLimit = 16 << 20;
+  const std::string report =
+      "[1] 100.0 0.00 0.01 main [1]\n-----------------------------------------------\n"
+      "    0.00 0.00 1/1 " +
+      std::string(kLimit, 'n') + " [2]\n";
+  for (int threads : {1, 7}) {
+    Pipe pipe(report);
+    RefuseAllocationsFrom(kLimit);
+    const ReadResult result =
+        LoadCallGraphStream(pipe.stream(), "standard input", nullptr, InPieces(threads));
+    RefuseAllocationsFrom(0);
+    EXPECT_EQ(result.status, ReadStatus::kOutOfMemory) << threads;
+    EXPECT_EQ(result.message, "\nError: Memory allocation error while reading the report\n");
+    EXPECT_EQ(result.graph.first, nullptr) << threads;
+    EXPECT_EQ(std::get_new_handler(), nullptr) << "the reserve's handler is gone";
+  }
+}
+
+#ifdef __GLIBC__
+// A stream that fails after some of the report came: the read says so as the
+// one-piece read does, on any number of threads.
+TEST(PieceReads, ReadErrorMidStream) {
+  struct Failing {
+    std::string bytes;
+    std::size_t at = 0;
+  };
+  const auto read = [](void* cookie, char* into, std::size_t size) -> ssize_t {
+    Failing& failing = *static_cast<Failing*>(cookie);
+    if (failing.at >= failing.bytes.size() / 2) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t part = std::min<std::size_t>(size, 300);
+    failing.bytes.copy(into, part, failing.at);
+    failing.at += part;
+    return static_cast<ssize_t>(part);
+  };
+  const std::string report = FileBytes(SourcePath("examples/sample/prof.log"));
+  std::string one_piece_reason;
+  for (int threads : {1, 2, 7}) {
+    Failing failing{report};
+    cookie_io_functions_t calls{};
+    calls.read = read;
+    std::FILE* stream = fopencookie(&failing, "rb", calls);
+    ASSERT_NE(stream, nullptr);
+    DiagnosticCapture capture;
+    const ReadResult result =
+        LoadCallGraphStream(stream, "standard input", nullptr, InPieces(threads, 512));
+    std::fclose(stream);
+    EXPECT_EQ(result.status, ReadStatus::kCannotOpen) << threads;
+    EXPECT_EQ(result.message, "Sorry.., I have to quit becasue I can not open standard input\n");
+    EXPECT_FALSE(result.reason.empty()) << threads;
+    if (threads == 1) one_piece_reason = result.reason;
+    EXPECT_EQ(result.reason, one_piece_reason) << threads;
+    EXPECT_EQ(result.graph.first, nullptr) << threads;
+    EXPECT_EQ(capture.Text(), "") << threads;
+  }
+}
+#endif
 
 // How many pieces a read makes: one per core from four cores on, none
 // under 8 MB, what a caller asks for; in a process with 4-byte pointers one
