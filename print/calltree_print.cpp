@@ -331,6 +331,7 @@ int OpenDestination(const Arguments& args, Destination& out) {
 // a closed pipe must not pass for a complete result.
 OutputSink SinkInto(Destination& out) {
   return [&out](std::string_view chunk) {
+    if (out.to_file) NoteWrite(out.file, chunk.size());
     if (!out.error && std::fwrite(chunk.data(), 1, chunk.size(), out.stream) != chunk.size()) {
       out.error = errno ? errno : EIO;
     }
