@@ -10,6 +10,7 @@
 
 #include "chunked_output.h"
 #include "decimal_text.h"
+#include "listed_functions.h"
 #include "parallel_parts.h"
 #include "printable_text.h"
 #include "short_names.h"
@@ -37,82 +38,25 @@ double SelfSeconds(const FunctionElement& e) {
   return IsAbsent(e.self_seconds) ? 0 : e.self_seconds;
 }
 
-// The functions of the list that are the first entries of their index (see
-// IsFirstEntry), in list order. gprof lists its entries in the order of
-// their indices, so the name table's array of each index's entry holds them
-// in that order: they are taken from there, and each element's link to the
-// next is checked as its figures are read (KeyEntries), so that the elements
-// are read many at once, on several threads, instead of one after another
-// down the list, each load waiting on the last. A list that is not exactly
-// those (indices out of order, repeated, beyond the array, an entry without
-// a primary line) is walked.
-struct ListedEntries {
-  std::vector<const FunctionElement*> elements;
-  bool from_index = false;  // taken from the name table, links still to check
-};
-
-ListedEntries EntriesOfTheList(const CallGraph& graph) {
-  ListedEntries listed;
-  const std::vector<const FunctionElement*>& by_index = graph.names.elements;
-  std::size_t count = 0;
-  for (const FunctionElement* e : by_index) count += e != nullptr;
-  if (count != 0) {
-    listed.elements.reserve(count);
-    for (const FunctionElement* e : by_index) {
-      if (e) listed.elements.push_back(e);
-    }
-    if (listed.elements.front() == graph.first) {
-      listed.from_index = true;
-      return listed;
-    }
-    listed.elements.clear();
-  }
-  for (const FunctionElement* e = graph.first; e; e = e->next) {
-    if (IsFirstEntry(graph, *e)) listed.elements.push_back(e);
-  }
-  return listed;
-}
-
-// Whether `e`, the element at `i` of `listed`, links to the one after it (the
-// last to none) and is the entry of its index: where each does, the list is
-// exactly `listed.elements`.
-bool LinksOn(const ListedEntries& listed, std::size_t i, const FunctionElement& e,
-             const CallGraph& graph) {
-  const std::size_t n = listed.elements.size();
-  const FunctionElement* const next = i + 1 < n ? listed.elements[i + 1] : nullptr;
-  return e.next == next && e.index >= 0 &&
-         static_cast<std::size_t>(e.index) < graph.names.elements.size() &&
-         graph.names.elements[static_cast<std::size_t>(e.index)] == &e;
-}
-
-// Elements per thread, at least, for the pass that reads every function's
-// figures: below it a thread costs more than it saves.
-constexpr std::size_t kEntriesPerPart = 16384;
-
 // The functions `form` writes in list order, each with the key `key_of`
 // gives it (when `keyed`) and its place in the list, in one pass over
 // `listed` on several threads for a large report. False when the list is not
-// `listed.elements` after all (see EntriesOfTheList): then nothing is kept.
+// `listed.elements` after all (see ListFunctions): then nothing is kept.
 template <typename Keyed, typename KeyOf>
-bool KeyEntries(const CallGraph& graph, const ListedEntries& listed, bool whole_cycles, bool keyed,
-                KeyOf key_of, std::vector<Keyed>& out) {
+bool KeyEntries(const CallGraph& graph, const ListedFunctions& listed, bool whole_cycles,
+                bool keyed, KeyOf key_of, std::vector<Keyed>& out) {
   const std::size_t n = listed.elements.size();
   std::vector<Keyed> all(n);
   std::vector<unsigned char> kept(n);
-  const std::size_t parts = PartCount(n, kEntriesPerPart);
+  const std::size_t parts = FunctionParts(n);
   std::vector<unsigned char> linked(parts, 1);
   ForEachPart(n, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
     constexpr std::size_t kAhead = 8;  // elements on their way from memory
     bool links = true;
     for (std::size_t i = begin; i < end; ++i) {
-      if (i + kAhead < end) {
-        const FunctionElement* const ahead = listed.elements[i + kAhead];
-        __builtin_prefetch(&ahead->index);
-        __builtin_prefetch(&ahead->next);
-        __builtin_prefetch(&ahead->cycle_whole);
-      }
+      if (i + kAhead < end) PrefetchFunction(listed.elements[i + kAhead]);
       const FunctionElement& e = *listed.elements[i];
-      if (listed.from_index) links = links && LinksOn(listed, i, e, graph);
+      if (listed.from_index) links = links && LinksOn(listed, i, graph);
       kept[i] = (e.num_kids != 0 || e.num_parents != 0) && (whole_cycles || !e.cycle_whole);
       all[i].at = i;
       if (keyed && kept[i]) all[i].key = key_of(e);
@@ -149,15 +93,11 @@ std::vector<const FunctionElement*> OrderFirst(const CallGraph& graph, bool whol
     Key key{};
     std::size_t at = 0;  // the place in `listed.elements`
   };
-  ListedEntries listed = EntriesOfTheList(graph);
+  ListedFunctions listed = ListFunctions(graph);
   std::vector<Keyed> keyed;
   if (!KeyEntries(graph, listed, whole_cycles, sorted, key_of, keyed)) {
     // The list is not in the order of its indices: walked as it is.
-    std::vector<const FunctionElement*>().swap(listed.elements);
-    for (const FunctionElement* e = graph.first; e; e = e->next) {
-      if (IsFirstEntry(graph, *e)) listed.elements.push_back(e);
-    }
-    listed.from_index = false;
+    listed = WalkFunctions(graph);
     KeyEntries(graph, listed, whole_cycles, sorted, key_of, keyed);
   }
   const auto less = [&before](const Keyed& a, const Keyed& b) {

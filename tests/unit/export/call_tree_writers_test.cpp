@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -456,6 +457,106 @@ TEST(CallTreeWriters, EntriesAreTheListsWhateverItsOrder) {
           }
         }
       }
+    }
+  }
+}
+
+// A function with `parents` callers and `kids` callees, each of its own.
+std::string WideEntry(int index, int parents, int kids) {
+  std::string entry;
+  char line[200];
+  for (int i = 0; i < parents; ++i) {
+    std::snprintf(line, sizeof line, "                0.00    0.00       1/9           p%d [%d]\n",
+                  i, 100000 + i);
+    entry += line;
+  }
+  std::snprintf(line, sizeof line, "[%d]     1.0    0.01    0.01       9         wide%d [%d]\n",
+                index, index, index);
+  entry += line;
+  for (int i = 0; i < kids; ++i) {
+    std::snprintf(line, sizeof line, "                0.00    0.00       1/1           k%d [%d]\n",
+                  i, 200000 + i);
+    entry += line;
+  }
+  return entry + "-----------------------------------------------\n";
+}
+
+// The arrays of arcs the JSON gives the function of WideEntry, from its
+// callers' array on to the end of its object.
+std::string WideArcsJson(int parents, int kids) {
+  std::string json = "\"parents\":[";
+  char arc[200];
+  for (int i = 0; i < parents; ++i) {
+    std::snprintf(arc, sizeof arc,
+                  R"(%s{"index":%d,"name":"p%d","calls":1,"self_seconds":0,)"
+                  R"("children_seconds":0,"total":9})",
+                  i ? "," : "", 100000 + i, i);
+    json += arc;
+  }
+  json += "],\"children\":[";
+  for (int i = 0; i < kids; ++i) {
+    std::snprintf(arc, sizeof arc,
+                  R"(%s{"index":%d,"name":"k%d","calls":1,"self_seconds":0,)"
+                  R"("children_seconds":0,"total":1})",
+                  i ? "," : "", 200000 + i, i);
+    json += arc;
+  }
+  return json + "]}";
+}
+
+// The JSON written in parts on several threads is the JSON of one thread,
+// however it is cut: parts of one item and of many, functions whose arcs
+// are written in several pieces, the pieces' ends at the turn from callers
+// to callees and at the object's end, arrays left empty.
+TEST(CallTreeWriters, JsonIsTheSameHoweverItIsCut) {
+  ReportOptions generated;
+  generated.functions = 2000;
+  generated.hub_callers = 1500;
+  generated.fan_out = 5000;  // a dispatcher of more arcs than a piece takes
+  std::string large;
+  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  const struct {
+    const char* what;
+    std::string report;
+  } reports[] = {
+      {"the worked report", kReport},
+      {"generated, with a dispatcher and hubs", large},
+      {"pieces ending at the turn and at the end",
+       WideEntry(1, 2048, 1) + WideEntry(2, 4096, 0) + WideEntry(3, 0, 2049) +
+           WideEntry(4, 2047, 2049) + WideEntry(5, 0, 0) + WideEntry(6, 3000, 3000)},
+      {"out of index order", ListedEntry(3, "c", 5, 1, 1) + ListedEntry(1, "a", 5, 1, 2) +
+                                 ListedEntry(2, "b\x01", 7, 2, 3)},
+      {"no call graph entries", "[1]     1.0    0.01    0.01       9         lone [1]\n"},
+  };
+  for (const auto& r : reports) {
+    DiagnosticCapture capture;
+    const CallGraph graph = ReadCallGraphText(r.report);
+    std::string whole;
+    WriteCallTreeJson(
+        graph, [&whole](std::string_view chunk) { whole.append(chunk); }, PartPlan{1, 0});
+    ASSERT_EQ(whole, FormatCallTreeJson(graph)) << r.what;
+    if (r.report.find("wide1") != std::string::npos) {
+      // The pieces' arcs, written without pieces.
+      for (const auto [index, parents, kids] : {std::array<int, 3>{1, 2048, 1},
+                                                {2, 4096, 0},
+                                                {3, 0, 2049},
+                                                {4, 2047, 2049},
+                                                {5, 0, 0},
+                                                {6, 3000, 3000}}) {
+        const std::string head = "\"name\":\"wide" + std::to_string(index) + "\"";
+        const std::size_t at = whole.find(head);
+        ASSERT_NE(at, std::string::npos) << index;
+        const std::string arcs = WideArcsJson(parents, kids);
+        EXPECT_EQ(whole.compare(whole.find("\"parents\"", at), arcs.size(), arcs), 0) << index;
+      }
+    }
+    for (const PartPlan plan : {PartPlan{2, 1}, PartPlan{3, 2}, PartPlan{7, 3}, PartPlan{4, 100},
+                                PartPlan{16, 5000}, PartPlan{5, 1000000}}) {
+      std::string cut;
+      WriteCallTreeJson(
+          graph, [&cut](std::string_view chunk) { cut.append(chunk); }, plan);
+      EXPECT_EQ(cut, whole) << r.what << ": threads " << plan.threads << " weight "
+                            << plan.part_weight;
     }
   }
 }
