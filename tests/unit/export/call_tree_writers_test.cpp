@@ -561,6 +561,36 @@ TEST(CallTreeWriters, JsonIsTheSameHoweverItIsCut) {
   }
 }
 
+// The call tree's text written in parts on several threads is the text of
+// one thread, whatever the cut and the options.
+TEST(CallTreeWriters, TextIsTheSameHoweverItIsCut) {
+  ReportOptions generated;
+  generated.functions = 2000;
+  generated.hub_callers = 1500;
+  generated.fan_out = 5000;
+  std::string large;
+  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  for (const std::string& report : {std::string(kReport), large}) {
+    DiagnosticCapture capture;
+    const CallGraph graph = ReadCallGraphText(report);
+    for (const TextOptions options :
+         {TextOptions{}, TextOptions{TextSort::kTime, 50, 3, true, false},
+          TextOptions{TextSort::kName, -1, -1, false, true}}) {
+      std::string whole;
+      WriteCallTreeText(
+          graph, [&whole](std::string_view chunk) { whole.append(chunk); }, options,
+          PartPlan{1, 0});
+      ASSERT_FALSE(whole.empty());
+      for (const PartPlan plan : {PartPlan{2, 1}, PartPlan{7, 3}, PartPlan{16, 5000}}) {
+        std::string cut;
+        WriteCallTreeText(
+            graph, [&cut](std::string_view chunk) { cut.append(chunk); }, options, plan);
+        EXPECT_EQ(cut, whole) << "threads " << plan.threads << " weight " << plan.part_weight;
+      }
+    }
+  }
+}
+
 // Figures wider than their columns (a billion calls, 10^6 seconds, a long
 // "calls+recursive") keep a blank before them instead of running into the
 // column before; figures that fit stay where they were.
