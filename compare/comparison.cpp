@@ -1,6 +1,7 @@
 #include "comparison.h"
 
 #include "call_graph_reader.h"
+#include "parallel_parts.h"
 
 #include <algorithm>
 #include <atomic>

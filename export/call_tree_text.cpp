@@ -1,13 +1,16 @@
 #include "call_tree_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "call_graph.h"
 #include "chunked_output.h"
+#include "listed_functions.h"
 #include "name_table.h"
+#include "parallel_parts.h"
 #include "text_entries.h"
 
 namespace {
@@ -120,23 +123,47 @@ void AppendEntryFigures(std::string& out, const FunctionElement& entry) {
 
 }  // namespace
 
-void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const TextOptions& options) {
-  ChunkedOutput chunks{sink, {}};
-  std::string& out = chunks.buffer;
-  bool any = false;
-  for (const FunctionElement* element : TextEntries(graph, options, TextForm::kCallTree)) {
-    if (any) out.push_back('\n');
-    any = true;
-    AppendTextName(out, element->name, element->index, options);
-    out.append("  total calls ");
-    AppendNumber(out, TotalCallsOf(graph, element->index));
-    out.push_back('\n');
-    AppendEntryFigures(out, *element);
-    AppendArcs(out, graph.names, *element, true, options);
-    AppendArcs(out, graph.names, *element, false, options);
-    FlushIfFull(chunks);
+void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const TextOptions& options,
+                       const PartPlan& plan) {
+  const std::vector<const FunctionElement*> entries =
+      TextEntries(graph, options, TextForm::kCallTree);
+  // Each entry weighs its arcs and one more (a part of one heavy entry
+  // holds it alone), taken on several threads for a large report.
+  const std::size_t n = entries.size();
+  std::vector<std::uint16_t> weights(n);
+  if (PartThreads(plan) > 1) {
+    ForEachPart(n, FunctionParts(n), [&](std::size_t, std::size_t begin, std::size_t end) {
+      constexpr std::size_t kAhead = 8;  // elements on their way from memory
+      for (std::size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) PrefetchFunction(entries[i + kAhead]);
+        const std::int64_t arcs = std::int64_t{entries[i]->num_parents} + entries[i]->num_kids;
+        weights[i] = static_cast<std::uint16_t>(1 + std::min<std::int64_t>(arcs, kPartWeight));
+      }
+    });
   }
-  Finish(chunks);
+  const std::vector<std::size_t> starts =
+      CutIntoParts(n, plan, [&weights](std::size_t i) { return weights[i]; });
+  WriteInParts(sink, starts, plan, [&](std::size_t begin, std::size_t end, const OutputSink& into) {
+    ChunkedOutput chunks{into, {}};
+    std::string& out = chunks.buffer;
+    for (std::size_t i = begin; i < end; ++i) {
+      const FunctionElement* const element = entries[i];
+      if (i > 0) out.push_back('\n');
+      AppendTextName(out, element->name, element->index, options);
+      out.append("  total calls ");
+      AppendNumber(out, TotalCallsOf(graph, element->index));
+      out.push_back('\n');
+      AppendEntryFigures(out, *element);
+      AppendArcs(out, graph.names, *element, true, options);
+      AppendArcs(out, graph.names, *element, false, options);
+      FlushIfFull(chunks);
+    }
+    Finish(chunks);
+  });
+}
+
+void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const TextOptions& options) {
+  WriteCallTreeText(graph, sink, options, PartPlan{});
 }
 
 std::string FormatCallTreeText(const CallGraph& graph, const TextOptions& options) {

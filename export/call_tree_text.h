@@ -6,6 +6,7 @@
 
 #include "call_graph.h"
 #include "chunked_output.h"
+#include "parted_output.h"
 #include "text_entries.h"
 
 // A readable call tree: every function of TextEntries, names made
@@ -19,3 +20,8 @@ std::string FormatCallTreeText(const CallGraph& graph, const TextOptions& option
 // written without being held whole in memory.
 void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink,
                        const TextOptions& options = {});
+
+// The same formatted in parts as `plan` says (see WriteInParts): the text
+// is the same however it is cut.
+void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const TextOptions& options,
+                       const PartPlan& plan);

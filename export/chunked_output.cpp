@@ -20,11 +20,11 @@ void AppendNumber(std::string& out, long long value) {
   out.append(text, PutNumber(text, value));
 }
 
-OutputBlock::OutputBlock(const OutputSink& sink)
-    : sink_(sink), block_(new char[2 * kPiece]), capacity_(2 * kPiece) {}
+OutputBlock::OutputBlock(const OutputSink& sink, std::size_t piece)
+    : sink_(sink), piece_(piece), block_(new char[2 * piece]), capacity_(2 * piece) {}
 
 char* OutputBlock::Room(std::size_t most) {
-  if (used_ >= kPiece) {
+  if (used_ >= piece_) {
     sink_(std::string_view(block_.get(), used_));
     used_ = 0;
   }

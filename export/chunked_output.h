@@ -47,10 +47,11 @@ void AppendNumber(std::string& out, long long value);
 //   block.Commit(p);
 class OutputBlock {
  public:
-  explicit OutputBlock(const OutputSink& sink);
+  // `piece`: the text handed over at once, at least (but the last).
+  explicit OutputBlock(const OutputSink& sink, std::size_t piece = kOutputPiece);
 
   // Where the next `most` bytes may be written. Hands the text so far over
-  // first when it holds kOutputPiece or more; grows the block for a record larger
+  // first when it holds a piece or more; grows the block for a record larger
   // than its rest.
   char* Room(std::size_t most);
 
@@ -62,6 +63,7 @@ class OutputBlock {
 
  private:
   const OutputSink& sink_;
+  std::size_t piece_;
   std::unique_ptr<char[]> block_;
   std::size_t capacity_;
   std::size_t used_ = 0;

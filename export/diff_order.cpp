@@ -10,6 +10,7 @@
 #include "call_graph_reader.h"
 
 #include "diff_writers.h"
+#include "parallel_parts.h"
 
 namespace {
 

@@ -119,10 +119,16 @@ class JsonRecord {
   bool comma_;  // whether the next member or element needs a comma before it
 };
 
-// One JSON document handed to a sink in pieces of about 64 KiB.
+// One JSON document handed to a sink in pieces of about kOutputPiece.
 class JsonWriter {
  public:
   explicit JsonWriter(const OutputSink& sink) : block_(sink) {}
+
+  // A piece of a document from within it, handed over `piece` bytes at a
+  // time: `comma` says whether a member or an element came before (see
+  // WriteInParts in parted_output.h).
+  JsonWriter(const OutputSink& sink, bool comma, std::size_t piece)
+      : block_(sink, piece), comma_(comma) {}
 
   // A record with room for `most` bytes; Commit ends it. One record at a
   // time.
@@ -139,6 +145,10 @@ class JsonWriter {
     block_.Commit(Put(block_.Room(1), "\n"));
     block_.Finish();
   }
+
+  // Ends a piece of a document, which goes on after it: hands over what is
+  // left.
+  void FinishPiece() { block_.Finish(); }
 
  private:
   OutputBlock block_;

@@ -38,6 +38,7 @@
 #include "folded_writer.h"
 #include "open_report.h"
 #include "output_file.h"
+#include "parallel_parts.h"
 #include "tree_writer.h"
 #include "unicode_names.h"
 
@@ -419,6 +420,7 @@ int OpenDestination(const Arguments& args, Destination& out) {
 // a closed pipe must not pass for a complete result.
 OutputSink SinkInto(Destination& out) {
   return [&out](std::string_view chunk) {
+    if (out.to_file) NoteWrite(out.file, chunk.size());
     if (!out.error && std::fwrite(chunk.data(), 1, chunk.size(), out.stream) != chunk.size()) {
       out.error = errno ? errno : EIO;
     }

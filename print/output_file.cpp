@@ -56,6 +56,7 @@ int CreateTemporaryBeside(OutputFile& file) {
 // The written stream's close: 0, or why what was written did not all land.
 int CloseStream(OutputFile& file) {
   if (!file.stream) return 0;
+  if (file.room > file.written) GiveBackRoom(file.stream);
   const int error = std::fclose(file.stream) == 0 ? 0 : (errno ? errno : EIO);
   file.stream = nullptr;
   return error;
@@ -133,6 +134,23 @@ OutputStatus OpenOutputStream(OutputFile& file, int& error) {
   }
   file.stream = stream;
   return OutputStatus::kReady;
+}
+
+void NoteWrite(OutputFile& file, std::size_t bytes) {
+  if (file.way != OutputWay::kReplace || !file.stream) return;
+  file.written += bytes;
+  if (file.written <= file.room || file.room_refused) return;
+  // Steps as large as what is written so far, from 1 MiB up to 64 MiB: a few
+  // calls for any output, and never much more than it set aside.
+  constexpr std::uint64_t kLeast = std::uint64_t{1} << 20;
+  constexpr std::uint64_t kMost = std::uint64_t{64} << 20;
+  const std::uint64_t step =
+      std::max(file.written - file.room, std::clamp(file.room, kLeast, kMost));
+  if (SetAsideRoom(file.stream, file.room, step)) {
+    file.room += step;
+  } else {
+    file.room_refused = true;
+  }
 }
 
 OutputStatus CloseOutputFile(OutputFile& file, bool keep, int& error) {

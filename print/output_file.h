@@ -46,6 +46,9 @@ struct OutputFile {
   std::string target;           // the file FILE leads to, through its links
   std::string temporary;        // kReplace: the temporary file's name
   std::vector<FileId> reports;  // the reports being read, which FILE must never be
+  std::uint64_t written = 0;    // kReplace: the bytes handed to the stream (NoteWrite)
+  std::uint64_t room = 0;       // kReplace: the bytes the file system set aside for it
+  bool room_refused = false;    // kReplace: the system set none aside
 };
 
 enum class OutputStatus : std::uint8_t {
@@ -66,6 +69,14 @@ OutputStatus PrepareOutputFile(const std::string& path, const std::vector<const 
 // Once the reports are read whole: for kInPlace opens FILE, refuses it when it
 // became a report, and empties it; `file.stream` then takes the result.
 OutputStatus OpenOutputStream(OutputFile& file, int& error);
+
+// Before `bytes` more are written into the stream: for kReplace, has the
+// file system set aside room for them and more ahead, in steps that grow
+// with the output (up to 64 MiB), where it can; what is left over is given
+// back when the file is closed. A large result is then written faster and
+// replaces FILE without first being written out to disk. Nothing for the
+// other ways.
+void NoteWrite(OutputFile& file, std::size_t bytes);
 
 // Closes the stream. When `keep` and the close succeeds, a temporary file
 // replaces its target once FILE is found to lead there still and not to a

@@ -3,6 +3,7 @@
 // UTF-8; failures are errno values.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,18 @@ std::FILE* OpenExisting(const std::string& name, bool& regular, FileId& id, int&
 // Empties the regular file open as `stream`, unless it already reads as
 // empty (a special file such as /proc/self/comm cannot be cut). 0 or why not.
 int EmptyFile(std::FILE* stream);
+
+// Has the file system set aside `bytes` of room from `from` on in the new
+// file open as `stream`, its size kept: the blocks a buffered write would
+// find page by page are found once, and a file put in place of another by
+// MoveFileOver is not written out to disk first (ext4 does so with a file
+// whose blocks are not found yet). False where the system cannot; nothing
+// is then changed.
+bool SetAsideRoom(std::FILE* stream, std::uint64_t from, std::uint64_t bytes);
+
+// Gives back the room SetAsideRoom set aside past the end of what was
+// written into `stream`, whose buffer is flushed first.
+void GiveBackRoom(std::FILE* stream);
 
 // Creates `name`, which must not exist yet (EEXIST when it does), opens it for
 // writing in binary mode and, until ForgetTemporaryFile, has a signal that

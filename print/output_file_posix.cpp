@@ -270,6 +270,26 @@ int EmptyFile(std::FILE* stream) {
   return ftruncate(fd, 0) == 0 ? 0 : ErrorOr(EIO);
 }
 
+bool SetAsideRoom(std::FILE* stream, std::uint64_t from, std::uint64_t bytes) {
+#if defined(__linux__)
+  return fallocate(fileno(stream), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                   static_cast<off_t>(bytes)) == 0;
+#else
+  (void)stream;
+  (void)from;
+  (void)bytes;
+  return false;
+#endif
+}
+
+void GiveBackRoom(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return;
+  const int fd = fileno(stream);
+  struct stat status {};
+  // Cutting a file to its own length frees the blocks past its end.
+  if (fstat(fd, &status) == 0) static_cast<void>(ftruncate(fd, status.st_size));
+}
+
 std::FILE* CreateTemporaryFile(const std::string& name, int& error) {
   error = 0;
   const EndingSignalsBlocked blocked;

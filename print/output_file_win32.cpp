@@ -211,6 +211,11 @@ int EmptyFile(std::FILE* stream) {
   return _chsize_s(fd, 0);
 }
 
+// NTFS finds a file's room as it grows without a cost worth a call here.
+bool SetAsideRoom(std::FILE*, std::uint64_t, std::uint64_t) { return false; }
+
+void GiveBackRoom(std::FILE*) {}
+
 // Names cross as wide characters, so any name opens (see unicode_names.h).
 // FILE_SHARE_DELETE lets a console event remove the file while it is open.
 std::FILE* CreateTemporaryFile(const std::string& name, int& error) {

@@ -27,6 +27,7 @@
 #include "diagnostics.h"
 #include "memory_reserve.h"
 #include "name_table.h"
+#include "parallel_parts.h"
 #include "piece_names.h"
 #include "report_encoding.h"
 #include "report_lines.h"
@@ -990,17 +991,6 @@ ReadResult ReadStream(std::FILE* stream, const char* display_name, const FileSna
 }
 
 }  // namespace
-
-int UsableCores() {
-#if defined(__linux__)
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-    return CPU_COUNT(&cores);
-  }
-#endif
-  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
 
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options) {

@@ -113,10 +113,6 @@ inline constexpr std::uint64_t kLargestPiecedReport32 = std::uint64_t{512} << 20
 int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
                const ReadOptions& options);
 
-// The cores this process may run on: those of its affinity mask where the
-// system tells it (a program started under taskset), else all of them.
-int UsableCores();
-
 // Reads the report at `path` (a file name in UTF-8 on Windows too, so any
 // name opens). Never ends the process and changes nothing but the result: a
 // graph held by the caller stays as it was, whatever the read's end.

@@ -7,6 +7,7 @@
 
 #include "function_list.h"
 #include "memory_reserve.h"
+#include "parallel_parts.h"
 
 namespace {
 
@@ -195,24 +196,6 @@ std::uint16_t BestMark(std::uint8_t known, std::uint8_t mark) {
   return static_cast<std::uint16_t>(known << 8 | mark);
 }
 
-// Runs `work(0)` to `work(count - 1)` at once, each on a thread of its own
-// but the first, which runs here; on this thread too when no more threads
-// can be had. `work` must not throw.
-template <typename Work>
-void RunForEachPiece(std::size_t count, const Work& work) {
-  std::vector<std::thread> threads;
-  std::size_t started = 1;
-  try {
-    threads.reserve(count);
-    for (; started < count; ++started) threads.emplace_back(work, started);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  work(0);
-  for (std::size_t i = started; i < count; ++i) work(i);
-  for (std::thread& thread : threads) thread.join();
-}
-
 }  // namespace
 
 void MarkPieceNames(PieceNames& names, std::size_t number, const FunctionElement* first) {
@@ -255,7 +238,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
   // Where each piece's first new entry goes: after those of the pieces
   // before it, as a join of one piece after another puts them.
   std::vector<std::size_t> starts(count + 1, 0);
-  RunForEachPiece(count, [&](std::size_t number) {
+  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
     const std::uint8_t mark = MarkOf(number);
     std::size_t news = 0;
     for (const PieceName& record : pieces[number]->records) {
@@ -275,7 +258,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
     table.elements.assign(size, nullptr);
   }
   if (MemoryRanOut()) return true;
-  RunForEachPiece(count, [&](std::size_t number) {
+  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
     const std::uint8_t mark = MarkOf(number);
     std::size_t position = starts[number];
     for (PieceName& record : pieces[number]->records) {
@@ -303,7 +286,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
     }
   });
   // Only now: a piece's copies may hold the names other pieces moved.
-  RunForEachPiece(count, [&](std::size_t number) {
+  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
     PieceNames& piece = *pieces[number];
     piece.records = {};
     piece.slots = {};

@@ -595,12 +595,29 @@ def windows_in_place(work):
     check("in place no temporary", leftovers(work) == [], leftovers(work))
 
 
+def set_aside_room(work):
+    """A large result replacing a file: the room the file system set aside
+    for it ahead of the writes is given back, so FILE holds the result and
+    takes no more blocks than its size needs."""
+    report = large_report(work)
+    path = os.path.join(work, "large.json")
+    write(path, b"old" * 100000)
+    status, expected, err = run(["--json", report])
+    check("room stdout status", status == 0, (status, err))
+    status, out, err = run(["--json", "-o", path, report])
+    check("room status", (status, out, err) == (0, b"", b""), (status, out, err))
+    check("room result", read(path) == expected, len(read(path)))
+    used = os.stat(path).st_blocks * 512
+    check("room given back", used <= len(expected) + 65536, (used, len(expected)))
+    check("room no temporary", leftovers(work) == [], leftovers(work))
+
+
 cases = [report_itself]
 if WINDOWS:
     cases += [windows_devices, windows_read_only, windows_ctrl_c, windows_in_place]
 else:
     cases += [fifo, devices, links, modes, file_size_limit, signals, streams, race, in_place,
-              plain_user]
+              plain_user, set_aside_room]
 for case in cases:
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o755)  # a plain user reaches what it needs inside

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "chunked_output.h"
 #include "decimal_text.h"
 #include "json_text.h"
+#include "report_generator.h"
 #include "short_names.h"
 #include "text_entries.h"
 #include "tree_dump.h"
@@ -314,6 +316,276 @@ TEST(CallTreeWriters, TopIsThePrefixOfTheWholeOrder) {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(top), whole.size());
         EXPECT_EQ(first, std::vector<const FunctionElement*>(whole.begin(), whole.begin() + n))
             << "sort " << static_cast<int>(sort) << " top " << top;
+      }
+    }
+  }
+}
+
+// What TextEntries gives, the long way: the list walked in order, the
+// functions kept as the text forms keep them, stably sorted whole, cut.
+std::vector<const FunctionElement*> WalkedEntries(const CallGraph& graph,
+                                                  const TextOptions& options, TextForm form) {
+  std::vector<const FunctionElement*> entries;
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    if (!IsFirstEntry(graph, *e) || (e->num_kids == 0 && e->num_parents == 0)) continue;
+    if (LeavesOutWholeCycles(options, form) && e->cycle_whole) continue;
+    entries.push_back(e);
+  }
+  const auto seconds = [](double s) { return IsAbsent(s) ? 0 : s; };
+  // Each key taken once: a sort of string keys made in each comparison
+  // would take long on the large report.
+  const auto by = [&entries](auto key, auto more_first) {
+    using Key = decltype(key(*entries.front()));
+    std::vector<std::pair<Key, const FunctionElement*>> keyed;
+    for (const FunctionElement* e : entries) keyed.emplace_back(key(*e), e);
+    std::stable_sort(keyed.begin(), keyed.end(), [more_first](const auto& a, const auto& b) {
+      return more_first ? b.first < a.first : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].second;
+  };
+  TextSort sort = options.sort;
+  if (options.top >= 0 && sort == TextSort::kReport) sort = TextSort::kTime;
+  if (entries.empty()) sort = TextSort::kReport;
+  switch (sort) {
+    case TextSort::kReport: break;
+    case TextSort::kTime:
+      by(
+          [&](const FunctionElement& e) {
+            return Hundredths(seconds(e.self_seconds) + seconds(e.children_seconds));
+          },
+          true);
+      break;
+    case TextSort::kSelf:
+      by([&](const FunctionElement& e) { return seconds(e.self_seconds); }, true);
+      break;
+    case TextSort::kCalls:
+      by([&](const FunctionElement& e) { return TotalCallsOf(graph, e.index); }, true);
+      break;
+    case TextSort::kName:
+      by(
+          [&options](const FunctionElement& e) {
+            return options.short_names ? ShortTextName(e.name) : e.name;
+          },
+          false);
+      break;
+  }
+  if (options.top >= 0 && entries.size() > static_cast<std::size_t>(options.top)) {
+    entries.resize(static_cast<std::size_t>(options.top));
+  }
+  return entries;
+}
+
+// An entry of the reports below: "[index] self children calls name [index]"
+// with one caller, so that it is listed.
+std::string ListedEntry(int index, const char* name, int self, int calls, int caller) {
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "                0.00    0.00       1/1           f%d [%d]\n"
+                "[%d]     1.0    0.%02d    0.01    %5d         %s [%d]\n"
+                "-----------------------------------------------\n",
+                caller, caller, index, self, calls, name, index);
+  return text;
+}
+
+// The functions are read from the name table's index where the list is in
+// the order of its indices, on several threads for a large report, and from
+// the list itself where it is not: either way every order, form and --top
+// gives the functions and order of the list walked and sorted whole.
+TEST(CallTreeWriters, EntriesAreTheListsWhateverItsOrder) {
+  std::string in_order;  // enough functions for several threads
+  for (int i = 1; i <= 40000; ++i) {
+    in_order += ListedEntry(i, i % 3 ? "alpha<int>" : "beta", i % 7, i % 5, i % 9 + 1);
+  }
+  ReportOptions generated;
+  generated.functions = 3000;
+  generated.hub_callers = 100;
+  generated.fan_out = 100;
+  std::string with_cycles;
+  WriteReport(generated, [&with_cycles](std::string_view text) { with_cycles.append(text); });
+  // The large reports are run through the orders once each: forms and
+  // --cycles tell apart only the whole cycles, which the small ones have.
+  const struct {
+    const char* what;
+    std::string report;
+    bool large;
+  } reports[] = {
+      {"in index order", in_order, true},
+      {"generated, with cycles", with_cycles, false},
+      {"out of index order",
+       ListedEntry(3, "c", 5, 1, 1) + ListedEntry(1, "a", 5, 1, 2) + ListedEntry(2, "b", 7, 2, 3) +
+           ListedEntry(4, "d", 5, 1, 1),
+       false},
+      {"an index repeated",
+       ListedEntry(1, "a", 5, 1, 2) + ListedEntry(2, "b", 7, 2, 3) + ListedEntry(2, "b2", 9, 2, 3) +
+           ListedEntry(3, "c", 5, 1, 1),
+       false},
+      {"an index far past the others",
+       ListedEntry(1, "a", 5, 1, 2) + ListedEntry(2000000, "far", 7, 2, 1) +
+           ListedEntry(2, "b", 5, 3, 1),
+       false},
+      {"an entry without a primary line",
+       ListedEntry(1, "a", 5, 1, 2) +
+           "                0.00    0.00       1/1           a [1]\n"
+           "-----------------------------------------------\n" +
+           ListedEntry(2, "b", 5, 3, 1),
+       false},
+      {"only the first in index order",
+       ListedEntry(1, "a", 5, 1, 2) + ListedEntry(3, "c", 5, 1, 1) + ListedEntry(2, "b", 7, 2, 3),
+       false},
+  };
+  for (const auto& r : reports) {
+    DiagnosticCapture capture;
+    const CallGraph graph = ReadCallGraphText(r.report);
+    ASSERT_NE(graph.first, nullptr) << r.what;
+    const std::vector<int> tops =
+        r.large ? std::vector<int>{-1, 3} : std::vector<int>{-1, 0, 1, 3, 1000000};
+    const std::vector<bool> either =
+        r.large ? std::vector<bool>{false} : std::vector<bool>{false, true};
+    for (const TextSort sort :
+         {TextSort::kReport, TextSort::kTime, TextSort::kSelf, TextSort::kCalls, TextSort::kName}) {
+      for (const int top : tops) {
+        for (const bool short_names : {false, true}) {
+          for (const bool cycles : either) {
+            for (const TextForm form : {TextForm::kTable, TextForm::kCallTree}) {
+              if (r.large && form == TextForm::kCallTree) continue;
+              const TextOptions options{sort, top, -1, short_names, cycles};
+              EXPECT_EQ(TextEntries(graph, options, form), WalkedEntries(graph, options, form))
+                  << r.what << ": sort " << static_cast<int>(sort) << " top " << top
+                  << (short_names ? " short" : "") << (cycles ? " cycles" : "")
+                  << (form == TextForm::kTable ? " table" : " tree");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A function with `parents` callers and `kids` callees, each of its own.
+std::string WideEntry(int index, int parents, int kids) {
+  std::string entry;
+  char line[200];
+  for (int i = 0; i < parents; ++i) {
+    std::snprintf(line, sizeof line, "                0.00    0.00       1/9           p%d [%d]\n",
+                  i, 100000 + i);
+    entry += line;
+  }
+  std::snprintf(line, sizeof line, "[%d]     1.0    0.01    0.01       9         wide%d [%d]\n",
+                index, index, index);
+  entry += line;
+  for (int i = 0; i < kids; ++i) {
+    std::snprintf(line, sizeof line, "                0.00    0.00       1/1           k%d [%d]\n",
+                  i, 200000 + i);
+    entry += line;
+  }
+  return entry + "-----------------------------------------------\n";
+}
+
+// The arrays of arcs the JSON gives the function of WideEntry, from its
+// callers' array on to the end of its object.
+std::string WideArcsJson(int parents, int kids) {
+  std::string json = "\"parents\":[";
+  char arc[200];
+  for (int i = 0; i < parents; ++i) {
+    std::snprintf(arc, sizeof arc,
+                  R"(%s{"index":%d,"name":"p%d","calls":1,"self_seconds":0,)"
+                  R"("children_seconds":0,"total":9})",
+                  i ? "," : "", 100000 + i, i);
+    json += arc;
+  }
+  json += "],\"children\":[";
+  for (int i = 0; i < kids; ++i) {
+    std::snprintf(arc, sizeof arc,
+                  R"(%s{"index":%d,"name":"k%d","calls":1,"self_seconds":0,)"
+                  R"("children_seconds":0,"total":1})",
+                  i ? "," : "", 200000 + i, i);
+    json += arc;
+  }
+  return json + "]}";
+}
+
+// The JSON written in parts on several threads is the JSON of one thread,
+// however it is cut: parts of one item and of many, functions whose arcs
+// are written in several pieces, the pieces' ends at the turn from callers
+// to callees and at the object's end, arrays left empty.
+TEST(CallTreeWriters, JsonIsTheSameHoweverItIsCut) {
+  ReportOptions generated;
+  generated.functions = 2000;
+  generated.hub_callers = 1500;
+  generated.fan_out = 5000;  // a dispatcher of more arcs than a piece takes
+  std::string large;
+  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  const struct {
+    const char* what;
+    std::string report;
+  } reports[] = {
+      {"the worked report", kReport},
+      {"generated, with a dispatcher and hubs", large},
+      {"pieces ending at the turn and at the end",
+       WideEntry(1, 2048, 1) + WideEntry(2, 4096, 0) + WideEntry(3, 0, 2049) +
+           WideEntry(4, 2047, 2049) + WideEntry(5, 0, 0) + WideEntry(6, 3000, 3000)},
+      {"out of index order", ListedEntry(3, "c", 5, 1, 1) + ListedEntry(1, "a", 5, 1, 2) +
+                                 ListedEntry(2, "b\x01", 7, 2, 3)},
+      {"no call graph entries", "[1]     1.0    0.01    0.01       9         lone [1]\n"},
+  };
+  for (const auto& r : reports) {
+    DiagnosticCapture capture;
+    const CallGraph graph = ReadCallGraphText(r.report);
+    std::string whole;
+    WriteCallTreeJson(
+        graph, [&whole](std::string_view chunk) { whole.append(chunk); }, PartPlan{1, 0});
+    ASSERT_EQ(whole, FormatCallTreeJson(graph)) << r.what;
+    if (r.report.find("wide1") != std::string::npos) {
+      // The pieces' arcs, written without pieces.
+      for (const auto [index, parents, kids] : {std::array<int, 3>{1, 2048, 1},
+                                                {2, 4096, 0},
+                                                {3, 0, 2049},
+                                                {4, 2047, 2049},
+                                                {5, 0, 0},
+                                                {6, 3000, 3000}}) {
+        const std::string head = "\"name\":\"wide" + std::to_string(index) + "\"";
+        const std::size_t at = whole.find(head);
+        ASSERT_NE(at, std::string::npos) << index;
+        const std::string arcs = WideArcsJson(parents, kids);
+        EXPECT_EQ(whole.compare(whole.find("\"parents\"", at), arcs.size(), arcs), 0) << index;
+      }
+    }
+    for (const PartPlan plan : {PartPlan{2, 1}, PartPlan{3, 2}, PartPlan{7, 3}, PartPlan{4, 100},
+                                PartPlan{16, 5000}, PartPlan{5, 1000000}}) {
+      std::string cut;
+      WriteCallTreeJson(
+          graph, [&cut](std::string_view chunk) { cut.append(chunk); }, plan);
+      EXPECT_EQ(cut, whole) << r.what << ": threads " << plan.threads << " weight "
+                            << plan.part_weight;
+    }
+  }
+}
+
+// The call tree's text written in parts on several threads is the text of
+// one thread, whatever the cut and the options.
+TEST(CallTreeWriters, TextIsTheSameHoweverItIsCut) {
+  ReportOptions generated;
+  generated.functions = 2000;
+  generated.hub_callers = 1500;
+  generated.fan_out = 5000;
+  std::string large;
+  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  for (const std::string& report : {std::string(kReport), large}) {
+    DiagnosticCapture capture;
+    const CallGraph graph = ReadCallGraphText(report);
+    for (const TextOptions options :
+         {TextOptions{}, TextOptions{TextSort::kTime, 50, 3, true, false},
+          TextOptions{TextSort::kName, -1, -1, false, true}}) {
+      std::string whole;
+      WriteCallTreeText(
+          graph, [&whole](std::string_view chunk) { whole.append(chunk); }, options,
+          PartPlan{1, 0});
+      ASSERT_FALSE(whole.empty());
+      for (const PartPlan plan : {PartPlan{2, 1}, PartPlan{7, 3}, PartPlan{16, 5000}}) {
+        std::string cut;
+        WriteCallTreeText(
+            graph, [&cut](std::string_view chunk) { cut.append(chunk); }, options, plan);
+        EXPECT_EQ(cut, whole) << "threads " << plan.threads << " weight " << plan.part_weight;
       }
     }
   }

@@ -1,0 +1,69 @@
+#include "listed_functions.h"
+
+#include <utility>
+
+#include "parallel_parts.h"
+
+namespace {
+// Elements per thread, at least, for a pass that reads each function: below
+// it a thread costs more than it saves.
+constexpr std::size_t kFunctionsPerPart = 16384;
+}  // namespace
+
+ListedFunctions ListFunctions(const CallGraph& graph) {
+  ListedFunctions listed;
+  const std::vector<const FunctionElement*>& by_index = graph.names.elements;
+  std::size_t count = 0;
+  for (const FunctionElement* e : by_index) count += e != nullptr;
+  if (count != 0) {
+    listed.elements.reserve(count);
+    for (const FunctionElement* e : by_index) {
+      if (e) listed.elements.push_back(e);
+    }
+    if (listed.elements.front() == graph.first) {
+      listed.from_index = true;
+      return listed;
+    }
+  }
+  return WalkFunctions(graph);
+}
+
+ListedFunctions WalkFunctions(const CallGraph& graph) {
+  ListedFunctions listed;
+  for (const FunctionElement* e = graph.first; e; e = e->next) {
+    if (IsFirstEntry(graph, *e)) listed.elements.push_back(e);
+  }
+  return listed;
+}
+
+bool LinksOn(const ListedFunctions& listed, std::size_t i, const CallGraph& graph) {
+  const FunctionElement& e = *listed.elements[i];
+  const std::size_t n = listed.elements.size();
+  const FunctionElement* const next = i + 1 < n ? listed.elements[i + 1] : nullptr;
+  return e.next == next && e.index >= 0 &&
+         static_cast<std::size_t>(e.index) < graph.names.elements.size() &&
+         graph.names.elements[static_cast<std::size_t>(e.index)] == &e;
+}
+
+std::size_t FunctionParts(std::size_t count) { return PartCount(count, kFunctionsPerPart); }
+
+std::vector<const FunctionElement*> ListedInOrder(const CallGraph& graph) {
+  ListedFunctions listed = ListFunctions(graph);
+  if (!listed.from_index) return std::move(listed.elements);
+  const std::size_t n = listed.elements.size();
+  const std::size_t parts = FunctionParts(n);
+  std::vector<unsigned char> linked(parts, 1);
+  ForEachPart(n, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    constexpr std::size_t kAhead = 8;  // elements on their way from memory
+    bool links = true;
+    for (std::size_t i = begin; i < end && links; ++i) {
+      if (i + kAhead < end) PrefetchFunction(listed.elements[i + kAhead]);
+      links = LinksOn(listed, i, graph);
+    }
+    linked[part] = links;
+  });
+  for (const unsigned char links : linked) {
+    if (!links) return WalkFunctions(graph).elements;
+  }
+  return std::move(listed.elements);
+}
