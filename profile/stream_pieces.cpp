@@ -78,6 +78,9 @@ std::shared_ptr<char[]> TakeBlock(Pipeline& line, std::size_t block_bytes) {
     }
   });
   block.release();
+  // The deleter refers to `line`, the caller's pipeline, which outlives
+  // every block it hands out; nothing local is kept.
+  // cppcheck-suppress returnDanglingLifetime
   return shared;
 }
 
@@ -217,7 +220,7 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
       }
       const std::shared_ptr<char[]> block = TakeBlock(line, block_bytes);
       char* const start = block.get() + kCarryRoom - carry.size();
-      std::memcpy(start, carry.data(), carry.size());
+      std::copy(carry.begin(), carry.end(), start);
       const std::size_t got = std::fread(block.get() + kCarryRoom, 1, block_bytes, stream);
       const bool at_end = got < block_bytes;
       if (at_end && std::ferror(stream)) read_error = errno != 0 ? errno : EIO;

@@ -337,6 +337,7 @@ std::vector<const FunctionElement*> WalkedEntries(const CallGraph& graph,
   const auto by = [&entries](auto key, auto more_first) {
     using Key = decltype(key(*entries.front()));
     std::vector<std::pair<Key, const FunctionElement*>> keyed;
+    keyed.reserve(entries.size());
     for (const FunctionElement* e : entries) keyed.emplace_back(key(*e), e);
     std::stable_sort(keyed.begin(), keyed.end(), [more_first](const auto& a, const auto& b) {
       return more_first ? b.first < a.first : a.first < b.first;
