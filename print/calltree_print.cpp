@@ -22,6 +22,9 @@
 #else
 #include <sys/stat.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "arguments.h"
 #include "call_graph_reader.h"
@@ -66,6 +69,19 @@ void KeepUntilExit(T& value) {
   if (kept == nullptr) return;  // then `value` is freed the usual way
 #ifdef CALLTREE_LEAK_CHECKED
   __lsan_ignore_object(kept);
+#endif
+}
+
+// glibc grows each thread's heap a page run at a time, with an mprotect
+// that takes the process's memory-map lock for writing and stalls every
+// other thread's page faults: the threads that read a report in pieces
+// made about 4,000 of them per 100 MB. With 64 MB of pad each heap is made
+// ready for use in one step (pages never touched cost no memory): 0.83x
+// the time of a 100 MB read on 15 cores and of --json -o, 0.89x at 1 GB,
+// 0.95x on two cores; 3 to 5 MiB more peak.
+void SetUpHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 
@@ -567,6 +583,7 @@ int GateStatus(const std::vector<std::string>& slower, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpHeap();
   // UTF-8, so a report named outside the ANSI code page opens on Windows.
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv, false);
   Arguments args;
