@@ -25,6 +25,7 @@
 #endif
 
 #include "diagnostics.h"
+#include "find_byte.h"
 #include "memory_reserve.h"
 #include "name_table.h"
 #include "piece_names.h"
@@ -328,21 +329,21 @@ std::string ChangedMessage(const char* path) {
 // in the cache when its lines are read.
 class LineEnds {
  public:
-  explicit LineEnds(std::string_view data) : data_(data), lf_(data.find('\n')) {}
+  explicit LineEnds(std::string_view data) : data_(data), lf_(Find('\n', 0)) {}
 
   // The first line end at or after `from`, or npos.
   std::size_t Next(std::size_t from) {
     constexpr std::size_t kNone = std::string_view::npos;
     constexpr std::size_t kWindow = 64 << 10;
-    if (lf_ != kNone && lf_ < from) lf_ = data_.find('\n', from);
+    if (lf_ != kNone && lf_ < from) lf_ = Find('\n', from);
     if (cr_ != kNone && cr_ >= from) return std::min(lf_, cr_);
     // No "\r" in [from, checked_): look on, up to the "\n" at least.
     const std::size_t limit = std::min(lf_, data_.size());
     for (std::size_t at = std::max(from, checked_); at < limit; at = checked_) {
       checked_ = std::min(data_.size(), at + kWindow);
-      const void* found = std::memchr(data_.data() + at, '\r', checked_ - at);
+      const char* found = FindByte(data_.data() + at, checked_ - at, '\r');
       if (found) {
-        cr_ = static_cast<std::size_t>(static_cast<const char*>(found) - data_.data());
+        cr_ = static_cast<std::size_t>(found - data_.data());
         checked_ = cr_ + 1;
         return std::min(lf_, cr_);
       }
@@ -352,6 +353,13 @@ class LineEnds {
   }
 
  private:
+  // The first `byte` at or after `from`, or npos.
+  std::size_t Find(char byte, std::size_t from) const {
+    if (from >= data_.size()) return std::string_view::npos;
+    const char* found = FindByte(data_.data() + from, data_.size() - from, byte);
+    return found ? static_cast<std::size_t>(found - data_.data()) : std::string_view::npos;
+  }
+
   std::string_view data_;
   std::size_t lf_;                           // the next "\n", or npos
   std::size_t cr_ = std::string_view::npos;  // the last "\r" found, or npos
