@@ -505,8 +505,14 @@ std::int64_t ReadAt(std::FILE* stream, std::uint64_t offset, char* into, std::si
 
 // The bytes a piece's thread reads at a time: small enough that a thread's
 // block stays in its core's cache while its lines are read, and that the
-// blocks of all threads add little to the memory of the model.
+// blocks of all threads add little to the memory of the model. On Windows
+// larger: under Wine each ReadFile is a round trip to the wine server, and
+// 2 MB blocks in place of 256 KB made a 1 GB read 5% faster.
+#ifdef _WIN32
+constexpr std::size_t kBlock = std::size_t{1} << 21;
+#else
 constexpr std::size_t kBlock = std::size_t{1} << 18;
+#endif
 
 void AddBytesRead(ReadProgress* progress, std::uint64_t bytes) {
   if (progress) progress->bytes_read.fetch_add(bytes, std::memory_order_relaxed);
