@@ -934,8 +934,10 @@ int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
   // On fewer than four cores the pieces' extra work (their own name
   // records, the join) costs more than the cores win: one piece. The 32-bit
   // Windows programs read in one piece unless asked: under Wine, the one
-  // Windows they are measured on, a 436 MB report took 2.01 s to list in
-  // pieces against 1.54 s in one.
+  // Windows they are measured on, calltree-print.exe read a 436 MB report
+  // in 2, 4 and 8 pieces in 1.26x, 1.47x and 1.52x the time of one, 30% of
+  // it in futex waits and wakes (most likely the process heap's lock
+  // behind msvcrt's malloc, where every name's std::string comes from).
   const int by_default = small_address_space ? 1 : cores >= 4 ? cores : 1;
   const int threads = options.threads > 0 ? options.threads : by_default;
   const std::uint64_t fit = size / std::max<std::uint64_t>(options.min_piece_bytes, 1);
