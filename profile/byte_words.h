@@ -26,6 +26,12 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
 inline std::size_t FirstFlagged(std::uint64_t flags) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   return static_cast<std::size_t>(__builtin_clzll(flags)) / 8;
+#elif UINTPTR_MAX == 0xFFFFFFFFU
+  // A 32-bit machine counts a 64-bit word's zeros in a library call: one
+  // half at a time is an instruction.
+  const auto low = static_cast<std::uint32_t>(flags);
+  if (low != 0) return static_cast<std::size_t>(__builtin_ctz(low)) / 8;
+  return 4 + static_cast<std::size_t>(__builtin_ctz(static_cast<std::uint32_t>(flags >> 32))) / 8;
 #else
   return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
 #endif

@@ -25,6 +25,7 @@
 #endif
 
 #include "diagnostics.h"
+#include "find_byte.h"
 #include "memory_reserve.h"
 #include "name_table.h"
 #include "parallel_parts.h"
@@ -330,21 +331,21 @@ std::string ChangedMessage(const char* path) {
 // in the cache when its lines are read.
 class LineEnds {
  public:
-  explicit LineEnds(std::string_view data) : data_(data), lf_(data.find('\n')) {}
+  explicit LineEnds(std::string_view data) : data_(data), lf_(Find('\n', 0)) {}
 
   // The first line end at or after `from`, or npos.
   std::size_t Next(std::size_t from) {
     constexpr std::size_t kNone = std::string_view::npos;
     constexpr std::size_t kWindow = 64 << 10;
-    if (lf_ != kNone && lf_ < from) lf_ = data_.find('\n', from);
+    if (lf_ != kNone && lf_ < from) lf_ = Find('\n', from);
     if (cr_ != kNone && cr_ >= from) return std::min(lf_, cr_);
     // No "\r" in [from, checked_): look on, up to the "\n" at least.
     const std::size_t limit = std::min(lf_, data_.size());
     for (std::size_t at = std::max(from, checked_); at < limit; at = checked_) {
       checked_ = std::min(data_.size(), at + kWindow);
-      const void* found = std::memchr(data_.data() + at, '\r', checked_ - at);
+      const char* found = FindByte(data_.data() + at, checked_ - at, '\r');
       if (found) {
-        cr_ = static_cast<std::size_t>(static_cast<const char*>(found) - data_.data());
+        cr_ = static_cast<std::size_t>(found - data_.data());
         checked_ = cr_ + 1;
         return std::min(lf_, cr_);
       }
@@ -354,6 +355,13 @@ class LineEnds {
   }
 
  private:
+  // The first `byte` at or after `from`, or npos.
+  std::size_t Find(char byte, std::size_t from) const {
+    if (from >= data_.size()) return std::string_view::npos;
+    const char* found = FindByte(data_.data() + from, data_.size() - from, byte);
+    return found ? static_cast<std::size_t>(found - data_.data()) : std::string_view::npos;
+  }
+
   std::string_view data_;
   std::size_t lf_;                           // the next "\n", or npos
   std::size_t cr_ = std::string_view::npos;  // the last "\r" found, or npos
@@ -499,8 +507,14 @@ std::int64_t ReadAt(std::FILE* stream, std::uint64_t offset, char* into, std::si
 
 // The bytes a piece's thread reads at a time: small enough that a thread's
 // block stays in its core's cache while its lines are read, and that the
-// blocks of all threads add little to the memory of the model.
+// blocks of all threads add little to the memory of the model. On Windows
+// larger: under Wine each ReadFile is a round trip to the wine server, and
+// 2 MB blocks in place of 256 KB made a 1 GB read 5% faster.
+#ifdef _WIN32
+constexpr std::size_t kBlock = std::size_t{1} << 21;
+#else
 constexpr std::size_t kBlock = std::size_t{1} << 18;
+#endif
 
 void AddBytesRead(ReadProgress* progress, std::uint64_t bytes) {
   if (progress) progress->bytes_read.fetch_add(bytes, std::memory_order_relaxed);
@@ -999,8 +1013,10 @@ int PieceCount(std::uint64_t size, int cores, std::size_t pointer_bytes,
   // On fewer than four cores the pieces' extra work (their own name
   // records, the join) costs more than the cores win: one piece. The 32-bit
   // Windows programs read in one piece unless asked: under Wine, the one
-  // Windows they are measured on, a 436 MB report took 2.01 s to list in
-  // pieces against 1.54 s in one.
+  // Windows they are measured on, calltree-print.exe read a 436 MB report
+  // in 2, 4 and 8 pieces in 1.26x, 1.47x and 1.52x the time of one, 30% of
+  // it in futex waits and wakes (most likely the process heap's lock
+  // behind msvcrt's malloc, where every name's std::string comes from).
   const int by_default = small_address_space ? 1 : cores >= 4 ? cores : 1;
   const int threads = options.threads > 0 ? options.threads : by_default;
   const std::uint64_t fit = size / std::max<std::uint64_t>(options.min_piece_bytes, 1);

@@ -46,6 +46,17 @@ constexpr const char* kParentsGrowFailure = "Error: Memeory REAllocation Error f
 
 void GatherArc(ArcSide& side, std::int32_t index, std::int64_t calls, const ArcFigures& figures,
                const char* grow_failure) {
+  // Most arcs fit the room the side's arrays kept from the entries before:
+  // nothing is allocated, so no site is named. Naming one costs a
+  // thread-local variable's store and load, which on Windows (emulated
+  // thread-locals, a lock per access) took 7% of a read under Wine.
+  if (side.indices.size() < side.indices.capacity() && side.calls.size() < side.calls.capacity() &&
+      side.figures.size() < side.figures.capacity()) {
+    side.indices.push_back(index);
+    side.calls.push_back(calls);
+    side.figures.push_back(figures);
+    return;
+  }
   const AllocationSite site(side.indices.empty() ? kFirstArcFailure : grow_failure);
   side.indices.push_back(index);
   side.calls.push_back(calls);

@@ -5,6 +5,10 @@
 #include <mutex>
 #include <new>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // Enough for the rest of the line being read, for throwing std::bad_alloc
@@ -28,8 +32,29 @@ struct Reserve {
   std::atomic<const char*> failed_site{nullptr};  // the site of the first failure while armed
 };
 
-// The message of this thread's innermost AllocationSite.
+// The message of this thread's innermost AllocationSite. On Windows it is
+// kept in one of the system's thread slots: mingw's thread_local is
+// emulated, a lookup under a lock for each access, which took 5% of a read
+// under Wine (a site is named for every element and every new name); a
+// system slot is a load from the thread's own block.
+#ifdef _WIN32
+DWORD SiteSlot() {
+  static const DWORD slot = TlsAlloc();
+  return slot;
+}
+
+// Without a slot (TLS_OUT_OF_INDEXES) no site is kept: a failure is then
+// reported with the general message.
+const char* CurrentSite() { return static_cast<const char*>(TlsGetValue(SiteSlot())); }
+
+void SetCurrentSite(const char* site) { TlsSetValue(SiteSlot(), const_cast<char*>(site)); }
+#else
 thread_local const char* current_site = nullptr;
+
+const char* CurrentSite() { return current_site; }
+
+void SetCurrentSite(const char* site) { current_site = site; }
+#endif
 
 Reserve& State() {
   static Reserve reserve;
@@ -42,7 +67,7 @@ Reserve& State() {
 void ReleaseReserveOnFailure() {
   Reserve& reserve = State();
   const char* none = nullptr;
-  reserve.failed_site.compare_exchange_strong(none, current_site);
+  reserve.failed_site.compare_exchange_strong(none, CurrentSite());
   reserve.ran_out = true;
   std::set_new_handler(nullptr);  // a second failure throws
   std::free(reserve.block.exchange(nullptr));
@@ -77,10 +102,10 @@ void DisarmMemoryReserve() {
 }
 
 // Set for every arc line: plain stores to the thread's own variable.
-AllocationSite::AllocationSite(const char* failure_message) : outer(current_site) {
-  current_site = failure_message;
+AllocationSite::AllocationSite(const char* failure_message) : outer(CurrentSite()) {
+  SetCurrentSite(failure_message);
 }
 
-AllocationSite::~AllocationSite() { current_site = outer; }
+AllocationSite::~AllocationSite() { SetCurrentSite(outer); }
 
 const char* FailedAllocationMessage() { return State().failed_site; }

@@ -1,7 +1,6 @@
 #include "report_lines.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -185,14 +184,18 @@ bool TakeShortDecimal(Cursor& cursor, double& value, int shift, bool& no_decimal
 }
 
 // gprof prints its times with two places ("%9.2f": "0.00", "901.61") and
-// its percentages with one. Such a value m / 10^places is read with no
-// division where doubles are computed as doubles (not in the x87's wider
-// registers, where it divides as the general reading does): below 16 from a
-// table made at compile time, from 16 on as the whole part plus the
-// fraction's entry. That sum rounds once to the double nearest the value: the
-// entry is within 2^-54 of the fraction r / 10^places, and from 16 on every
-// point where rounding changes lies further from the value than that, unless
-// the fraction is exact in binary (r a multiple of 25 or 5) and so its entry.
+// its percentages with one. Such a value m / 10^places, of up to eight bytes
+// (m below 10^7), is read with no division: below 16 from a table made at
+// compile time, from 16 on as the whole part plus the fraction's entry.
+// Where doubles are computed as doubles, that sum rounds once to the double
+// nearest the value: the entry is within 2^-54 of the fraction
+// r / 10^places, and from 16 on every point where rounding changes lies
+// further from the value than that, unless the fraction is exact in binary
+// (r a multiple of 25 or 5) and so its entry. In the x87's wider registers
+// (the 32-bit build) the sum, like the division it replaces, is rounded to
+// 64 bits and then to 53 as it is stored; for every m below 10^7 both give
+// the double nearest the value (checked for each one: the binary digits of
+// r / 100 and r / 10 have no run long enough for the two roundings to part).
 template <std::uint64_t kDivisor>
 struct FractionTable {
   double value[16 * kDivisor];  // m / kDivisor for m below 16 * kDivisor
@@ -210,17 +213,19 @@ constexpr FractionTable<kDivisor> MakeFractions() {
 constexpr FractionTable<10> kTenths = MakeFractions<10>();
 constexpr FractionTable<100> kHundredths = MakeFractions<100>();
 
+// The mantissas the sum is known to read right for, in every build.
+constexpr std::uint64_t kTableMantissas = 10000000;
+
 // m / kDivisor as the double nearest to it (m below 2^53).
 template <std::uint64_t kDivisor>
 double Fraction(const FractionTable<kDivisor>& table, std::uint64_t m) {
-#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
   if (m < 16 * kDivisor) return table.value[m];
-  const std::uint64_t whole = m / kDivisor;
-  return static_cast<double>(whole) + table.value[m % kDivisor];
-#else
-  (void)table;
+  if (m < kTableMantissas) {
+    // In 32 bits: a 64-bit division is a library call in the 32-bit build.
+    const auto small = static_cast<std::uint32_t>(m);
+    return static_cast<double>(small / kDivisor) + table.value[small % kDivisor];
+  }
   return static_cast<double>(m) / static_cast<double>(kDivisor);
-#endif
 }
 
 // A decimal field of up to eight bytes at the cursor, with eight bytes

@@ -341,4 +341,27 @@ TEST(ReportNumbers, ArcLinesReadAsByteByByte) {
   EXPECT_GT(fitting, kRounds / 3);
 }
 
+// gprof's own time and percentage fields, "W.FF" and "W.F" of up to eight
+// bytes, read as the division by 100 or 10 reads them: every mantissa below
+// 10^5 and a sweep on to the largest, 9999999 (the sum of whole part and
+// fraction that replaces the division rounds twice in the x87's registers,
+// so the 32-bit build runs the same sweep).
+TEST(ReportNumbers, GprofFieldsReadAsTheDivision) {
+  for (const int places : {2, 1}) {
+    for (std::uint32_t m = 0; m < 10000000; m += m < 100000 ? 1 : 997) {
+      std::string field = std::to_string(m);
+      if (field.size() <= static_cast<std::size_t>(places)) {
+        field.insert(0, static_cast<std::size_t>(places) + 1 - field.size(), '0');
+      }
+      field.insert(field.size() - static_cast<std::size_t>(places), ".");
+      const std::string line = "   " + field + "    0.00       1/2           f [2]";
+      double expected = 0;
+      ASSERT_TRUE(ReferenceDecimal(field, 0, expected)) << field;
+      ArcLine out{};
+      ASSERT_TRUE(ParseArcLine(line, out)) << line;
+      ASSERT_EQ(Bits(out.self_seconds), Bits(expected)) << line;
+    }
+  }
+}
+
 }  // namespace
