@@ -223,7 +223,8 @@ double Fraction(const FractionTable<kDivisor>& table, std::uint64_t m) {
   if (m < kTableMantissas) {
     // In 32 bits: a 64-bit division is a library call in the 32-bit build.
     const auto small = static_cast<std::uint32_t>(m);
-    return static_cast<double>(small / kDivisor) + table.value[small % kDivisor];
+    const std::uint32_t whole = small / kDivisor;  // the whole part, then the table's fraction
+    return static_cast<double>(whole) + table.value[small % kDivisor];
   }
   return static_cast<double>(m) / static_cast<double>(kDivisor);
 }
