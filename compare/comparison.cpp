@@ -44,6 +44,73 @@ std::string_view MatchView(std::string_view name) {
   return MatchView(name, whole);
 }
 
+// Runs task(0) .. task(count - 1), each once, on up to `threads` threads
+// (this one among them), each thread taking the next task not yet taken;
+// all here when threads is below 2 or no thread is to be had. The first
+// std::bad_alloc (or other exception) of any task is thrown here once every
+// thread has stopped.
+template <typename Task>
+void RunTasks(std::size_t count, std::size_t threads, const Task& task) {
+  threads = std::min(threads, count);
+  if (threads < 2) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failures(threads);
+  const auto work = [&](std::size_t t) {
+    try {
+      for (std::size_t i = next++; i < count; i = next++) task(i);
+    } catch (...) {
+      failures[t] = std::current_exception();
+      next = count;  // the others take no more
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  try {
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  } catch (const std::system_error&) {
+    // Fewer threads: the tasks are shared by those there are.
+  }
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// How the steps before the records are shared by threads: the threads, the
+// least names of a range and of a numbering in shards. Asked for a number
+// of threads (CompareOptions::threads), a step uses them whatever its size,
+// so a small comparison takes the paths a large one takes.
+struct Steps {
+  std::size_t threads = 1;
+  std::size_t least_range = 1;
+  std::size_t least_for_shards = 0;
+};
+
+Steps StepsFor(int asked);
+
+// A range of one report's name table or entries, `count` of them from `begin`.
+struct Range {
+  std::size_t begin;
+  std::size_t count;
+};
+
+// [0, size) in ranges of `least` or more: one per thread and at most that
+// many, none when size is 0.
+std::vector<Range> RangesOf(std::size_t size, std::size_t threads, std::size_t least) {
+  std::vector<Range> ranges;
+  const std::size_t pieces =
+      std::clamp<std::size_t>(size / least, 1, std::max<std::size_t>(threads, 1));
+  const std::size_t share = (size + pieces - 1) / pieces;
+  for (std::size_t begin = 0; begin < size; begin += share) {
+    ranges.push_back({begin, std::min(share, size - begin)});
+  }
+  return ranges;
+}
+
 // Every name of both reports as it is matched, numbered once: the same text
 // has the same number whichever report it comes from, so the matching and
 // the arcs compare numbers, not strings. The names are found in an open,
@@ -54,8 +121,9 @@ struct NameNumbers {
     std::size_t hash = 0;
     std::int32_t number = -1;  // -1 for an empty slot
   };
-  std::vector<Slot> slots;              // a power of two of them
+  std::vector<Slot> slots;              // a power of two of them; empty until a name is looked up
   std::vector<std::string_view> names;  // by number
+  std::vector<std::size_t> hashes;      // by number
 };
 
 std::size_t FreeOrSame(const NameNumbers& numbers, std::string_view name, std::size_t hash) {
@@ -69,22 +137,22 @@ std::size_t FreeOrSame(const NameNumbers& numbers, std::string_view name, std::s
   }
 }
 
-// Room for `count` names in all without growing.
+// Room for `count` names in all without growing, every name numbered so far
+// in its slot.
 void Reserve(NameNumbers& numbers, std::size_t count) {
   std::size_t size = 16;
   while (size < 2 * count) size *= 2;
   if (size <= numbers.slots.size()) return;
-  std::vector<NameNumbers::Slot> old(size);
-  old.swap(numbers.slots);
+  numbers.slots.assign(size, {});
   // Each name once: its slot is the first free one from its hash on.
   const std::size_t mask = size - 1;
-  for (const NameNumbers::Slot& slot : old) {
-    if (slot.number < 0) continue;
-    std::size_t at = slot.hash & mask;
+  for (std::size_t number = 0; number < numbers.names.size(); ++number) {
+    std::size_t at = numbers.hashes[number] & mask;
     while (numbers.slots[at].number >= 0) at = (at + 1) & mask;
-    numbers.slots[at] = slot;
+    numbers.slots[at] = {numbers.hashes[number], static_cast<std::int32_t>(number)};
   }
   numbers.names.reserve(count);
+  numbers.hashes.reserve(count);
 }
 
 // The number of `name`, whose hash is `hash`, given one when it has none yet.
@@ -97,6 +165,7 @@ std::int32_t Number(NameNumbers& numbers, std::string_view name, std::size_t has
     slot.hash = hash;
     slot.number = static_cast<std::int32_t>(numbers.names.size());
     numbers.names.push_back(name);
+    numbers.hashes.push_back(hash);
   }
   return slot.number;
 }
@@ -127,26 +196,106 @@ struct ReportParts {
   std::vector<const FunctionElement*> entries;
 };
 
-std::vector<MatchedName> MatchedNames(const CallGraph& graph) {
-  std::vector<MatchedName> names;
-  names.reserve(NameCount(graph.names));
-  for (const NameElement* n = FirstName(graph.names); n != nullptr; n = n->next) {
-    MatchedName matched;
-    matched.name = MatchView(n->name, matched.whole);
-    if (!matched.whole) matched.hash = std::hash<std::string_view>{}(matched.name);
-    names.push_back(matched);
+// The names of both tables, base's then new's, as one sequence.
+struct BothNames {
+  const std::vector<MatchedName>& base;
+  const std::vector<MatchedName>& now;
+  std::size_t size() const { return base.size() + now.size(); }
+  const MatchedName& operator[](std::size_t p) const {
+    return p < base.size() ? base[p] : now[p - base.size()];
   }
-  return names;
+};
+
+// Which of `shards` a hash falls in: its high bits, mixed, so that they do
+// not follow the low bits a table's slot is found by.
+std::size_t ShardOf(std::size_t hash, std::size_t shards) {
+  const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>((mixed >> 32) % shards);
 }
 
-ReportNames NamesOf(const CallGraph& graph, const std::vector<MatchedName>& matched,
-                    NameNumbers& numbers) {
-  ReportNames names{graph, {}};
-  names.number.reserve(matched.size());
-  for (const MatchedName& name : matched) {
-    names.number.push_back(name.whole ? -1 : Number(numbers, name.name, name.hash));
+// For each name of `names` (by its place in the sequence), the place of the
+// first name of the sequence with that text; -1 for a whole cycle. The
+// names are cut by their hash into one shard per thread, each thread going
+// through the whole sequence in order with a table of its shard's names
+// alone: every text is in one shard, so each finds the first of its texts
+// as one pass would.
+std::vector<std::int32_t> FirstPlaces(const BothNames& names, std::size_t shards) {
+  std::vector<std::int32_t> first(names.size(), -1);
+  struct Slot {
+    std::size_t hash = 0;
+    std::int32_t place = -1;  // -1 for an empty slot
+  };
+  RunTasks(shards, shards, [&](std::size_t shard) {
+    std::size_t size = 16;
+    while (size < 4 * names.size() / shards) size *= 2;
+    std::vector<Slot> slots(size);
+    std::size_t held = 0;
+    const auto grow = [&slots] {
+      std::vector<Slot> old(2 * slots.size());
+      old.swap(slots);
+      const std::size_t mask = slots.size() - 1;
+      for (const Slot& slot : old) {
+        if (slot.place < 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (slots[at].place >= 0) at = (at + 1) & mask;
+        slots[at] = slot;
+      }
+    };
+    for (std::size_t p = 0; p < names.size(); ++p) {
+      const MatchedName& name = names[p];
+      if (name.whole || ShardOf(name.hash, shards) != shard) continue;
+      if (2 * (held + 1) > slots.size()) grow();
+      const std::size_t mask = slots.size() - 1;
+      std::size_t at = name.hash & mask;
+      for (;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
+        if (slot.place < 0) break;
+        if (slot.hash == name.hash &&
+            names[static_cast<std::size_t>(slot.place)].name == name.name) {
+          break;
+        }
+      }
+      if (slots[at].place < 0) {
+        slots[at] = {name.hash, static_cast<std::int32_t>(p)};
+        ++held;
+      }
+      first[p] = slots[at].place;
+    }
+  });
+  return first;
+}
+
+// The number of each name of both tables, by position in each (-1 for a
+// whole cycle): each text numbered where it first comes, base's names
+// before new's, as Number would number them one after the other.
+void NumberNames(const BothNames& names, const Steps& steps, NameNumbers& numbers,
+                 std::vector<std::int32_t>& base_number, std::vector<std::int32_t>& new_number) {
+  base_number.resize(names.base.size());
+  new_number.resize(names.now.size());
+  const auto number_at = [&](std::size_t p) -> std::int32_t& {
+    return p < names.base.size() ? base_number[p] : new_number[p - names.base.size()];
+  };
+  if (steps.threads < 2 || names.size() < steps.least_for_shards) {
+    Reserve(numbers, names.size());
+    for (std::size_t p = 0; p < names.size(); ++p) {
+      const MatchedName& name = names[p];
+      number_at(p) = name.whole ? -1 : Number(numbers, name.name, name.hash);
+    }
+    return;
   }
-  return names;
+  const std::vector<std::int32_t> first = FirstPlaces(names, steps.threads);
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    const std::int32_t place = first[p];
+    if (place < 0) {
+      number_at(p) = -1;
+    } else if (static_cast<std::size_t>(place) == p) {
+      number_at(p) = static_cast<std::int32_t>(numbers.names.size());
+      numbers.names.push_back(names[p].name);
+      numbers.hashes.push_back(names[p].hash);
+    } else {
+      number_at(p) = number_at(static_cast<std::size_t>(place));
+    }
+  }
 }
 
 // The number of the name of `index`, or -1 for a whole cycle (or an index
@@ -608,33 +757,43 @@ FunctionComparison Record(Reports& reports, const FunctionElement* base_entry,
   return record;
 }
 
-// `walk` of (base, base_parts) on a thread of its own while this one makes
-// (now, new_parts); both here, one after the other, without a thread. A
-// std::bad_alloc in either is thrown here.
-template <typename Walk>
+// The names of a report's table, as matched, in [begin, begin + count): the
+// table's entries lie in registration order, so a position reaches its
+// entry without walking the chain.
+void MatchNamesIn(const CallGraph& graph, Range range, std::vector<MatchedName>& names) {
+  for (std::size_t k = range.begin; k < range.begin + range.count; ++k) {
+    MatchedName& matched = names[k];
+    matched.name = MatchView(graph.names.entries[k].name, matched.whole);
+    if (!matched.whole) matched.hash = std::hash<std::string_view>{}(matched.name);
+  }
+}
+
+// Both reports' parts at once: the entry lists, each a chain walked by one
+// thread, beside the names of both tables in ranges on the other threads.
 void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& now,
-              ReportParts& new_parts, const Walk& walk) {
-  std::exception_ptr failure;
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      try {
-        walk(base, base_parts);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    walk(base, base_parts);
+              ReportParts& new_parts, const Steps& steps) {
+  base_parts.names.resize(NameCount(base.names));
+  new_parts.names.resize(NameCount(now.names));
+  struct NameTask {
+    const CallGraph* graph;
+    std::vector<MatchedName>* names;
+    Range range;
+  };
+  std::vector<NameTask> name_tasks;
+  for (const auto& [graph, parts] : {std::pair{&base, &base_parts}, std::pair{&now, &new_parts}}) {
+    for (const Range range : RangesOf(parts->names.size(), steps.threads, steps.least_range)) {
+      name_tasks.push_back({graph, &parts->names, range});
+    }
   }
-  try {
-    walk(now, new_parts);
-  } catch (...) {
-    if (worker.joinable()) worker.join();
-    throw;
-  }
-  if (worker.joinable()) worker.join();
-  if (failure) std::rethrow_exception(failure);
+  RunTasks(2 + name_tasks.size(), steps.threads, [&](std::size_t task) {
+    if (task < 2) {
+      ReportParts& parts = task == 0 ? base_parts : new_parts;
+      parts.entries = ComparedEntries(task == 0 ? base : now);
+      return;
+    }
+    const NameTask& names = name_tasks[task - 2];
+    MatchNamesIn(*names.graph, names.range, *names.names);
+  });
 }
 
 // The entries of one record of the comparison.
@@ -708,6 +867,14 @@ bool MakeRecords(const std::vector<RecordOf>& records, const ReportNames& base,
   return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
 }
 
+// By the cores: ranges of 8,192 names or more, shards from 32,768 names.
+Steps StepsFor(int asked) {
+  if (asked > 0) return {static_cast<std::size_t>(asked), 1, 0};
+  return {std::min(static_cast<std::size_t>(std::max(UsableCores(), 1)),
+                   static_cast<std::size_t>(kMostRecordThreads)),
+          8192, 32768};
+}
+
 double Magnitude(double value) { return IsAbsent(value) ? 0.0 : std::fabs(value); }
 
 // The size of the change `sort` orders by; for a function with one side, the
@@ -741,16 +908,13 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   Comparison result;
   result.base_graph = &base;
   result.new_graph = &now;
-  // Each report's entries and names are walked at once, the base's on a
-  // thread of its own: the walks are long chains of pointers through
-  // memory, and the numbering after them is the one part that needs both.
+  // Each report's entries and names are walked at once: the walks are long
+  // chains of pointers through memory and the names are long, and the
+  // numbering after them is the one part that needs both.
+  const Steps steps = StepsFor(options.threads);
   ReportParts base_parts;
   ReportParts new_parts;
-  const auto walk = [](const CallGraph& graph, ReportParts& parts) {
-    parts.entries = ComparedEntries(graph);
-    parts.names = MatchedNames(graph);
-  };
-  WalkBoth(base, base_parts, now, new_parts, walk);
+  WalkBoth(base, base_parts, now, new_parts, steps);
   const std::vector<const FunctionElement*>& base_entries = base_parts.entries;
   const std::vector<const FunctionElement*>& new_entries = new_parts.entries;
   result.base_total_seconds = TotalSelfSeconds(base_entries);
@@ -769,27 +933,49 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   // Every name numbered, those of the name tables (the arcs) and those of
   // the entries (which a malformed report may give otherwise).
   NameNumbers numbers;
-  Reserve(numbers, NameCount(base.names) + NameCount(now.names));
-  const ReportNames base_report = NamesOf(base, base_parts.names, numbers);
-  const ReportNames new_report = NamesOf(now, new_parts.names, numbers);
+  ReportNames base_report{base, {}};
+  ReportNames new_report{now, {}};
+  NumberNames(BothNames{base_parts.names, new_parts.names}, steps, numbers, base_report.number,
+              new_report.number);
   std::vector<MatchedName>().swap(base_parts.names);
   std::vector<MatchedName>().swap(new_parts.names);
   // An entry's name is that of its index in the name table but in a
-  // malformed report; it is numbered apart only then.
-  const auto entry_numbers = [&numbers](const ReportNames& report,
-                                        const std::vector<const FunctionElement*>& entries) {
-    std::vector<std::int32_t> numbered;
-    numbered.reserve(entries.size());
-    for (const FunctionElement* e : entries) {
-      const std::string_view name = MatchView(e->name);
-      const std::int32_t number = ArcNumber(report, e->index);
-      const bool same = number >= 0 && numbers.names[static_cast<std::size_t>(number)] == name;
-      numbered.push_back(same ? number : Number(numbers, name));
-    }
-    return numbered;
+  // malformed report; it is numbered apart only then. Which are is found on
+  // threads (the names compared are long); those are numbered here after,
+  // in the order one pass would number them.
+  std::vector<std::int32_t> base_numbers(base_entries.size());
+  std::vector<std::int32_t> new_numbers(new_entries.size());
+  struct EntryTask {
+    const ReportNames* report;
+    const std::vector<const FunctionElement*>* entries;
+    std::vector<std::int32_t>* numbered;
+    Range range;
   };
-  const std::vector<std::int32_t> base_numbers = entry_numbers(base_report, base_entries);
-  const std::vector<std::int32_t> new_numbers = entry_numbers(new_report, new_entries);
+  std::vector<EntryTask> entry_tasks;
+  for (const EntryTask of : {EntryTask{&base_report, &base_entries, &base_numbers, {}},
+                             EntryTask{&new_report, &new_entries, &new_numbers, {}}}) {
+    for (const Range range : RangesOf(of.entries->size(), steps.threads, steps.least_range)) {
+      EntryTask task = of;
+      task.range = range;
+      entry_tasks.push_back(task);
+    }
+  }
+  RunTasks(entry_tasks.size(), steps.threads, [&](std::size_t t) {
+    const EntryTask& task = entry_tasks[t];
+    for (std::size_t k = task.range.begin; k < task.range.begin + task.range.count; ++k) {
+      const FunctionElement* e = (*task.entries)[k];
+      const std::int32_t number = ArcNumber(*task.report, e->index);
+      const bool same =
+          number >= 0 && numbers.names[static_cast<std::size_t>(number)] == MatchView(e->name);
+      (*task.numbered)[k] = same ? number : -1;
+    }
+  });
+  for (const auto& [entries, numbered] :
+       {std::pair{&base_entries, &base_numbers}, std::pair{&new_entries, &new_numbers}}) {
+    for (std::size_t k = 0; k < entries->size(); ++k) {
+      if ((*numbered)[k] < 0) (*numbered)[k] = Number(numbers, MatchView((*entries)[k]->name));
+    }
+  }
   const NameGroups base_names = GroupByName(base_numbers, numbers.names.size());
   const NameGroups new_names = GroupByName(new_numbers, numbers.names.size());
 
