@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "call_graph_reader.h"
 
+#include "decimal_text.h"
 #include "diff_writers.h"
 
 namespace {
@@ -150,19 +153,70 @@ const char* StatusWord(CompareStatus status) {
   return "";
 }
 
+namespace {
+
+// `value`, finite, with its sign always, as printf's "%+.Nf" writes it.
+std::string Signed(double value, int places) {
+  char text[kFixedMost + 2];
+  char* p = text;
+  *p++ = std::signbit(value) ? '-' : '+';
+  p = PutFixed(p, std::fabs(value), places);
+  return std::string(text, p);
+}
+
+// Whether tenths of the "%.1f" of a value can be found exactly by the
+// comparisons below: 20 times a double (53 bits times 5, 3 bits) fits a long
+// double's digits, so each product and its comparison is exact.
+constexpr bool kExactTwentieths = std::numeric_limits<long double>::digits >= 56;
+constexpr double kOnePlaceMost = 1e14;
+
+// A non-negative `value` below kOnePlaceMost with one decimal place, as
+// printf's "%.1f" writes it: its exact binary value rounded to the nearest
+// tenth, a tie to the even one. The tenths near value * 10 are within one of
+// the answer; value is then held against the halfway points to the tenths
+// beside them, (2 * tenths -+ 1) / 20, in exact products.
+char* PutOnePlace(char* p, double value) {
+  auto tenths = static_cast<std::uint64_t>(value * 10 + 0.5);
+  const long double twenty = static_cast<long double>(value) * 20;
+  const auto half_above = static_cast<long double>(2 * tenths + 1);
+  if (twenty > half_above || (twenty == half_above && tenths % 2 == 1)) {
+    ++tenths;
+  } else if (tenths > 0) {
+    const auto half_below = static_cast<long double>(2 * tenths - 1);
+    if (twenty < half_below || (twenty == half_below && tenths % 2 == 1)) --tenths;
+  }
+  p = PutUnsigned(p, tenths / 10);
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + tenths % 10);
+  return p;
+}
+
+}  // namespace
+
 std::string SignedSeconds(double seconds) {
   if (IsAbsent(seconds)) return "";
-  char text[400];
   // -0.001 would print as -0.00: a change that rounds to nothing shows "+".
-  std::snprintf(text, sizeof text, "%+.2f s", std::fabs(seconds) < 0.005 ? 0.0 : seconds);
+  if (std::fabs(seconds) < 0.005) return "+0.00 s";
+  if (std::isfinite(seconds)) return Signed(seconds, 2) + " s";
+  char text[400];
+  std::snprintf(text, sizeof text, "%+.2f s", seconds);
   return text;
 }
 
 std::string SignedPercent(double change, double base) {
   // No share of an infinite change or base: it would read "-nan%" or "+inf%".
   if (!std::isfinite(change) || !std::isfinite(base) || !(base > 0)) return "";
+  const double percent = 100 * change / base;
+  if (kExactTwentieths && std::fabs(percent) < kOnePlaceMost) {
+    char text[32];
+    char* p = text;
+    *p++ = std::signbit(percent) ? '-' : '+';
+    p = PutOnePlace(p, std::fabs(percent));
+    *p++ = '%';
+    return std::string(text, p);
+  }
   char text[400];
-  std::snprintf(text, sizeof text, "%+.1f%%", 100 * change / base);
+  std::snprintf(text, sizeof text, "%+.1f%%", percent);
   return text;
 }
 

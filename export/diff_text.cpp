@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "decimal_text.h"
 #include "diff_runs.h"
 #include "diff_writers.h"
 #include "printable_text.h"
@@ -38,9 +39,8 @@ void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
 // Seconds as gprof prints them, "-" when absent.
 std::string Seconds(double seconds) {
   if (IsAbsent(seconds)) return "-";
-  std::string text;
-  AppendFormatted(text, "%.2f", seconds);
-  return text;
+  char text[kFixedMost];
+  return std::string(text, PutFixed(text, seconds, 2));
 }
 
 std::string Calls(std::int64_t calls, std::int64_t recursive_calls = kNoCount) {

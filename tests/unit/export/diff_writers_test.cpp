@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call_graph_reader.h"
@@ -268,6 +271,51 @@ TEST(DiffJson, IsOneLineSpacedAsTheReportsJson) {
       R"("delta":{"self_seconds":null,"children_seconds":null,"calls":null},"within_noise":true,)"
       R"("parents":[],"children":[]}]})"
       "\n");
+}
+
+// The signed changes the lines show are made without printf: each must be
+// what printf's "%+.2f s" and "%+.1f%%" make, ties and near-ties of the
+// rounding (x.x5, whose binary value lies a hair above or below) included.
+TEST(DiffText, SignedChangesReadAsPrintfWritesThem) {
+  const auto printed = [](const char* format, double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  std::vector<std::pair<double, double>> cases;  // change, base
+  for (int i = -2000; i <= 2000; ++i) {
+    const double near_tie = i / 100.0 + 0.005;  // x.xx5 near a tie of two places
+    cases.push_back({near_tie, 100});           // and x.x5 % near a tie of one
+    cases.push_back({std::nextafter(near_tie, 0.0), 100});
+    cases.push_back({std::nextafter(near_tie, 1e9), 100});
+    cases.push_back({i * 0.25, 100});  // exact ties of one place: to the even tenth
+    cases.push_back({i / 8.0, 1});
+  }
+  std::uint64_t random = 88172645463325252ULL;
+  const auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    return random;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double change =
+        static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
+        static_cast<double>(1 + next() % 1000);
+    const double base =
+        static_cast<double>(1 + next() % 100000) / static_cast<double>(1 + next() % 100);
+    cases.push_back({change, base});
+  }
+  cases.push_back({1e300, 1e-300});  // a share too large for the fast path
+  cases.push_back({-0.0, 5});
+  cases.push_back({1e13, 1});
+  for (const auto& [change, base] : cases) {
+    const std::string expected_seconds =
+        printed("%+.2f s", std::fabs(change) < 0.005 ? 0.0 : change);
+    ASSERT_EQ(SignedSeconds(change), expected_seconds) << change;
+    ASSERT_EQ(SignedPercent(change, base), printed("%+.1f%%", 100 * change / base))
+        << change << " of " << base;
+  }
 }
 
 TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
