@@ -305,16 +305,6 @@ std::int32_t ArcNumber(const ReportNames& names, std::int32_t index) {
   return position == kNoPosition ? -1 : names.number[static_cast<std::size_t>(position)];
 }
 
-// The functions of a report that take part: entries of their own, first of
-// their index, no whole cycles.
-std::vector<const FunctionElement*> ComparedEntries(const CallGraph& graph) {
-  std::vector<const FunctionElement*> entries;
-  for (const FunctionElement* e = graph.first; e != nullptr; e = e->next) {
-    if (e->primary_read && !e->cycle_whole && IsFirstEntry(graph, *e)) entries.push_back(e);
-  }
-  return entries;
-}
-
 double TotalSelfSeconds(const std::vector<const FunctionElement*>& entries) {
   double total = 0;
   for (const FunctionElement* e : entries) total += Seconds(e->self_seconds);
@@ -770,6 +760,92 @@ void MatchNamesIn(const CallGraph& graph, Range range, std::vector<MatchedName>&
 
 // Both reports' parts at once: the entry lists, each a chain walked by one
 // thread, beside the names of both tables in ranges on the other threads.
+// Whether `e` is one of the functions of its report that take part: an
+// entry of its own, the first of its index, no whole cycle.
+bool IsCompared(const CallGraph& graph, const FunctionElement& e) {
+  return e.primary_read && !e.cycle_whole && IsFirstEntry(graph, e);
+}
+
+// A stretch of a report's function list, walked by one thread: from its
+// start up to the next stretch's start or the list's end.
+struct Stretch {
+  const FunctionElement* start = nullptr;
+  std::vector<const FunctionElement*> entries;  // the compared ones in it, in order
+  std::size_t next = SIZE_MAX;                  // the stretch after it; SIZE_MAX at the end
+};
+
+// A report's function list cut into up to `count` stretches to be walked at
+// once: at its first element and at the entries of indices spread over the
+// name table (each index's own entry is an element of the list; gprof
+// lists its entries in the order of their indices, so the stretches are
+// about even, and in any other order still each element is in one). By
+// address, so that a walk knows a start when it meets one.
+std::vector<Stretch> StretchesOf(const CallGraph& graph, std::size_t count) {
+  std::vector<const FunctionElement*> starts;
+  if (graph.first == nullptr) return {};
+  starts.push_back(graph.first);
+  const std::size_t limit = DenseIndexLimit(graph.names);
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t index = limit * k / count; index < limit * (k + 1) / count; ++index) {
+      const FunctionElement* e = EntryOf(graph, static_cast<std::int32_t>(index));
+      if (e != nullptr) {
+        starts.push_back(e);
+        break;
+      }
+    }
+  }
+  std::sort(starts.begin(), starts.end(), std::less<>());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<Stretch> stretches(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) stretches[k].start = starts[k];
+  return stretches;
+}
+
+// Walks stretch `k` of `stretches` (StretchesOf): its compared entries, and
+// which stretch comes after it.
+void WalkStretch(const CallGraph& graph, std::vector<Stretch>& stretches, std::size_t k) {
+  Stretch& stretch = stretches[k];
+  const auto start_of = [&stretches](const FunctionElement* e) {
+    const auto at = std::lower_bound(
+        stretches.begin(), stretches.end(), e,
+        [](const Stretch& s, const FunctionElement* x) { return std::less<>()(s.start, x); });
+    return at != stretches.end() && at->start == e
+               ? static_cast<std::size_t>(at - stretches.begin())
+               : SIZE_MAX;
+  };
+  for (const FunctionElement* e = stretch.start; e != nullptr; e = e->next) {
+    if (e != stretch.start && stretches.size() > 1) {
+      const std::size_t next = start_of(e);
+      if (next != SIZE_MAX) {
+        stretch.next = next;
+        return;
+      }
+    }
+    if (IsCompared(graph, *e)) stretch.entries.push_back(e);
+  }
+}
+
+// The compared entries of the walked `stretches`, in list order: from the
+// stretch of the list's first element, each followed by the one its walk
+// ran into.
+std::vector<const FunctionElement*> JoinStretches(const CallGraph& graph,
+                                                  std::vector<Stretch>& stretches) {
+  std::vector<const FunctionElement*> entries;
+  std::size_t count = 0;
+  for (const Stretch& stretch : stretches) count += stretch.entries.size();
+  entries.reserve(count);
+  std::size_t k = 0;
+  while (k < stretches.size() && stretches[k].start != graph.first) ++k;
+  for (std::size_t steps = 0; k < stretches.size() && steps < stretches.size(); ++steps) {
+    entries.insert(entries.end(), stretches[k].entries.begin(), stretches[k].entries.end());
+    std::vector<const FunctionElement*>().swap(stretches[k].entries);
+    k = stretches[k].next;
+  }
+  return entries;
+}
+
+// Both reports' parts at once: each function list walked in stretches,
+// beside the names of both tables in ranges.
 void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& now,
               ReportParts& new_parts, const Steps& steps) {
   base_parts.names.resize(NameCount(base.names));
@@ -785,15 +861,25 @@ void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& n
       name_tasks.push_back({graph, &parts->names, range});
     }
   }
-  RunTasks(2 + name_tasks.size(), steps.threads, [&](std::size_t task) {
-    if (task < 2) {
-      ReportParts& parts = task == 0 ? base_parts : new_parts;
-      parts.entries = ComparedEntries(task == 0 ? base : now);
-      return;
+  const auto stretches_of = [&steps](const CallGraph& graph) {
+    return StretchesOf(graph,
+                       RangesOf(NameCount(graph.names), steps.threads, steps.least_range).size());
+  };
+  std::vector<Stretch> base_stretches = stretches_of(base);
+  std::vector<Stretch> new_stretches = stretches_of(now);
+  const std::size_t walks = base_stretches.size() + new_stretches.size();
+  RunTasks(walks + name_tasks.size(), steps.threads, [&](std::size_t task) {
+    if (task < base_stretches.size()) {
+      WalkStretch(base, base_stretches, task);
+    } else if (task < walks) {
+      WalkStretch(now, new_stretches, task - base_stretches.size());
+    } else {
+      const NameTask& names = name_tasks[task - walks];
+      MatchNamesIn(*names.graph, names.range, *names.names);
     }
-    const NameTask& names = name_tasks[task - 2];
-    MatchNamesIn(*names.graph, names.range, *names.names);
   });
+  base_parts.entries = JoinStretches(base, base_stretches);
+  new_parts.entries = JoinStretches(now, new_stretches);
 }
 
 // The entries of one record of the comparison.

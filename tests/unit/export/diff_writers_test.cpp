@@ -396,20 +396,27 @@ TEST(OrderedFunctions, ALargeComparisonIsInTheStableOrderOfComesBefore) {
   }
 }
 
-// The records are made on threads: the comparison of a generated report
-// with its variant, as text and JSON, is the same on 1, 2 and 7 threads.
+// The comparison is made on threads: the comparison of a generated report
+// with its variant, as text and JSON, is the same on 1, 2 and 7 threads,
+// and with the reports read in pieces, whose function lists lie in several
+// arenas, not in the order of their addresses.
 TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
-  const auto generated = [](std::uint64_t variant) {
+  const auto generated = [](std::uint64_t variant, int pieces) {
     ReportOptions options;
     options.functions = 3000;
     options.hub_callers = 100;
     options.variant = variant;
     std::string text;
     WriteReport(options, [&text](std::string_view piece) { text.append(piece); });
-    return ReadCallGraphText(text);
+    ReadOptions read;
+    read.threads = pieces;
+    read.min_piece_bytes = 4096;
+    return ReadCallGraphText(text, read);
   };
-  const CallGraph base = generated(0);
-  const CallGraph now = generated(1);
+  const CallGraph base = generated(0, 1);
+  const CallGraph now = generated(1, 1);
+  const CallGraph base_pieces = generated(0, 7);
+  const CallGraph new_pieces = generated(1, 7);
   for (const bool normalize : {false, true}) {
     CompareOptions compare;
     compare.normalize = normalize;
@@ -423,6 +430,9 @@ TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
       const Comparison many = CompareGraphs(base, now, compare);
       EXPECT_EQ(Text(many, Paths()), text) << threads << " threads";
       EXPECT_EQ(Json(many, Paths()), json) << threads << " threads";
+      const Comparison pieced = CompareGraphs(base_pieces, new_pieces, compare);
+      EXPECT_EQ(Text(pieced, Paths()), text) << threads << " threads, read in pieces";
+      EXPECT_EQ(Json(pieced, Paths()), json) << threads << " threads, read in pieces";
     }
   }
 }
