@@ -449,15 +449,21 @@ std::size_t MatchGroup(const Side& base, std::vector<std::int32_t> base_members,
   return made;
 }
 
-// The positions in `entries` by name-table position (see Side::entry_at).
+// The positions in `entries` by name-table position (see Side::entry_at),
+// in ranges on the threads of `steps`: each entry is the first of its
+// index, so no two write one place.
 std::vector<std::int32_t> EntryPositions(const CallGraph& graph,
-                                         const std::vector<const FunctionElement*>& entries) {
+                                         const std::vector<const FunctionElement*>& entries,
+                                         const Steps& steps) {
   std::vector<std::int32_t> at(NameCount(graph.names), -1);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::int32_t position = PositionOf(graph.names, entries[i]->index);
-    if (position != kNoPosition)
-      at[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(i);
-  }
+  const std::vector<Range> ranges = RangesOf(entries.size(), steps.threads, steps.least_range);
+  RunTasks(ranges.size(), steps.threads, [&](std::size_t r) {
+    for (std::size_t i = ranges[r].begin; i < ranges[r].begin + ranges[r].count; ++i) {
+      const std::int32_t position = PositionOf(graph.names, entries[i]->index);
+      if (position != kNoPosition)
+        at[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(i);
+    }
+  });
   return at;
 }
 
@@ -909,7 +915,7 @@ bool MakeRecordRange(const std::vector<RecordOf>& records, std::size_t begin, st
 
 // The records to a thread by the cores are at least this many: fewer are
 // made on one.
-constexpr std::size_t kLeastRecordsPerThread = 16384;
+constexpr std::size_t kLeastRecordsPerThread = 4096;
 constexpr int kMostRecordThreads = 8;
 
 // Every record into `result.functions` (sized for them), in ranges made at
@@ -985,6 +991,57 @@ double SortSize(const FunctionComparison& f, CompareSort sort) {
   return 0;
 }
 
+// The records of a comparison made ready on a thread of its own while the
+// names are numbered and matched: value-initialising tens of MB of fresh
+// memory is a page fault every 4 KB. Room is made for every entry of both
+// reports (memory not touched costs none) and a record for each of base's,
+// which all have one; the new report's unmatched ones are added after.
+class RecordsSizing {
+ public:
+  RecordsSizing(std::vector<FunctionComparison>& functions, std::size_t base_count,
+                std::size_t new_count, bool on_thread)
+      : functions_(functions) {
+    const auto size = [this, base_count, new_count] {
+      try {
+        functions_.reserve(base_count + new_count);
+        functions_.resize(base_count);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    };
+    if (on_thread) {
+      try {
+        thread_ = std::thread(size);
+        return;
+      } catch (const std::system_error&) {
+        // Sized here, then.
+      }
+    }
+    size();
+  }
+  ~RecordsSizing() { Join(); }
+  RecordsSizing(const RecordsSizing&) = delete;
+  RecordsSizing& operator=(const RecordsSizing&) = delete;
+
+  // Waits for the sizing; the functions are this thread's again.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Join, then the records `count` in all; a std::bad_alloc of the sizing
+  // is thrown here.
+  void Resize(std::size_t count) {
+    Join();
+    if (failure_) std::rethrow_exception(failure_);
+    functions_.resize(count);
+  }
+
+ private:
+  std::vector<FunctionComparison>& functions_;
+  std::thread thread_;
+  std::exception_ptr failure_;
+};
+
 }  // namespace
 
 std::string_view MatchName(std::string_view name) { return MatchView(name); }
@@ -1003,6 +1060,8 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   WalkBoth(base, base_parts, now, new_parts, steps);
   const std::vector<const FunctionElement*>& base_entries = base_parts.entries;
   const std::vector<const FunctionElement*>& new_entries = new_parts.entries;
+  RecordsSizing sizing(result.functions, base_entries.size(), new_entries.size(),
+                       steps.threads >= 2);
   result.base_total_seconds = TotalSelfSeconds(base_entries);
   result.new_total_seconds = TotalSelfSeconds(new_entries);
   // No factor makes an infinite total equal to another: unscaled then.
@@ -1067,12 +1126,13 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
 
   std::vector<std::int32_t> base_partner(base_entries.size(), kUndecided);
   std::vector<std::int32_t> new_partner(new_entries.size(), kUndecided);
-  const std::vector<std::int32_t> base_at = EntryPositions(base, base_entries);
-  const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries);
+  const std::vector<std::int32_t> base_at = EntryPositions(base, base_entries, steps);
+  const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries, steps);
   const Side base_side{base_report, base_entries, base_at, base_partner, true};
   const Side new_side{new_report, new_entries, new_at, new_partner, false};
   const std::atomic<bool>* cancel = options.cancel;
-  const auto stop = [&result] {
+  const auto stop = [&result, &sizing] {
+    sizing.Join();
     result.functions.clear();
     result.cancelled = true;
     return std::move(result);
@@ -1110,7 +1170,7 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
     const std::int32_t partner = new_partner[j];
     if (partner < 0) records.push_back({nullptr, new_entries[j], partner == kAmbiguousMark});
   }
-  result.functions.resize(records.size());
+  sizing.Resize(records.size());
   if (!MakeRecords(records, base_report, new_report, numbers, result, cancel, options.threads)) {
     return stop();
   }
