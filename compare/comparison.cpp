@@ -704,8 +704,10 @@ std::vector<CompareArc> CompareArcs(Reports& reports, const FunctionElement* bas
     if (e == nullptr) return std::size_t{0};
     return static_cast<std::size_t>(callers ? e->num_parents : e->num_kids);
   };
+  // Room for the larger side's arcs: the other side's are mostly of the
+  // same names, and a name only it has grows the list.
   std::vector<CompareArc> arcs;
-  arcs.reserve(count(base_entry) + count(new_entry));
+  arcs.reserve(std::max(count(base_entry), count(new_entry)));
   ++reports.scratch.round;
   GatherArcs(reports.base, reports.numbers, base_entry, false, callers, scale, arcs,
              reports.scratch);
