@@ -45,6 +45,73 @@ std::string_view MatchView(std::string_view name) {
   return MatchView(name, whole);
 }
 
+// Runs task(0) .. task(count - 1), each once, on up to `threads` threads
+// (this one among them), each thread taking the next task not yet taken;
+// all here when threads is below 2 or no thread is to be had. The first
+// std::bad_alloc (or other exception) of any task is thrown here once every
+// thread has stopped.
+template <typename Task>
+void RunTasks(std::size_t count, std::size_t threads, const Task& task) {
+  threads = std::min(threads, count);
+  if (threads < 2) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failures(threads);
+  const auto work = [&](std::size_t t) {
+    try {
+      for (std::size_t i = next++; i < count; i = next++) task(i);
+    } catch (...) {
+      failures[t] = std::current_exception();
+      next = count;  // the others take no more
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  try {
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  } catch (const std::system_error&) {
+    // Fewer threads: the tasks are shared by those there are.
+  }
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// How the steps before the records are shared by threads: the threads, the
+// least names of a range and of a numbering in shards. Asked for a number
+// of threads (CompareOptions::threads), a step uses them whatever its size,
+// so a small comparison takes the paths a large one takes.
+struct Steps {
+  std::size_t threads = 1;
+  std::size_t least_range = 1;
+  std::size_t least_for_shards = 0;
+};
+
+Steps StepsFor(int asked);
+
+// A range of one report's name table or entries, `count` of them from `begin`.
+struct Range {
+  std::size_t begin;
+  std::size_t count;
+};
+
+// [0, size) in ranges of `least` or more: one per thread and at most that
+// many, none when size is 0.
+std::vector<Range> RangesOf(std::size_t size, std::size_t threads, std::size_t least) {
+  std::vector<Range> ranges;
+  const std::size_t pieces =
+      std::clamp<std::size_t>(size / least, 1, std::max<std::size_t>(threads, 1));
+  const std::size_t share = (size + pieces - 1) / pieces;
+  for (std::size_t begin = 0; begin < size; begin += share) {
+    ranges.push_back({begin, std::min(share, size - begin)});
+  }
+  return ranges;
+}
+
 // Every name of both reports as it is matched, numbered once: the same text
 // has the same number whichever report it comes from, so the matching and
 // the arcs compare numbers, not strings. The names are found in an open,
@@ -55,8 +122,9 @@ struct NameNumbers {
     std::size_t hash = 0;
     std::int32_t number = -1;  // -1 for an empty slot
   };
-  std::vector<Slot> slots;              // a power of two of them
+  std::vector<Slot> slots;              // a power of two of them; empty until a name is looked up
   std::vector<std::string_view> names;  // by number
+  std::vector<std::size_t> hashes;      // by number
 };
 
 std::size_t FreeOrSame(const NameNumbers& numbers, std::string_view name, std::size_t hash) {
@@ -70,22 +138,22 @@ std::size_t FreeOrSame(const NameNumbers& numbers, std::string_view name, std::s
   }
 }
 
-// Room for `count` names in all without growing.
+// Room for `count` names in all without growing, every name numbered so far
+// in its slot.
 void Reserve(NameNumbers& numbers, std::size_t count) {
   std::size_t size = 16;
   while (size < 2 * count) size *= 2;
   if (size <= numbers.slots.size()) return;
-  std::vector<NameNumbers::Slot> old(size);
-  old.swap(numbers.slots);
+  numbers.slots.assign(size, {});
   // Each name once: its slot is the first free one from its hash on.
   const std::size_t mask = size - 1;
-  for (const NameNumbers::Slot& slot : old) {
-    if (slot.number < 0) continue;
-    std::size_t at = slot.hash & mask;
+  for (std::size_t number = 0; number < numbers.names.size(); ++number) {
+    std::size_t at = numbers.hashes[number] & mask;
     while (numbers.slots[at].number >= 0) at = (at + 1) & mask;
-    numbers.slots[at] = slot;
+    numbers.slots[at] = {numbers.hashes[number], static_cast<std::int32_t>(number)};
   }
   numbers.names.reserve(count);
+  numbers.hashes.reserve(count);
 }
 
 // The number of `name`, whose hash is `hash`, given one when it has none yet.
@@ -98,6 +166,7 @@ std::int32_t Number(NameNumbers& numbers, std::string_view name, std::size_t has
     slot.hash = hash;
     slot.number = static_cast<std::int32_t>(numbers.names.size());
     numbers.names.push_back(name);
+    numbers.hashes.push_back(hash);
   }
   return slot.number;
 }
@@ -128,26 +197,106 @@ struct ReportParts {
   std::vector<const FunctionElement*> entries;
 };
 
-std::vector<MatchedName> MatchedNames(const CallGraph& graph) {
-  std::vector<MatchedName> names;
-  names.reserve(NameCount(graph.names));
-  for (const NameElement* n = FirstName(graph.names); n != nullptr; n = n->next) {
-    MatchedName matched;
-    matched.name = MatchView(n->name, matched.whole);
-    if (!matched.whole) matched.hash = std::hash<std::string_view>{}(matched.name);
-    names.push_back(matched);
+// The names of both tables, base's then new's, as one sequence.
+struct BothNames {
+  const std::vector<MatchedName>& base;
+  const std::vector<MatchedName>& now;
+  std::size_t size() const { return base.size() + now.size(); }
+  const MatchedName& operator[](std::size_t p) const {
+    return p < base.size() ? base[p] : now[p - base.size()];
   }
-  return names;
+};
+
+// Which of `shards` a hash falls in: its high bits, mixed, so that they do
+// not follow the low bits a table's slot is found by.
+std::size_t ShardOf(std::size_t hash, std::size_t shards) {
+  const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>((mixed >> 32) % shards);
 }
 
-ReportNames NamesOf(const CallGraph& graph, const std::vector<MatchedName>& matched,
-                    NameNumbers& numbers) {
-  ReportNames names{graph, {}};
-  names.number.reserve(matched.size());
-  for (const MatchedName& name : matched) {
-    names.number.push_back(name.whole ? -1 : Number(numbers, name.name, name.hash));
+// For each name of `names` (by its place in the sequence), the place of the
+// first name of the sequence with that text; -1 for a whole cycle. The
+// names are cut by their hash into one shard per thread, each thread going
+// through the whole sequence in order with a table of its shard's names
+// alone: every text is in one shard, so each finds the first of its texts
+// as one pass would.
+std::vector<std::int32_t> FirstPlaces(const BothNames& names, std::size_t shards) {
+  std::vector<std::int32_t> first(names.size(), -1);
+  struct Slot {
+    std::size_t hash = 0;
+    std::int32_t place = -1;  // -1 for an empty slot
+  };
+  RunTasks(shards, shards, [&](std::size_t shard) {
+    std::size_t size = 16;
+    while (size < 4 * names.size() / shards) size *= 2;
+    std::vector<Slot> slots(size);
+    std::size_t held = 0;
+    const auto grow = [&slots] {
+      std::vector<Slot> old(2 * slots.size());
+      old.swap(slots);
+      const std::size_t mask = slots.size() - 1;
+      for (const Slot& slot : old) {
+        if (slot.place < 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (slots[at].place >= 0) at = (at + 1) & mask;
+        slots[at] = slot;
+      }
+    };
+    for (std::size_t p = 0; p < names.size(); ++p) {
+      const MatchedName& name = names[p];
+      if (name.whole || ShardOf(name.hash, shards) != shard) continue;
+      if (2 * (held + 1) > slots.size()) grow();
+      const std::size_t mask = slots.size() - 1;
+      std::size_t at = name.hash & mask;
+      for (;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
+        if (slot.place < 0) break;
+        if (slot.hash == name.hash &&
+            names[static_cast<std::size_t>(slot.place)].name == name.name) {
+          break;
+        }
+      }
+      if (slots[at].place < 0) {
+        slots[at] = {name.hash, static_cast<std::int32_t>(p)};
+        ++held;
+      }
+      first[p] = slots[at].place;
+    }
+  });
+  return first;
+}
+
+// The number of each name of both tables, by position in each (-1 for a
+// whole cycle): each text numbered where it first comes, base's names
+// before new's, as Number would number them one after the other.
+void NumberNames(const BothNames& names, const Steps& steps, NameNumbers& numbers,
+                 std::vector<std::int32_t>& base_number, std::vector<std::int32_t>& new_number) {
+  base_number.resize(names.base.size());
+  new_number.resize(names.now.size());
+  const auto number_at = [&](std::size_t p) -> std::int32_t& {
+    return p < names.base.size() ? base_number[p] : new_number[p - names.base.size()];
+  };
+  if (steps.threads < 2 || names.size() < steps.least_for_shards) {
+    Reserve(numbers, names.size());
+    for (std::size_t p = 0; p < names.size(); ++p) {
+      const MatchedName& name = names[p];
+      number_at(p) = name.whole ? -1 : Number(numbers, name.name, name.hash);
+    }
+    return;
   }
-  return names;
+  const std::vector<std::int32_t> first = FirstPlaces(names, steps.threads);
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    const std::int32_t place = first[p];
+    if (place < 0) {
+      number_at(p) = -1;
+    } else if (static_cast<std::size_t>(place) == p) {
+      number_at(p) = static_cast<std::int32_t>(numbers.names.size());
+      numbers.names.push_back(names[p].name);
+      numbers.hashes.push_back(names[p].hash);
+    } else {
+      number_at(p) = number_at(static_cast<std::size_t>(place));
+    }
+  }
 }
 
 // The number of the name of `index`, or -1 for a whole cycle (or an index
@@ -155,16 +304,6 @@ ReportNames NamesOf(const CallGraph& graph, const std::vector<MatchedName>& matc
 std::int32_t ArcNumber(const ReportNames& names, std::int32_t index) {
   const std::int32_t position = PositionOf(names.graph.names, index);
   return position == kNoPosition ? -1 : names.number[static_cast<std::size_t>(position)];
-}
-
-// The functions of a report that take part: entries of their own, first of
-// their index, no whole cycles.
-std::vector<const FunctionElement*> ComparedEntries(const CallGraph& graph) {
-  std::vector<const FunctionElement*> entries;
-  for (const FunctionElement* e = graph.first; e != nullptr; e = e->next) {
-    if (e->primary_read && !e->cycle_whole && IsFirstEntry(graph, *e)) entries.push_back(e);
-  }
-  return entries;
 }
 
 double TotalSelfSeconds(const std::vector<const FunctionElement*>& entries) {
@@ -311,15 +450,21 @@ std::size_t MatchGroup(const Side& base, std::vector<std::int32_t> base_members,
   return made;
 }
 
-// The positions in `entries` by name-table position (see Side::entry_at).
+// The positions in `entries` by name-table position (see Side::entry_at),
+// in ranges on the threads of `steps`: each entry is the first of its
+// index, so no two write one place.
 std::vector<std::int32_t> EntryPositions(const CallGraph& graph,
-                                         const std::vector<const FunctionElement*>& entries) {
+                                         const std::vector<const FunctionElement*>& entries,
+                                         const Steps& steps) {
   std::vector<std::int32_t> at(NameCount(graph.names), -1);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::int32_t position = PositionOf(graph.names, entries[i]->index);
-    if (position != kNoPosition)
-      at[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(i);
-  }
+  const std::vector<Range> ranges = RangesOf(entries.size(), steps.threads, steps.least_range);
+  RunTasks(ranges.size(), steps.threads, [&](std::size_t r) {
+    for (std::size_t i = ranges[r].begin; i < ranges[r].begin + ranges[r].count; ++i) {
+      const std::int32_t position = PositionOf(graph.names, entries[i]->index);
+      if (position != kNoPosition)
+        at[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(i);
+    }
+  });
   return at;
 }
 
@@ -560,8 +705,10 @@ std::vector<CompareArc> CompareArcs(Reports& reports, const FunctionElement* bas
     if (e == nullptr) return std::size_t{0};
     return static_cast<std::size_t>(callers ? e->num_parents : e->num_kids);
   };
+  // Room for the larger side's arcs: the other side's are mostly of the
+  // same names, and a name only it has grows the list.
   std::vector<CompareArc> arcs;
-  arcs.reserve(count(base_entry) + count(new_entry));
+  arcs.reserve(std::max(count(base_entry), count(new_entry)));
   ++reports.scratch.round;
   GatherArcs(reports.base, reports.numbers, base_entry, false, callers, scale, arcs,
              reports.scratch);
@@ -609,33 +756,139 @@ FunctionComparison Record(Reports& reports, const FunctionElement* base_entry,
   return record;
 }
 
-// `walk` of (base, base_parts) on a thread of its own while this one makes
-// (now, new_parts); both here, one after the other, without a thread. A
-// std::bad_alloc in either is thrown here.
-template <typename Walk>
-void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& now,
-              ReportParts& new_parts, const Walk& walk) {
-  std::exception_ptr failure;
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      try {
-        walk(base, base_parts);
-      } catch (...) {
-        failure = std::current_exception();
+// The names of a report's table, as matched, in [begin, begin + count): the
+// table's entries lie in registration order, so a position reaches its
+// entry without walking the chain.
+void MatchNamesIn(const CallGraph& graph, Range range, std::vector<MatchedName>& names) {
+  for (std::size_t k = range.begin; k < range.begin + range.count; ++k) {
+    MatchedName& matched = names[k];
+    matched.name = MatchView(graph.names.entries[k].name, matched.whole);
+    if (!matched.whole) matched.hash = std::hash<std::string_view>{}(matched.name);
+  }
+}
+
+// Both reports' parts at once: the entry lists, each a chain walked by one
+// thread, beside the names of both tables in ranges on the other threads.
+// Whether `e` is one of the functions of its report that take part: an
+// entry of its own, the first of its index, no whole cycle.
+bool IsCompared(const CallGraph& graph, const FunctionElement& e) {
+  return e.primary_read && !e.cycle_whole && IsFirstEntry(graph, e);
+}
+
+// A stretch of a report's function list, walked by one thread: from its
+// start up to the next stretch's start or the list's end.
+struct Stretch {
+  const FunctionElement* start = nullptr;
+  std::vector<const FunctionElement*> entries;  // the compared ones in it, in order
+  std::size_t next = SIZE_MAX;                  // the stretch after it; SIZE_MAX at the end
+};
+
+// A report's function list cut into up to `count` stretches to be walked at
+// once: at its first element and at the entries of indices spread over the
+// name table (each index's own entry is an element of the list; gprof
+// lists its entries in the order of their indices, so the stretches are
+// about even, and in any other order still each element is in one). By
+// address, so that a walk knows a start when it meets one.
+std::vector<Stretch> StretchesOf(const CallGraph& graph, std::size_t count) {
+  std::vector<const FunctionElement*> starts;
+  if (graph.first == nullptr) return {};
+  starts.push_back(graph.first);
+  const std::size_t limit = DenseIndexLimit(graph.names);
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t index = limit * k / count; index < limit * (k + 1) / count; ++index) {
+      const FunctionElement* e = EntryOf(graph, static_cast<std::int32_t>(index));
+      if (e != nullptr) {
+        starts.push_back(e);
+        break;
       }
-    });
-  } catch (const std::system_error&) {
-    walk(base, base_parts);
+    }
   }
-  try {
-    walk(now, new_parts);
-  } catch (...) {
-    if (worker.joinable()) worker.join();
-    throw;
+  std::sort(starts.begin(), starts.end(), std::less<>());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<Stretch> stretches(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) stretches[k].start = starts[k];
+  return stretches;
+}
+
+// Walks stretch `k` of `stretches` (StretchesOf): its compared entries, and
+// which stretch comes after it.
+void WalkStretch(const CallGraph& graph, std::vector<Stretch>& stretches, std::size_t k) {
+  Stretch& stretch = stretches[k];
+  const auto start_of = [&stretches](const FunctionElement* e) {
+    const auto at = std::lower_bound(
+        stretches.begin(), stretches.end(), e,
+        [](const Stretch& s, const FunctionElement* x) { return std::less<>()(s.start, x); });
+    return at != stretches.end() && at->start == e
+               ? static_cast<std::size_t>(at - stretches.begin())
+               : SIZE_MAX;
+  };
+  for (const FunctionElement* e = stretch.start; e != nullptr; e = e->next) {
+    if (e != stretch.start && stretches.size() > 1) {
+      const std::size_t next = start_of(e);
+      if (next != SIZE_MAX) {
+        stretch.next = next;
+        return;
+      }
+    }
+    if (IsCompared(graph, *e)) stretch.entries.push_back(e);
   }
-  if (worker.joinable()) worker.join();
-  if (failure) std::rethrow_exception(failure);
+}
+
+// The compared entries of the walked `stretches`, in list order: from the
+// stretch of the list's first element, each followed by the one its walk
+// ran into.
+std::vector<const FunctionElement*> JoinStretches(const CallGraph& graph,
+                                                  std::vector<Stretch>& stretches) {
+  std::vector<const FunctionElement*> entries;
+  std::size_t count = 0;
+  for (const Stretch& stretch : stretches) count += stretch.entries.size();
+  entries.reserve(count);
+  std::size_t k = 0;
+  while (k < stretches.size() && stretches[k].start != graph.first) ++k;
+  for (std::size_t steps = 0; k < stretches.size() && steps < stretches.size(); ++steps) {
+    entries.insert(entries.end(), stretches[k].entries.begin(), stretches[k].entries.end());
+    std::vector<const FunctionElement*>().swap(stretches[k].entries);
+    k = stretches[k].next;
+  }
+  return entries;
+}
+
+// Both reports' parts at once: each function list walked in stretches,
+// beside the names of both tables in ranges.
+void WalkBoth(const CallGraph& base, ReportParts& base_parts, const CallGraph& now,
+              ReportParts& new_parts, const Steps& steps) {
+  base_parts.names.resize(NameCount(base.names));
+  new_parts.names.resize(NameCount(now.names));
+  struct NameTask {
+    const CallGraph* graph;
+    std::vector<MatchedName>* names;
+    Range range;
+  };
+  std::vector<NameTask> name_tasks;
+  for (const auto& [graph, parts] : {std::pair{&base, &base_parts}, std::pair{&now, &new_parts}}) {
+    for (const Range range : RangesOf(parts->names.size(), steps.threads, steps.least_range)) {
+      name_tasks.push_back({graph, &parts->names, range});
+    }
+  }
+  const auto stretches_of = [&steps](const CallGraph& graph) {
+    return StretchesOf(graph,
+                       RangesOf(NameCount(graph.names), steps.threads, steps.least_range).size());
+  };
+  std::vector<Stretch> base_stretches = stretches_of(base);
+  std::vector<Stretch> new_stretches = stretches_of(now);
+  const std::size_t walks = base_stretches.size() + new_stretches.size();
+  RunTasks(walks + name_tasks.size(), steps.threads, [&](std::size_t task) {
+    if (task < base_stretches.size()) {
+      WalkStretch(base, base_stretches, task);
+    } else if (task < walks) {
+      WalkStretch(now, new_stretches, task - base_stretches.size());
+    } else {
+      const NameTask& names = name_tasks[task - walks];
+      MatchNamesIn(*names.graph, names.range, *names.names);
+    }
+  });
+  base_parts.entries = JoinStretches(base, base_stretches);
+  new_parts.entries = JoinStretches(now, new_stretches);
 }
 
 // The entries of one record of the comparison.
@@ -665,7 +918,7 @@ bool MakeRecordRange(const std::vector<RecordOf>& records, std::size_t begin, st
 
 // The records to a thread by the cores are at least this many: fewer are
 // made on one.
-constexpr std::size_t kLeastRecordsPerThread = 16384;
+constexpr std::size_t kLeastRecordsPerThread = 4096;
 constexpr int kMostRecordThreads = 8;
 
 // Every record into `result.functions` (sized for them), in ranges made at
@@ -709,6 +962,14 @@ bool MakeRecords(const std::vector<RecordOf>& records, const ReportNames& base,
   return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
 }
 
+// By the cores: ranges of 8,192 names or more, shards from 32,768 names.
+Steps StepsFor(int asked) {
+  if (asked > 0) return {static_cast<std::size_t>(asked), 1, 0};
+  return {std::min(static_cast<std::size_t>(std::max(UsableCores(), 1)),
+                   static_cast<std::size_t>(kMostRecordThreads)),
+          8192, 32768};
+}
+
 double Magnitude(double value) { return IsAbsent(value) ? 0.0 : std::fabs(value); }
 
 // The size of the change `sort` orders by; for a function with one side, the
@@ -733,6 +994,57 @@ double SortSize(const FunctionComparison& f, CompareSort sort) {
   return 0;
 }
 
+// The records of a comparison made ready on a thread of its own while the
+// names are numbered and matched: value-initialising tens of MB of fresh
+// memory is a page fault every 4 KB. Room is made for every entry of both
+// reports (memory not touched costs none) and a record for each of base's,
+// which all have one; the new report's unmatched ones are added after.
+class RecordsSizing {
+ public:
+  RecordsSizing(std::vector<FunctionComparison>& functions, std::size_t base_count,
+                std::size_t new_count, bool on_thread)
+      : functions_(functions) {
+    const auto size = [this, base_count, new_count] {
+      try {
+        functions_.reserve(base_count + new_count);
+        functions_.resize(base_count);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    };
+    if (on_thread) {
+      try {
+        thread_ = std::thread(size);
+        return;
+      } catch (const std::system_error&) {
+        // Sized here, then.
+      }
+    }
+    size();
+  }
+  ~RecordsSizing() { Join(); }
+  RecordsSizing(const RecordsSizing&) = delete;
+  RecordsSizing& operator=(const RecordsSizing&) = delete;
+
+  // Waits for the sizing; the functions are this thread's again.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Join, then the records `count` in all; a std::bad_alloc of the sizing
+  // is thrown here.
+  void Resize(std::size_t count) {
+    Join();
+    if (failure_) std::rethrow_exception(failure_);
+    functions_.resize(count);
+  }
+
+ private:
+  std::vector<FunctionComparison>& functions_;
+  std::thread thread_;
+  std::exception_ptr failure_;
+};
+
 }  // namespace
 
 std::string_view MatchName(std::string_view name) { return MatchView(name); }
@@ -742,18 +1054,17 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   Comparison result;
   result.base_graph = &base;
   result.new_graph = &now;
-  // Each report's entries and names are walked at once, the base's on a
-  // thread of its own: the walks are long chains of pointers through
-  // memory, and the numbering after them is the one part that needs both.
+  // Each report's entries and names are walked at once: the walks are long
+  // chains of pointers through memory and the names are long, and the
+  // numbering after them is the one part that needs both.
+  const Steps steps = StepsFor(options.threads);
   ReportParts base_parts;
   ReportParts new_parts;
-  const auto walk = [](const CallGraph& graph, ReportParts& parts) {
-    parts.entries = ComparedEntries(graph);
-    parts.names = MatchedNames(graph);
-  };
-  WalkBoth(base, base_parts, now, new_parts, walk);
+  WalkBoth(base, base_parts, now, new_parts, steps);
   const std::vector<const FunctionElement*>& base_entries = base_parts.entries;
   const std::vector<const FunctionElement*>& new_entries = new_parts.entries;
+  RecordsSizing sizing(result.functions, base_entries.size(), new_entries.size(),
+                       steps.threads >= 2);
   result.base_total_seconds = TotalSelfSeconds(base_entries);
   result.new_total_seconds = TotalSelfSeconds(new_entries);
   // No factor makes an infinite total equal to another: unscaled then.
@@ -770,38 +1081,61 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
   // Every name numbered, those of the name tables (the arcs) and those of
   // the entries (which a malformed report may give otherwise).
   NameNumbers numbers;
-  Reserve(numbers, NameCount(base.names) + NameCount(now.names));
-  const ReportNames base_report = NamesOf(base, base_parts.names, numbers);
-  const ReportNames new_report = NamesOf(now, new_parts.names, numbers);
+  ReportNames base_report{base, {}};
+  ReportNames new_report{now, {}};
+  NumberNames(BothNames{base_parts.names, new_parts.names}, steps, numbers, base_report.number,
+              new_report.number);
   std::vector<MatchedName>().swap(base_parts.names);
   std::vector<MatchedName>().swap(new_parts.names);
   // An entry's name is that of its index in the name table but in a
-  // malformed report; it is numbered apart only then.
-  const auto entry_numbers = [&numbers](const ReportNames& report,
-                                        const std::vector<const FunctionElement*>& entries) {
-    std::vector<std::int32_t> numbered;
-    numbered.reserve(entries.size());
-    for (const FunctionElement* e : entries) {
-      const std::string_view name = MatchView(e->name);
-      const std::int32_t number = ArcNumber(report, e->index);
-      const bool same = number >= 0 && numbers.names[static_cast<std::size_t>(number)] == name;
-      numbered.push_back(same ? number : Number(numbers, name));
-    }
-    return numbered;
+  // malformed report; it is numbered apart only then. Which are is found on
+  // threads (the names compared are long); those are numbered here after,
+  // in the order one pass would number them.
+  std::vector<std::int32_t> base_numbers(base_entries.size());
+  std::vector<std::int32_t> new_numbers(new_entries.size());
+  struct EntryTask {
+    const ReportNames* report;
+    const std::vector<const FunctionElement*>* entries;
+    std::vector<std::int32_t>* numbered;
+    Range range;
   };
-  const std::vector<std::int32_t> base_numbers = entry_numbers(base_report, base_entries);
-  const std::vector<std::int32_t> new_numbers = entry_numbers(new_report, new_entries);
+  std::vector<EntryTask> entry_tasks;
+  for (const EntryTask of : {EntryTask{&base_report, &base_entries, &base_numbers, {}},
+                             EntryTask{&new_report, &new_entries, &new_numbers, {}}}) {
+    for (const Range range : RangesOf(of.entries->size(), steps.threads, steps.least_range)) {
+      EntryTask task = of;
+      task.range = range;
+      entry_tasks.push_back(task);
+    }
+  }
+  RunTasks(entry_tasks.size(), steps.threads, [&](std::size_t t) {
+    const EntryTask& task = entry_tasks[t];
+    for (std::size_t k = task.range.begin; k < task.range.begin + task.range.count; ++k) {
+      const FunctionElement* e = (*task.entries)[k];
+      const std::int32_t number = ArcNumber(*task.report, e->index);
+      const bool same =
+          number >= 0 && numbers.names[static_cast<std::size_t>(number)] == MatchView(e->name);
+      (*task.numbered)[k] = same ? number : -1;
+    }
+  });
+  for (const auto& [entries, numbered] :
+       {std::pair{&base_entries, &base_numbers}, std::pair{&new_entries, &new_numbers}}) {
+    for (std::size_t k = 0; k < entries->size(); ++k) {
+      if ((*numbered)[k] < 0) (*numbered)[k] = Number(numbers, MatchView((*entries)[k]->name));
+    }
+  }
   const NameGroups base_names = GroupByName(base_numbers, numbers.names.size());
   const NameGroups new_names = GroupByName(new_numbers, numbers.names.size());
 
   std::vector<std::int32_t> base_partner(base_entries.size(), kUndecided);
   std::vector<std::int32_t> new_partner(new_entries.size(), kUndecided);
-  const std::vector<std::int32_t> base_at = EntryPositions(base, base_entries);
-  const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries);
+  const std::vector<std::int32_t> base_at = EntryPositions(base, base_entries, steps);
+  const std::vector<std::int32_t> new_at = EntryPositions(now, new_entries, steps);
   const Side base_side{base_report, base_entries, base_at, base_partner, true};
   const Side new_side{new_report, new_entries, new_at, new_partner, false};
   const std::atomic<bool>* cancel = options.cancel;
-  const auto stop = [&result] {
+  const auto stop = [&result, &sizing] {
+    sizing.Join();
     result.functions.clear();
     result.cancelled = true;
     return std::move(result);
@@ -839,7 +1173,7 @@ Comparison CompareGraphs(const CallGraph& base, const CallGraph& now,
     const std::int32_t partner = new_partner[j];
     if (partner < 0) records.push_back({nullptr, new_entries[j], partner == kAmbiguousMark});
   }
-  result.functions.resize(records.size());
+  sizing.Resize(records.size());
   if (!MakeRecords(records, base_report, new_report, numbers, result, cancel, options.threads)) {
     return stop();
   }

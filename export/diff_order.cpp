@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -9,6 +11,8 @@
 
 #include "call_graph_reader.h"
 
+#include "decimal_text.h"
+#include "diff_runs.h"
 #include "diff_writers.h"
 #include "parallel_parts.h"
 
@@ -45,49 +49,78 @@ bool KeyBefore(const OrderKey& a, const OrderKey& b) {
 }
 
 // Below this many keys a sort is one thread's.
-constexpr std::size_t kLeastKeysForThreads = 32768;
+constexpr std::size_t kLeastKeysForThreads = 8192;
 constexpr std::size_t kMostSortThreads = 8;
 
+// The threads a sort of `count` keys uses: 1 below kLeastKeysForThreads.
+std::size_t SortThreads(std::size_t count) {
+  return std::min<std::size_t>(
+      {static_cast<std::size_t>(UsableCores()), kMostSortThreads, count / kLeastKeysForThreads});
+}
+
+using KeyIt = std::vector<OrderKey>::iterator;
+
+// How many of the first `d` keys of the merge of sorted [a, a + a_size) and
+// [b, b + b_size) come from the first: the least i for which a[i] comes
+// after b[d - i - 1] (the merge path's crossing of diagonal d).
+std::size_t MergeSplit(KeyIt a, std::size_t a_size, KeyIt b, std::size_t b_size, std::size_t d) {
+  std::size_t lo = d > b_size ? d - b_size : 0;
+  std::size_t hi = std::min(d, a_size);
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (KeyBefore(b[static_cast<std::ptrdiff_t>(d - mid - 1)],
+                  a[static_cast<std::ptrdiff_t>(mid)])) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
 // Sorts `keys` by KeyBefore: in runs sorted at once on threads, then merged
-// pairwise, each level's merges at once. KeyBefore is a total order, so the
-// result is the one std::sort makes.
+// pairwise level by level into a second array and back, each merge cut
+// along its merge path into parts that are merged at once, so the last
+// levels use every thread too. KeyBefore is a total order, so the result is
+// the one std::sort makes.
 void SortKeys(std::vector<OrderKey>& keys) {
-  const std::size_t runs =
-      std::min<std::size_t>({static_cast<std::size_t>(UsableCores()), kMostSortThreads,
-                             keys.size() / kLeastKeysForThreads});
+  const std::size_t runs = SortThreads(keys.size());
   if (runs < 2) {
     std::sort(keys.begin(), keys.end(), KeyBefore);
     return;
   }
   std::vector<std::size_t> bounds;  // run r is [bounds[r], bounds[r + 1])
   for (std::size_t r = 0; r <= runs; ++r) bounds.push_back(keys.size() * r / runs);
-  const auto at = [&keys](std::size_t position) {
-    return keys.begin() + static_cast<std::ptrdiff_t>(position);
+  const auto at = [](std::vector<OrderKey>& of, std::size_t position) {
+    return of.begin() + static_cast<std::ptrdiff_t>(position);
   };
-  // Runs the jobs [0, count) at once, the first here; any a thread cannot be
-  // had for are run here too.
-  const auto at_once = [](std::size_t count, const auto& job) {
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    try {
-      for (; started < count; ++started) workers.emplace_back(job, started);
-    } catch (const std::system_error&) {
-    }
-    job(0);
-    for (std::size_t rest = started; rest < count; ++rest) job(rest);
-    for (std::thread& worker : workers) worker.join();
-  };
-  at_once(runs, [&](std::size_t r) { std::sort(at(bounds[r]), at(bounds[r + 1]), KeyBefore); });
+  AtOnce(runs, [&](std::size_t r) {
+    std::sort(at(keys, bounds[r]), at(keys, bounds[r + 1]), KeyBefore);
+  });
+  std::vector<OrderKey> other(keys.size());
   for (std::size_t width = 1; width < runs; width *= 2) {
     const std::size_t merges = (runs + 2 * width - 1) / (2 * width);
-    at_once(merges, [&](std::size_t m) {
-      const std::size_t first = 2 * width * m;
-      const std::size_t middle = std::min(runs, first + width);
-      const std::size_t last = std::min(runs, first + 2 * width);
-      if (middle < last) {
-        std::inplace_merge(at(bounds[first]), at(bounds[middle]), at(bounds[last]), KeyBefore);
-      }
+    const std::size_t parts = std::max<std::size_t>(1, runs / merges);
+    AtOnce(merges * parts, [&](std::size_t job) {
+      const std::size_t m = job / parts;
+      const std::size_t part = job % parts;
+      const std::size_t first = bounds[std::min(runs, 2 * width * m)];
+      const std::size_t middle = bounds[std::min(runs, 2 * width * m + width)];
+      const std::size_t last = bounds[std::min(runs, 2 * width * m + 2 * width)];
+      const std::size_t a_size = middle - first;
+      const std::size_t b_size = last - middle;
+      const std::size_t d_begin = (a_size + b_size) * part / parts;
+      const std::size_t d_end = (a_size + b_size) * (part + 1) / parts;
+      const KeyIt a = at(keys, first);
+      const KeyIt b = at(keys, middle);
+      const std::size_t i_begin = MergeSplit(a, a_size, b, b_size, d_begin);
+      const std::size_t i_end = MergeSplit(a, a_size, b, b_size, d_end);
+      std::merge(a + static_cast<std::ptrdiff_t>(i_begin), a + static_cast<std::ptrdiff_t>(i_end),
+                 b + static_cast<std::ptrdiff_t>(d_begin - i_begin),
+                 b + static_cast<std::ptrdiff_t>(d_end - i_end), at(other, first + d_begin),
+                 KeyBefore);
     });
+    keys.swap(other);
   }
 }
 
@@ -96,12 +129,24 @@ void SortKeys(std::vector<OrderKey>& keys) {
 std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& comparison,
                                                         const DiffOptions& options,
                                                         bool with_ambiguous) {
-  std::vector<OrderKey> keys;
-  keys.reserve(comparison.functions.size());
+  // The keys in ranges at once: each reaches its function's record and the
+  // start of its name, which lie all over memory.
+  const std::vector<FunctionComparison>& all = comparison.functions;
+  std::vector<OrderKey> keys(all.size());
   const bool by_size = options.sort != CompareSort::kName;
-  for (const FunctionComparison& f : comparison.functions) {
-    if (!with_ambiguous && f.status == CompareStatus::kAmbiguous) continue;
-    keys.push_back({by_size ? ChangeSize(f, options.sort) : 0.0, NamePrefix(f.name), f.name, &f});
+  const std::size_t ranges = std::max<std::size_t>(SortThreads(all.size()), 1);
+  AtOnce(ranges, [&](std::size_t r) {
+    for (std::size_t i = all.size() * r / ranges; i < all.size() * (r + 1) / ranges; ++i) {
+      const FunctionComparison& f = all[i];
+      keys[i] = {by_size ? ChangeSize(f, options.sort) : 0.0, NamePrefix(f.name), f.name, &f};
+    }
+  });
+  if (!with_ambiguous) {
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const OrderKey& key) {
+                                return key.function->status == CompareStatus::kAmbiguous;
+                              }),
+               keys.end());
   }
   // Ties (functions of one name) in the comparison's order, so the order is
   // total and the top is the same whichever way it is found.
@@ -151,19 +196,70 @@ const char* StatusWord(CompareStatus status) {
   return "";
 }
 
+namespace {
+
+// `value`, finite, with its sign always, as printf's "%+.Nf" writes it.
+std::string Signed(double value, int places) {
+  char text[kFixedMost + 2];
+  char* p = text;
+  *p++ = std::signbit(value) ? '-' : '+';
+  p = PutFixed(p, std::fabs(value), places);
+  return std::string(text, p);
+}
+
+// Whether tenths of the "%.1f" of a value can be found exactly by the
+// comparisons below: 20 times a double (53 bits times 5, 3 bits) fits a long
+// double's digits, so each product and its comparison is exact.
+constexpr bool kExactTwentieths = std::numeric_limits<long double>::digits >= 56;
+constexpr double kOnePlaceMost = 1e14;
+
+// A non-negative `value` below kOnePlaceMost with one decimal place, as
+// printf's "%.1f" writes it: its exact binary value rounded to the nearest
+// tenth, a tie to the even one. The tenths near value * 10 are within one of
+// the answer; value is then held against the halfway points to the tenths
+// beside them, (2 * tenths -+ 1) / 20, in exact products.
+char* PutOnePlace(char* p, double value) {
+  auto tenths = static_cast<std::uint64_t>(value * 10 + 0.5);
+  const long double twenty = static_cast<long double>(value) * 20;
+  const auto half_above = static_cast<long double>(2 * tenths + 1);
+  if (twenty > half_above || (twenty == half_above && tenths % 2 == 1)) {
+    ++tenths;
+  } else if (tenths > 0) {
+    const auto half_below = static_cast<long double>(2 * tenths - 1);
+    if (twenty < half_below || (twenty == half_below && tenths % 2 == 1)) --tenths;
+  }
+  p = PutUnsigned(p, tenths / 10);
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + tenths % 10);
+  return p;
+}
+
+}  // namespace
+
 std::string SignedSeconds(double seconds) {
   if (IsAbsent(seconds)) return "";
-  char text[400];
   // -0.001 would print as -0.00: a change that rounds to nothing shows "+".
-  std::snprintf(text, sizeof text, "%+.2f s", std::fabs(seconds) < 0.005 ? 0.0 : seconds);
+  if (std::fabs(seconds) < 0.005) return "+0.00 s";
+  if (std::isfinite(seconds)) return Signed(seconds, 2) + " s";
+  char text[400];
+  std::snprintf(text, sizeof text, "%+.2f s", seconds);
   return text;
 }
 
 std::string SignedPercent(double change, double base) {
   // No share of an infinite change or base: it would read "-nan%" or "+inf%".
   if (!std::isfinite(change) || !std::isfinite(base) || !(base > 0)) return "";
+  const double percent = 100 * change / base;
+  if (kExactTwentieths && std::fabs(percent) < kOnePlaceMost) {
+    char text[32];
+    char* p = text;
+    *p++ = std::signbit(percent) ? '-' : '+';
+    p = PutOnePlace(p, std::fabs(percent));
+    *p++ = '%';
+    return std::string(text, p);
+  }
   char text[400];
-  std::snprintf(text, sizeof text, "%+.1f%%", 100 * change / base);
+  std::snprintf(text, sizeof text, "%+.1f%%", percent);
   return text;
 }
 

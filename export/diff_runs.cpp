@@ -127,3 +127,27 @@ void WriteRuns(std::size_t count, std::size_t run_items, int threads, const RunF
 }
 
 int WriterThreads() { return std::min(UsableCores(), kMostWriterThreads); }
+
+void AtOnce(std::size_t count, const std::function<void(std::size_t job)>& job) {
+  std::vector<std::exception_ptr> failures(count);
+  const auto run = [&job, &failures](std::size_t j) {
+    try {
+      job(j);
+    } catch (...) {
+      failures[j] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers;
+  std::size_t started = 1;
+  try {
+    for (; started < count; ++started) workers.emplace_back(run, started);
+  } catch (const std::system_error&) {
+    // The jobs without a thread run here.
+  }
+  if (count > 0) run(0);
+  for (std::size_t rest = started; rest < count; ++rest) run(rest);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}

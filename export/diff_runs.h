@@ -29,3 +29,8 @@ inline constexpr int kMostWriterThreads = 8;
 
 // The functions of one run of the diff writers: a few hundred KB of text.
 inline constexpr std::size_t kDiffRunFunctions = 256;
+
+// Runs job(0) .. job(count - 1) at once, job 0 on this thread and each other
+// on a thread of its own; those a thread cannot be had for run here after.
+// The first exception a job throws is thrown here once all have ended.
+void AtOnce(std::size_t count, const std::function<void(std::size_t job)>& job);

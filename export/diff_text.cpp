@@ -1,7 +1,9 @@
 // The text of calltree-print --diff (see diff_writers.h).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "decimal_text.h"
 #include "diff_runs.h"
 #include "diff_writers.h"
 #include "printable_text.h"
@@ -38,9 +41,8 @@ void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
 // Seconds as gprof prints them, "-" when absent.
 std::string Seconds(double seconds) {
   if (IsAbsent(seconds)) return "-";
-  std::string text;
-  AppendFormatted(text, "%.2f", seconds);
-  return text;
+  char text[kFixedMost];
+  return std::string(text, PutFixed(text, seconds, 2));
 }
 
 std::string Calls(std::int64_t calls, std::int64_t recursive_calls = kNoCount) {
@@ -62,23 +64,49 @@ void AppendName(std::string& out, std::string_view name, const DiffOptions& opti
   }
 }
 
+// The names one thread hashes for SharedNames are at least this many.
+constexpr std::size_t kLeastHashedPerThread = 8192;
+
 // Which records show a name that another one shows too: statics of one
 // name, matched or not, and with --short-names the overloads of one, which
 // their lines would not tell apart by name alone. By position in the
 // comparison's functions.
 std::vector<bool> SharedNames(const Comparison& comparison, const DiffOptions& options) {
-  std::vector<bool> shared(comparison.functions.size(), false);
-  const auto mark = [&comparison, &shared](auto&& shown) {
-    std::unordered_map<std::decay_t<decltype(shown(comparison.functions[0]))>, std::size_t> first;
-    for (std::size_t i = 0; i < comparison.functions.size(); ++i) {
-      const auto [at, added] = first.emplace(shown(comparison.functions[i]), i);
+  const std::vector<FunctionComparison>& all = comparison.functions;
+  std::vector<bool> shared(all.size(), false);
+  if (options.short_names) {
+    std::unordered_map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const auto [at, added] = first.emplace(ShortTextName(all[i].name), i);
       if (!added) shared[at->second] = shared[i] = true;
     }
-  };
-  if (options.short_names) {
-    mark([](const FunctionComparison& f) { return ShortTextName(f.name); });
-  } else {
-    mark([](const FunctionComparison& f) { return f.name; });
+    return shared;
+  }
+  // The names hashed in ranges at once (each is a wait on memory), then
+  // found in an open table at most half full, by the first record of each.
+  std::vector<std::size_t> hashes(all.size());
+  const std::size_t ranges = std::clamp<std::size_t>(all.size() / kLeastHashedPerThread, 1,
+                                                     static_cast<std::size_t>(WriterThreads()));
+  AtOnce(ranges, [&](std::size_t r) {
+    for (std::size_t i = all.size() * r / ranges; i < all.size() * (r + 1) / ranges; ++i) {
+      hashes[i] = std::hash<std::string_view>{}(all[i].name);
+    }
+  });
+  std::size_t size = 16;
+  while (size < 2 * all.size()) size *= 2;
+  std::vector<std::size_t> slots(size, SIZE_MAX);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t at = hashes[i] & (size - 1);; at = (at + 1) & (size - 1)) {
+      const std::size_t j = slots[at];
+      if (j == SIZE_MAX) {
+        slots[at] = i;
+        break;
+      }
+      if (hashes[j] == hashes[i] && all[j].name == all[i].name) {
+        shared[j] = shared[i] = true;
+        break;
+      }
+    }
   }
   return shared;
 }

@@ -302,12 +302,45 @@ TEST(CompareGraphs, MatchesByNameAlone) {
 )",
        {"helper same 1 1", "part_a same 2 2", "helper same 3 3", "part_b gone 4 0",
         "part_c new 0 4"}},
+      {"entries named otherwise than the arcs first named their indices: by the entry's name",
+       R"(
+[1]    100.0    0.00    0.30       1         main [1]
+                0.10    0.00       1/1           foo [2]
+                0.20    0.00       1/1           bar [3]
+-----------------------------------------------
+                0.10    0.00       1/1           main [1]
+[2]     33.3    0.10    0.00       1         bar [2]
+-----------------------------------------------
+                0.20    0.00       1/1           main [1]
+[3]     66.7    0.20    0.00       1         baz [3]
+-----------------------------------------------
+)",
+       R"(
+[1]    100.0    0.00    0.30       1         main [1]
+                0.20    0.00       1/1           baz [2]
+                0.10    0.00       1/1           bar [3]
+-----------------------------------------------
+                0.20    0.00       1/1           main [1]
+[2]     66.7    0.20    0.00       1         baz [2]
+-----------------------------------------------
+                0.10    0.00       1/1           main [1]
+[3]     33.3    0.10    0.00       1         bar [3]
+-----------------------------------------------
+)",
+       {"main same 1 1", "bar same 2 3", "baz same 3 2"}},
   };
+  // The names are numbered and the entries looked at on threads when asked
+  // (0: by the cores, which these small reports keep to one): the same
+  // matching on each.
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.what);
     const CallGraph base = Report(c.base);
     const CallGraph now = Report(c.now);
-    EXPECT_EQ(Described(CompareGraphs(base, now)), c.expected);
+    for (const int threads : {0, 1, 2, 3, 7}) {
+      CompareOptions options;
+      options.threads = threads;
+      EXPECT_EQ(Described(CompareGraphs(base, now, options)), c.expected) << threads << " threads";
+    }
   }
 }
 
@@ -331,19 +364,24 @@ TEST(CompareGraphs, ChainsOfSameNameStaticsMatchEachToItsOwn) {
     SCOPED_TRACE(c.what);
     const CallGraph chain_base = ReadCallGraphText(StaticChainReport(c.levels));
     const CallGraph chain_new = ReadCallGraphText(StaticChainReport(c.levels, c.b_first));
-    const Comparison comparison = CompareGraphs(chain_base, chain_new);
-    ASSERT_EQ(comparison.functions.size(), 2 * static_cast<std::size_t>(c.levels) + 2);
-    EXPECT_FALSE(comparison.cancelled);
-    std::size_t same = 0;
-    for (const FunctionComparison& f : comparison.functions) {
-      ASSERT_NE(f.base_entry, nullptr) << Describe(f);
-      ASSERT_NE(f.new_entry, nullptr) << Describe(f);
-      // The same file: equal self times; the same level: the name.
-      EXPECT_EQ(f.base_entry->self_seconds, f.new_entry->self_seconds) << Describe(f);
-      EXPECT_EQ(f.base_entry->name, f.new_entry->name);
-      if (f.status == CompareStatus::kSame) ++same;
+    for (const int threads : {0, 1, 4}) {
+      SCOPED_TRACE(threads);
+      CompareOptions options;
+      options.threads = threads;
+      const Comparison comparison = CompareGraphs(chain_base, chain_new, options);
+      ASSERT_EQ(comparison.functions.size(), 2 * static_cast<std::size_t>(c.levels) + 2);
+      EXPECT_FALSE(comparison.cancelled);
+      std::size_t same = 0;
+      for (const FunctionComparison& f : comparison.functions) {
+        ASSERT_NE(f.base_entry, nullptr) << Describe(f);
+        ASSERT_NE(f.new_entry, nullptr) << Describe(f);
+        // The same file: equal self times; the same level: the name.
+        EXPECT_EQ(f.base_entry->self_seconds, f.new_entry->self_seconds) << Describe(f);
+        EXPECT_EQ(f.base_entry->name, f.new_entry->name);
+        if (f.status == CompareStatus::kSame) ++same;
+      }
+      EXPECT_EQ(same, comparison.functions.size());
     }
-    EXPECT_EQ(same, comparison.functions.size());
   }
 }
 

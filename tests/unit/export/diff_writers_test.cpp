@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call_graph_reader.h"
@@ -270,6 +273,51 @@ TEST(DiffJson, IsOneLineSpacedAsTheReportsJson) {
       "\n");
 }
 
+// The signed changes the lines show are made without printf: each must be
+// what printf's "%+.2f s" and "%+.1f%%" make, ties and near-ties of the
+// rounding (x.x5, whose binary value lies a hair above or below) included.
+TEST(DiffText, SignedChangesReadAsPrintfWritesThem) {
+  const auto printed = [](const char* format, double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  std::vector<std::pair<double, double>> cases;  // change, base
+  for (int i = -2000; i <= 2000; ++i) {
+    const double near_tie = i / 100.0 + 0.005;  // x.xx5 near a tie of two places
+    cases.push_back({near_tie, 100});           // and x.x5 % near a tie of one
+    cases.push_back({std::nextafter(near_tie, 0.0), 100});
+    cases.push_back({std::nextafter(near_tie, 1e9), 100});
+    cases.push_back({i * 0.25, 100});  // exact ties of one place: to the even tenth
+    cases.push_back({i / 8.0, 1});
+  }
+  std::uint64_t random = 88172645463325252ULL;
+  const auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    return random;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double change =
+        static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
+        static_cast<double>(1 + next() % 1000);
+    const double base =
+        static_cast<double>(1 + next() % 100000) / static_cast<double>(1 + next() % 100);
+    cases.push_back({change, base});
+  }
+  cases.push_back({1e300, 1e-300});  // a share too large for the fast path
+  cases.push_back({-0.0, 5});
+  cases.push_back({1e13, 1});
+  for (const auto& [change, base] : cases) {
+    const std::string expected_seconds =
+        printed("%+.2f s", std::fabs(change) < 0.005 ? 0.0 : change);
+    ASSERT_EQ(SignedSeconds(change), expected_seconds) << change;
+    ASSERT_EQ(SignedPercent(change, base), printed("%+.1f%%", 100 * change / base))
+        << change << " of " << base;
+  }
+}
+
 TEST(OrderedFunctions, TheTopIsTheStartOfTheWholeOrder) {
   const CallGraph base = Report(kBase);
   const CallGraph now = Report(kNew);
@@ -348,20 +396,27 @@ TEST(OrderedFunctions, ALargeComparisonIsInTheStableOrderOfComesBefore) {
   }
 }
 
-// The records are made on threads: the comparison of a generated report
-// with its variant, as text and JSON, is the same on 1, 2 and 7 threads.
+// The comparison is made on threads: the comparison of a generated report
+// with its variant, as text and JSON, is the same on 1, 2 and 7 threads,
+// and with the reports read in pieces, whose function lists lie in several
+// arenas, not in the order of their addresses.
 TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
-  const auto generated = [](std::uint64_t variant) {
+  const auto generated = [](std::uint64_t variant, int pieces) {
     ReportOptions options;
     options.functions = 3000;
     options.hub_callers = 100;
     options.variant = variant;
     std::string text;
     WriteReport(options, [&text](std::string_view piece) { text.append(piece); });
-    return ReadCallGraphText(text);
+    ReadOptions read;
+    read.threads = pieces;
+    read.min_piece_bytes = 4096;
+    return ReadCallGraphText(text, read);
   };
-  const CallGraph base = generated(0);
-  const CallGraph now = generated(1);
+  const CallGraph base = generated(0, 1);
+  const CallGraph now = generated(1, 1);
+  const CallGraph base_pieces = generated(0, 7);
+  const CallGraph new_pieces = generated(1, 7);
   for (const bool normalize : {false, true}) {
     CompareOptions compare;
     compare.normalize = normalize;
@@ -375,6 +430,9 @@ TEST(DiffWriters, AComparisonMadeOnThreadsWritesAsOneMadeOnOne) {
       const Comparison many = CompareGraphs(base, now, compare);
       EXPECT_EQ(Text(many, Paths()), text) << threads << " threads";
       EXPECT_EQ(Json(many, Paths()), json) << threads << " threads";
+      const Comparison pieced = CompareGraphs(base_pieces, new_pieces, compare);
+      EXPECT_EQ(Text(pieced, Paths()), text) << threads << " threads, read in pieces";
+      EXPECT_EQ(Json(pieced, Paths()), json) << threads << " threads, read in pieces";
     }
   }
 }
