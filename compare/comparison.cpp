@@ -935,30 +935,12 @@ bool MakeRecords(const std::vector<RecordOf>& records, const ReportNames& base,
                                               records.size() / kLeastRecordsPerThread});
   threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(records.size(), 1));
   const std::size_t share = (records.size() + threads - 1) / std::max<std::size_t>(threads, 1);
-  std::vector<std::thread> workers;
-  std::vector<std::exception_ptr> failures(threads);
   std::vector<char> finished(threads, 0);
-  const auto range = [&](std::size_t t) {
+  AtOnce(threads, [&](std::size_t t) {
     const std::size_t begin = std::min(records.size(), t * share);
     const std::size_t end = std::min(records.size(), begin + share);
-    try {
-      finished[t] = MakeRecordRange(records, begin, end, base, now, numbers, result, cancel);
-    } catch (...) {
-      failures[t] = std::current_exception();
-    }
-  };
-  std::size_t t = 1;
-  try {
-    for (; t < threads; ++t) workers.emplace_back(range, t);
-  } catch (const std::system_error&) {
-    // No more threads: the ranges without one are made here.
-  }
-  range(0);
-  for (std::size_t rest = t; rest < threads; ++rest) range(rest);
-  for (std::thread& worker : workers) worker.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+    finished[t] = MakeRecordRange(records, begin, end, base, now, numbers, result, cancel);
+  });
   return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
 }
 

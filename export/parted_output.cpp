@@ -25,8 +25,8 @@ constexpr std::size_t kWakeAfter = 4;
 
 // The parts being formatted and handed over, shared by the threads.
 struct Parts {
-  explicit Parts(const PartFormat& f) : format(f) {}
-  const PartFormat& format;
+  explicit Parts(const PartText& f) : format(f) {}
+  const PartText& format;
   const std::vector<std::size_t>* starts = nullptr;
   std::size_t parts = 0;
   std::size_t window = 0;  // parts held at once, at most
@@ -79,8 +79,7 @@ void Format(Parts& parts) {
       slot.text.clear();
       const std::size_t begin = (*parts.starts)[part];
       const std::size_t end = (*parts.starts)[part + 1];
-      const OutputSink into = [&slot](std::string_view chunk) { slot.text.append(chunk); };
-      parts.format(begin, end, into);
+      parts.format(begin, end, slot.text);
     } catch (...) {
       parts.Fail();
       return;
@@ -115,15 +114,16 @@ std::vector<std::size_t> CutIntoParts(std::size_t count, const PartPlan& plan,
   return starts;
 }
 
-void WriteInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
-                  const PartPlan& plan, const PartFormat& format) {
+namespace {
+
+// Hands the parts over as WriteInParts does, each part's text made by
+// `format` on a formatter thread; false, with nothing done, when there is
+// one part or one thread, or no formatter thread can be had.
+bool HandOverInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
+                     const PartPlan& plan, const PartText& format) {
   const std::size_t threads = PartThreads(plan);
   const std::size_t part_count = starts.size() - 1;
-  const std::size_t count = starts.back();
-  if (threads <= 1 || part_count <= 1) {
-    format(0, count, sink);
-    return;
-  }
+  if (threads <= 1 || part_count <= 1) return false;
   Parts parts(format);
   parts.starts = &starts;
   parts.parts = part_count;
@@ -149,10 +149,7 @@ void WriteInParts(const OutputSink& sink, const std::vector<std::size_t>& starts
   } catch (const std::exception&) {
     // Fewer threads than asked for; with none, the parts are formatted here.
   }
-  if (formatters.empty()) {
-    format(0, count, sink);
-    return;
-  }
+  if (formatters.empty()) return false;
   std::size_t freed = 0;  // slots freed since a formatter was last woken
   for (std::size_t part = 0; part < part_count; ++part) {
     Parts::Slot& slot = parts.slots[part % parts.window];
@@ -190,4 +187,27 @@ void WriteInParts(const OutputSink& sink, const std::vector<std::size_t>& starts
   }
   for (std::thread& formatter : formatters) formatter.join();
   if (parts.failure) std::rethrow_exception(parts.failure);
+  return true;
+}
+
+}  // namespace
+
+void WriteInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
+                  const PartPlan& plan, const PartFormat& format) {
+  const PartText text_of = [&format](std::size_t begin, std::size_t end, std::string& out) {
+    format(begin, end, [&out](std::string_view chunk) { out.append(chunk); });
+  };
+  if (!HandOverInParts(sink, starts, plan, text_of)) format(0, starts.back(), sink);
+}
+
+void WriteTextInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
+                      const PartPlan& plan, const PartText& format) {
+  if (HandOverInParts(sink, starts, plan, format)) return;
+  // Here, a part at a time, so that no more than a part's text is held.
+  std::string text;
+  for (std::size_t part = 0; part + 1 < starts.size(); ++part) {
+    text.clear();
+    format(starts[part], starts[part + 1], text);
+    sink(text);
+  }
 }

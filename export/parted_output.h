@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "chunked_output.h"
@@ -43,3 +44,13 @@ using PartFormat = std::function<void(std::size_t begin, std::size_t end, const 
 // again here once every thread has ended.
 void WriteInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
                   const PartPlan& plan, const PartFormat& format);
+
+// Makes the text of items [begin, end) at the end of `out`.
+using PartText = std::function<void(std::size_t begin, std::size_t end, std::string& out)>;
+
+// The same for a format that appends its text to a string: each formatter
+// thread writes into the part's own buffer, whose room is kept from one part
+// to the next. With one part or one thread, the parts are made here one at
+// a time and each handed over as it is made.
+void WriteTextInParts(const OutputSink& sink, const std::vector<std::size_t>& starts,
+                      const PartPlan& plan, const PartText& format);

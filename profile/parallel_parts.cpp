@@ -57,3 +57,8 @@ void ForEachPart(
     if (failure) std::rethrow_exception(failure);
   }
 }
+
+void AtOnce(std::size_t count, const std::function<void(std::size_t job)>& job) {
+  if (count == 0) return;
+  ForEachPart(count, count, [&job](std::size_t part, std::size_t, std::size_t) { job(part); });
+}

@@ -23,3 +23,9 @@ std::size_t PartCount(std::size_t count, std::size_t least);
 void ForEachPart(
     std::size_t count, std::size_t parts,
     const std::function<void(std::size_t part, std::size_t begin, std::size_t end)>& work);
+
+// Runs job(0) .. job(count - 1) at once, as ForEachPart runs its parts:
+// job 0 on this thread, each other on a thread of its own, those no thread
+// can be had for here after. The first exception a job throws is thrown
+// here once all have ended.
+void AtOnce(std::size_t count, const std::function<void(std::size_t job)>& job);
