@@ -222,7 +222,10 @@ StreamPiecesEnd ReadStreamInPieces(std::FILE* stream, const StreamPiecesPlan& pl
       char* const start = block.get() + kCarryRoom - carry.size();
       std::copy(carry.begin(), carry.end(), start);
       const std::size_t got = std::fread(block.get() + kCarryRoom, 1, block_bytes, stream);
-      const bool at_end = got < block_bytes;
+      // Only the stream's end or a failure ends the read: a short block
+      // without either (msvcrt's fread of a pipe under Wine gives them) is
+      // followed by more.
+      const bool at_end = got < block_bytes && (std::feof(stream) || std::ferror(stream));
       if (at_end && std::ferror(stream)) read_error = errno != 0 ? errno : EIO;
       if (progress && got > 0) progress->bytes_read.fetch_add(got, std::memory_order_relaxed);
       const std::string_view data(start, carry.size() + got);
