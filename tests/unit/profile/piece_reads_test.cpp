@@ -377,6 +377,13 @@ TEST(PieceReads, StreamReadAheadStaysWithinItsCap) {
         std::string* text = pieces.back().get();
         StreamPieceSink sink;
         sink.feed = [&, text](std::string_view bytes) {
+          // Nothing parsed until the reader has run ahead to the cap (or
+          // 10 s went by), so it is met however the threads are scheduled.
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (parsed == 0 && progress.bytes_read < plan.bytes_in_flight - plan.block_bytes &&
+                 std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
           const std::uint64_t ahead = progress.bytes_read - parsed;
           std::uint64_t most = most_ahead;
           while (ahead > most && !most_ahead.compare_exchange_weak(most, ahead)) {

@@ -1,6 +1,12 @@
 #include "tree_dump.h"
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "call_graph_reader.h"
 #include "diagnostics.h"
@@ -18,13 +24,20 @@ void AppendArcs(std::string& out, const CallGraph& graph, const char* kind, std:
 
 }  // namespace
 
-DiagnosticCapture::DiagnosticCapture() : file_(std::tmpfile()) {
+DiagnosticCapture::DiagnosticCapture() {
+#ifdef _WIN32
   // Windows makes tmpfile() in the root of the drive, which may be closed to
-  // us; the working directory of a test is ours.
-  if (!file_) {
-    path_ = "profile_tests_diagnostics.tmp";
-    file_ = std::fopen(path_.c_str(), "w+b");
-  }
+  // us, and msvcrt under Wine gives processes side by side the same names
+  // there (their notes got mixed when ctest ran the tests at once). The
+  // working directory of a test is ours; the name is the process's and the
+  // capture's own, as a test may nest captures.
+  static std::atomic<int> captures{0};
+  path_ = "profile_tests_diagnostics." + std::to_string(_getpid()) + "." +
+          std::to_string(captures++) + ".tmp";
+  file_ = std::fopen(path_.c_str(), "w+b");
+#else
+  file_ = std::tmpfile();
+#endif
   if (file_) SetDiagnosticStream(file_);
 }
 
