@@ -219,7 +219,7 @@ constexpr double kOnePlaceMost = 1e14;
 // the answer; value is then held against the halfway points to the tenths
 // beside them, (2 * tenths -+ 1) / 20, in exact products.
 char* PutOnePlace(char* p, double value) {
-  auto tenths = static_cast<std::uint64_t>(value * 10 + 0.5);
+  auto tenths = static_cast<std::uint64_t>(std::llround(value * 10));
   const long double twenty = static_cast<long double>(value) * 20;
   const auto half_above = static_cast<long double>(2 * tenths + 1);
   if (twenty > half_above || (twenty == half_above && tenths % 2 == 1)) {
