@@ -214,16 +214,8 @@ void PutJsonFunctionPiece(JsonWriter& json, const FunctionElement& element, std:
 class FunctionPieces {
  public:
   explicit FunctionPieces(const std::vector<const FunctionElement*>& functions)
-      : weights_(functions.size()) {
+      : weights_(ArcWeights(functions, static_cast<std::size_t>(kArcsPerPiece))) {
     const std::size_t n = functions.size();
-    ForEachPart(n, FunctionParts(n), [&](std::size_t, std::size_t begin, std::size_t end) {
-      constexpr std::size_t kAhead = 8;  // elements on their way from memory
-      for (std::size_t f = begin; f < end; ++f) {
-        if (f + kAhead < end) PrefetchFunction(functions[f + kAhead]);
-        const std::int64_t arcs = std::int64_t{functions[f]->num_parents} + functions[f]->num_kids;
-        weights_[f] = static_cast<std::uint16_t>(1 + std::min<std::int64_t>(arcs, kArcsPerPiece));
-      }
-    });
     items_ = n;
     for (std::size_t f = 0; f < n; ++f) {
       if (weights_[f] <= kArcsPerPiece) continue;

@@ -130,17 +130,8 @@ void WriteCallTreeText(const CallGraph& graph, const OutputSink& sink, const Tex
   // Each entry weighs its arcs and one more (a part of one heavy entry
   // holds it alone), taken on several threads for a large report.
   const std::size_t n = entries.size();
-  std::vector<std::uint16_t> weights(n);
-  if (PartThreads(plan) > 1) {
-    ForEachPart(n, FunctionParts(n), [&](std::size_t, std::size_t begin, std::size_t end) {
-      constexpr std::size_t kAhead = 8;  // elements on their way from memory
-      for (std::size_t i = begin; i < end; ++i) {
-        if (i + kAhead < end) PrefetchFunction(entries[i + kAhead]);
-        const std::int64_t arcs = std::int64_t{entries[i]->num_parents} + entries[i]->num_kids;
-        weights[i] = static_cast<std::uint16_t>(1 + std::min<std::int64_t>(arcs, kPartWeight));
-      }
-    });
-  }
+  std::vector<std::uint16_t> weights;
+  if (PartThreads(plan) > 1) weights = ArcWeights(entries, kPartWeight);
   const std::vector<std::size_t> starts =
       CutIntoParts(n, plan, [&weights](std::size_t i) { return weights[i]; });
   WriteInParts(sink, starts, plan, [&](std::size_t begin, std::size_t end, const OutputSink& into) {

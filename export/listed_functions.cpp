@@ -1,5 +1,6 @@
 #include "listed_functions.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "parallel_parts.h"
@@ -66,4 +67,20 @@ std::vector<const FunctionElement*> ListedInOrder(const CallGraph& graph) {
     if (!links) return WalkFunctions(graph).elements;
   }
   return std::move(listed.elements);
+}
+
+std::vector<std::uint16_t> ArcWeights(const std::vector<const FunctionElement*>& functions,
+                                      std::size_t most) {
+  const std::size_t n = functions.size();
+  std::vector<std::uint16_t> weights(n);
+  ForEachPart(n, FunctionParts(n), [&](std::size_t, std::size_t begin, std::size_t end) {
+    constexpr std::size_t kAhead = 8;  // elements on their way from memory
+    for (std::size_t f = begin; f < end; ++f) {
+      if (f + kAhead < end) PrefetchFunction(functions[f + kAhead]);
+      const auto arcs = static_cast<std::size_t>(std::int64_t{functions[f]->num_parents} +
+                                                 functions[f]->num_kids);
+      weights[f] = static_cast<std::uint16_t>(1 + std::min(arcs, most));
+    }
+  });
+  return weights;
 }

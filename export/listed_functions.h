@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "call_graph.h"
@@ -47,3 +48,10 @@ std::vector<const FunctionElement*> ListedInOrder(const CallGraph& graph);
 
 // How many parts a pass over `count` functions is cut into (see PartCount).
 std::size_t FunctionParts(std::size_t count);
+
+// Each function's weight for cutting a writer's output into parts: its arcs
+// and one more, at most `most` + 1, in two bytes (`most` below 65535); taken
+// on several threads for a large report, as the elements lie all over
+// memory.
+std::vector<std::uint16_t> ArcWeights(const std::vector<const FunctionElement*>& functions,
+                                      std::size_t most);

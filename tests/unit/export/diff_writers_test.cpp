@@ -20,6 +20,18 @@
 
 namespace {
 
+// A repeatable stream of 64-bit numbers (xorshift), the same on every
+// platform, for the tests that try many values.
+struct XorShift {
+  std::uint64_t state = 88172645463325252ULL;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+
 // helper doubles its time and calls; steady moves by one sample; the
 // template function keeps its figures.
 constexpr const char* kBase = R"(
@@ -291,13 +303,7 @@ TEST(DiffText, SignedChangesReadAsPrintfWritesThem) {
     cases.push_back({i * 0.25, 100});  // exact ties of one place: to the even tenth
     cases.push_back({i / 8.0, 1});
   }
-  std::uint64_t random = 88172645463325252ULL;
-  const auto next = [&random] {
-    random ^= random << 13;
-    random ^= random >> 7;
-    random ^= random << 17;
-    return random;
-  };
+  XorShift next;
   for (int i = 0; i < 200000; ++i) {
     const double change =
         static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
@@ -354,13 +360,7 @@ TEST(OrderedFunctions, ALargeComparisonIsInTheStableOrderOfComesBefore) {
   const CallGraph report = Report(kBase);
   const FunctionElement* const entry = report.first;
   Comparison comparison;
-  std::uint64_t random = 88172645463325252ULL;
-  const auto next = [&random] {
-    random ^= random << 13;
-    random ^= random >> 7;
-    random ^= random << 17;
-    return random;
-  };
+  XorShift next;
   for (int i = 0; i < 150001; ++i) {
     FunctionComparison f;
     f.name = names[next() % 7];
