@@ -24,20 +24,29 @@ void AppendArcs(std::string& out, const CallGraph& graph, const char* kind, std:
 
 }  // namespace
 
-DiagnosticCapture::DiagnosticCapture() {
+namespace {
+
+// Where a capture writes: "" for a tmpfile(). Windows makes tmpfile() in
+// the root of the drive, which may be closed to us, and msvcrt under Wine
+// gives processes side by side the same names there (their notes got mixed
+// when ctest ran the tests at once). The working directory of a test is
+// ours; the name is the process's and the capture's own, as a test may
+// nest captures.
+std::string CapturePath() {
 #ifdef _WIN32
-  // Windows makes tmpfile() in the root of the drive, which may be closed to
-  // us, and msvcrt under Wine gives processes side by side the same names
-  // there (their notes got mixed when ctest ran the tests at once). The
-  // working directory of a test is ours; the name is the process's and the
-  // capture's own, as a test may nest captures.
   static std::atomic<int> captures{0};
-  path_ = "profile_tests_diagnostics." + std::to_string(_getpid()) + "." +
-          std::to_string(captures++) + ".tmp";
-  file_ = std::fopen(path_.c_str(), "w+b");
+  return "profile_tests_diagnostics." + std::to_string(_getpid()) + "." +
+         std::to_string(captures++) + ".tmp";
 #else
-  file_ = std::tmpfile();
+  return "";
 #endif
+}
+
+}  // namespace
+
+DiagnosticCapture::DiagnosticCapture()
+    : path_(CapturePath()),
+      file_(path_.empty() ? std::tmpfile() : std::fopen(path_.c_str(), "w+b")) {
   if (file_) SetDiagnosticStream(file_);
 }
 

@@ -27,8 +27,8 @@ class DiagnosticCapture {
   std::string Text() const;
 
  private:
-  std::FILE* file_ = nullptr;  // where the diagnostics go
   std::string path_;           // the file's name, where it is not a tmpfile()
+  std::FILE* file_ = nullptr;  // where the diagnostics go
 };
 
 // The list and the name table as lines of text:
