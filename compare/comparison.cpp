@@ -796,8 +796,10 @@ std::vector<Stretch> StretchesOf(const CallGraph& graph, std::size_t count) {
   const std::size_t limit = DenseIndexLimit(graph.names);
   for (std::size_t k = 1; k < count; ++k) {
     for (std::size_t index = limit * k / count; index < limit * (k + 1) / count; ++index) {
-      const FunctionElement* e = EntryOf(graph, static_cast<std::int32_t>(index));
-      if (e != nullptr) {
+      // EntryOf gives a pointer (call_graph.h); cppcheck, not told of its
+      // declaration in one of the two builds, takes it for an int.
+      // cppcheck-suppress AssignmentIntegerToAddress
+      if (const FunctionElement* const e = EntryOf(graph, static_cast<std::int32_t>(index))) {
         starts.push_back(e);
         break;
       }
