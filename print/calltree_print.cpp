@@ -78,10 +78,18 @@ void KeepUntilExit(T& value) {
 // made about 4,000 of them per 100 MB. With 64 MB of pad each heap is made
 // ready for use in one step (pages never touched cost no memory): 0.83x
 // the time of a 100 MB read on 15 cores and of --json -o, 0.89x at 1 GB,
-// 0.95x on two cores; 3 to 5 MiB more peak.
-void SetUpHeap() {
+// 0.95x on two cores. Only for the read: the pad also keeps what is freed
+// at a heap's top, which the writers' passing buffers would add to the peak.
+void SetUpHeapForTheRead() {
 #if defined(__GLIBC__)
   mallopt(M_TOP_PAD, 64 << 20);
+#endif
+}
+
+// glibc's own pad again (128 KB).
+void SetUpHeapForTheOutput() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 128 << 10);
 #endif
 }
 
@@ -583,7 +591,7 @@ int GateStatus(const std::vector<std::string>& slower, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetUpHeap();
+  SetUpHeapForTheRead();
   // UTF-8, so a report named outside the ANSI code page opens on Windows.
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv, false);
   Arguments args;
@@ -605,6 +613,7 @@ int main(int argc, char** argv) {
   CallGraph graph;
   CallGraph new_graph;  // --diff's NEW
   if (const int status = ReadReports(args, out, graph, new_graph)) return status;
+  SetUpHeapForTheOutput();
   if (const int refused = OpenDestination(args, out)) return refused;
   std::vector<std::string> slower;  // --fail-if-slower's findings
   const int status = WriteOutput(args, graph, new_graph, out, slower);
