@@ -55,6 +55,19 @@ Formatted Format(std::string_view report) {
   return {FormatCallTreeText(list), FormatCallTreeJson(list)};
 }
 
+// A generated report (generate-report's shapes) of `functions` functions,
+// `hub_callers` callers of each hub function and a dispatcher of `fan_out`
+// children, as text.
+std::string GeneratedReport(int functions, int hub_callers, int fan_out) {
+  ReportOptions generated;
+  generated.functions = functions;
+  generated.hub_callers = hub_callers;
+  generated.fan_out = fan_out;
+  std::string text;
+  WriteReport(generated, [&text](std::string_view piece) { text.append(piece); });
+  return text;
+}
+
 TEST(CallTreeWriters, JsonHasTheDocumentedShape) {
   EXPECT_EQ(
       Format(kReport).json,
@@ -397,12 +410,7 @@ TEST(CallTreeWriters, EntriesAreTheListsWhateverItsOrder) {
   for (int i = 1; i <= 40000; ++i) {
     in_order += ListedEntry(i, i % 3 ? "alpha<int>" : "beta", i % 7, i % 5, i % 9 + 1);
   }
-  ReportOptions generated;
-  generated.functions = 3000;
-  generated.hub_callers = 100;
-  generated.fan_out = 100;
-  std::string with_cycles;
-  WriteReport(generated, [&with_cycles](std::string_view text) { with_cycles.append(text); });
+  const std::string with_cycles = GeneratedReport(3000, 100, 100);
   // The large reports are run through the orders once each: forms and
   // --cycles tell apart only the whole cycles, which the small ones have.
   const struct {
@@ -510,12 +518,8 @@ std::string WideArcsJson(int parents, int kids) {
 // are written in several pieces, the pieces' ends at the turn from callers
 // to callees and at the object's end, arrays left empty.
 TEST(CallTreeWriters, JsonIsTheSameHoweverItIsCut) {
-  ReportOptions generated;
-  generated.functions = 2000;
-  generated.hub_callers = 1500;
-  generated.fan_out = 5000;  // a dispatcher of more arcs than a piece takes
-  std::string large;
-  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  // A dispatcher of more arcs than a piece takes.
+  const std::string large = GeneratedReport(2000, 1500, 5000);
   const struct {
     const char* what;
     std::string report;
@@ -565,12 +569,7 @@ TEST(CallTreeWriters, JsonIsTheSameHoweverItIsCut) {
 // The call tree's text written in parts on several threads is the text of
 // one thread, whatever the cut and the options.
 TEST(CallTreeWriters, TextIsTheSameHoweverItIsCut) {
-  ReportOptions generated;
-  generated.functions = 2000;
-  generated.hub_callers = 1500;
-  generated.fan_out = 5000;
-  std::string large;
-  WriteReport(generated, [&large](std::string_view text) { large.append(text); });
+  const std::string large = GeneratedReport(2000, 1500, 5000);
   for (const std::string& report : {std::string(kReport), large}) {
     DiagnosticCapture capture;
     const CallGraph graph = ReadCallGraphText(report);
