@@ -11,8 +11,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -20,7 +18,6 @@
 
 #include <io.h>
 #else
-#include <sched.h>
 #include <unistd.h>
 #endif
 
@@ -465,10 +462,6 @@ struct Piece {
   bool out_of_memory = false;    // std::bad_alloc ended it
 };
 
-bool CancelAsked(const ReadProgress* progress) {
-  return progress && progress->cancel.load(std::memory_order_relaxed);
-}
-
 // The bytes of a report: text in memory, a regular file read at offsets
 // (by each piece's thread, block by block, so no more than a block per
 // thread is held and no map of the whole file is needed: a 32-bit program
@@ -567,6 +560,42 @@ PiecesEnd ReadStreamPiece(Piece& piece, const Source& source, ReadProgress* prog
   return PiecesEnd::kWhole;
 }
 
+// A piece of several, numbered `number` and `bytes` long, set up to be read
+// on a thread of its own: its own name records (room for one per 128 bytes,
+// a few times what gprof's reports need: records that grow by doubling leave
+// the buffers they outgrow as holes in the thread's heap, which the process
+// keeps, 1.3 MB of the peak at 100 MB; room never written costs no memory),
+// its elements in blocks of about a sixteenth of it (a report read as one
+// piece keeps the arena's own sizes: blocks of up to 64 MB made the read of
+// a 1 GB report 5% slower on two cores, more of its time in freeing the
+// model), and its notes kept for the join but the first piece's.
+void SetUpPiece(Piece& piece, std::size_t number, std::uint64_t bytes, SharedNames* shared,
+                const ReadOptions& options) {
+  piece.number = number;
+  ReadState& state = piece.feed.state;
+  state.names = &piece.names;
+  state.figures = &piece.figures;
+  piece.names.shared = shared;
+  piece.names.records.reserve(static_cast<std::size_t>(bytes / 128));
+  state.largest_block =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 16, std::size_t{64} << 20));
+  state.notes = options.notes;
+  if (number > 0) {
+    state.notes = &piece.notes;
+    // The report's start, with any byte-order mark, is the first piece's.
+    piece.feed.started = true;
+  }
+}
+
+// What is left of a piece once all its bytes came, on the piece's own
+// thread: its last line and element, and its names' marks, so that the join
+// can take all the pieces' names at once.
+void FinishPiece(Piece& piece) {
+  if (MemoryRanOut()) return;
+  FinishFeed(piece.feed);
+  if (!MemoryRanOut()) MarkPieceNames(piece.names, piece.number, piece.feed.state.first);
+}
+
 // Reads one piece on the calling thread; never throws.
 void ReadPiece(Piece& piece, const Source& source, ReadProgress* progress) {
   try {
@@ -581,12 +610,7 @@ void ReadPiece(Piece& piece, const Source& source, ReadProgress* progress) {
     } else {
       piece.end_status = ReadStreamPiece(piece, source, progress);
     }
-    if (piece.end_status == PiecesEnd::kWhole && !MemoryRanOut()) FinishFeed(piece.feed);
-    // Done here, on the piece's own thread, so that the join can take all
-    // the pieces' names at once.
-    if (piece.end_status == PiecesEnd::kWhole && !MemoryRanOut() && piece.feed.state.names) {
-      MarkPieceNames(piece.names, piece.number, piece.feed.state.first);
-    }
+    if (piece.end_status == PiecesEnd::kWhole) FinishPiece(piece);
   } catch (const std::bad_alloc&) {
     piece.out_of_memory = true;
   }
@@ -791,19 +815,7 @@ bool ReadStreamPieces(const Source& source, const ReadOptions& options, ReadProg
   const auto open_piece = [&](std::size_t index) {
     auto owned = std::make_unique<Piece>();
     Piece& piece = *owned;
-    piece.number = index;
-    ReadState& state = piece.feed.state;
-    state.names = &piece.names;
-    state.figures = &piece.figures;
-    piece.names.shared = shared.get();
-    piece.names.records.reserve(static_cast<std::size_t>(plan.piece_bytes / 128));
-    state.largest_block = static_cast<std::size_t>(
-        std::min<std::uint64_t>(plan.piece_bytes / 16, std::size_t{64} << 20));
-    state.notes = options.notes;
-    if (index > 0) {
-      state.notes = &piece.notes;
-      piece.feed.started = true;
-    }
+    SetUpPiece(piece, index, plan.piece_bytes, shared.get(), options);
     pieces.push_back(std::move(owned));
     StreamPieceSink sink;
     sink.feed = [&piece](std::string_view bytes) {
@@ -818,11 +830,7 @@ bool ReadStreamPieces(const Source& source, const ReadOptions& options, ReadProg
     };
     sink.finish = [&piece] {
       try {
-        if (MemoryRanOut()) return;
-        FinishFeed(piece.feed);
-        // On the piece's worker, as a file's pieces do, so that the join can
-        // take all the pieces' names at once.
-        if (!MemoryRanOut()) MarkPieceNames(piece.names, piece.number, piece.feed.state.first);
+        FinishPiece(piece);
       } catch (const std::bad_alloc&) {
         piece.out_of_memory = true;
       }
@@ -885,55 +893,21 @@ ReadResult ReadPieces(const Source& source, const ReadOptions& options, const Fi
       }
       for (std::size_t i = 0; i < starts.size(); ++i) {
         auto piece = std::make_unique<Piece>();
-        piece->number = i;
         piece->begin = starts[i];
         piece->last = i + 1 == starts.size();
         piece->end = piece->last ? source.size : starts[i + 1];
-        ReadState& state = piece->feed.state;
         if (starts.size() == 1) {
-          state.table = &graph->names;
+          piece->feed.state.table = &graph->names;
+          piece->feed.state.figures = &piece->figures;
+          piece->feed.state.notes = options.notes;
         } else {
-          state.names = &piece->names;
-        }
-        state.figures = &piece->figures;
-        piece->names.shared = shared.get();
-        // Room for a record per 128 bytes of the piece, a few times what
-        // gprof's reports need: records that grow by doubling leave the
-        // buffers they outgrow as holes in the thread's heap, which the
-        // process keeps (1.3 MB of the peak at 100 MB). Room never written
-        // costs no memory.
-        if (starts.size() > 1) {
-          piece->names.records.reserve(static_cast<std::size_t>((piece->end - piece->begin) / 128));
-        }
-        // A piece's elements in blocks of about an eighth of what they will
-        // take. A report read as one piece keeps the arena's own sizes: its
-        // blocks of up to 64 MB made the read of a 1 GB report 5% slower on
-        // two cores (more of its time in freeing the model).
-        if (starts.size() > 1) {
-          state.largest_block = static_cast<std::size_t>(
-              std::min<std::uint64_t>((piece->end - piece->begin) / 16, std::size_t{64} << 20));
-        }
-        state.notes = options.notes;
-        if (i > 0) {
-          state.notes = &piece->notes;
-          // The report's start, with any byte-order mark, is the first piece's.
-          piece->feed.started = true;
+          SetUpPiece(*piece, i, piece->end - piece->begin, shared.get(), options);
         }
         pieces.push_back(std::move(piece));
       }
-      std::vector<std::thread> workers;
-      try {
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-          workers.emplace_back(ReadPiece, std::ref(*pieces[i]), std::cref(source), progress);
-        }
-      } catch (const std::system_error&) {
-        // No more threads: the pieces without one are read here.
-      }
-      ReadPiece(*pieces[0], source, progress);
-      for (std::size_t i = workers.size() + 1; i < pieces.size(); ++i) {
-        ReadPiece(*pieces[i], source, progress);
-      }
-      for (std::thread& worker : workers) worker.join();
+      // The first piece here, each other on a thread of its own (here too
+      // when no thread is to be had); ReadPiece never throws.
+      AtOnce(pieces.size(), [&](std::size_t i) { ReadPiece(*pieces[i], source, progress); });
     }
     std::uint64_t bytes_read = 0;
     for (const auto& piece : pieces) {

@@ -32,8 +32,9 @@ __attribute__((target("sse2"))) const char* FindByteSse2(const char* begin, std:
 }
 #endif
 
+#if defined(_WIN32)
 const char* FindByte(const char* begin, std::size_t size, char byte) {
-#if defined(_WIN32) && defined(CALLTREE_FIND_BYTE_SSE2)
+#if defined(CALLTREE_FIND_BYTE_SSE2)
 #if defined(__SSE2__)
   return FindByteSse2(begin, size, byte);
 #else
@@ -44,3 +45,4 @@ const char* FindByte(const char* begin, std::size_t size, char byte) {
 #endif
   return static_cast<const char*>(std::memchr(begin, byte, size));
 }
+#endif

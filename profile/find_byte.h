@@ -6,10 +6,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // The first `byte` among the `size` bytes from `begin` on, or nullptr, as
-// std::memchr finds it.
+// std::memchr finds it. Elsewhere than on Windows it is memchr itself, inline,
+// as the reader calls it for every line.
+#if defined(_WIN32)
 const char* FindByte(const char* begin, std::size_t size, char byte);
+#else
+inline const char* FindByte(const char* begin, std::size_t size, char byte) {
+  return static_cast<const char*>(std::memchr(begin, byte, size));
+}
+#endif
 
 #if defined(__i386__) || defined(__x86_64__)
 #define CALLTREE_FIND_BYTE_SSE2 1

@@ -168,15 +168,24 @@ void LearnPieceName(PieceNames& names, std::string_view name, std::int32_t index
   }
 }
 
+namespace {
+
+// Gives back what a piece kept of its names once they joined the table.
+void ClearPieceNames(PieceNames& piece) {
+  piece.records = {};
+  piece.slots = {};
+  piece.known = {};
+  piece.copies.Clear();
+}
+
+}  // namespace
+
 void JoinPieceNames(NameTable& table, PieceNames& piece) {
   for (PieceName& record : piece.records) {
     JoinName(table, record.index, FirstMentionOf(piece, record), record.total,
              static_cast<TotalSource>(record.known - 1));
   }
-  piece.records = {};
-  piece.slots = {};
-  piece.known = {};
-  piece.copies.Clear();
+  ClearPieceNames(piece);
 }
 
 namespace {
@@ -238,7 +247,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
   // Where each piece's first new entry goes: after those of the pieces
   // before it, as a join of one piece after another puts them.
   std::vector<std::size_t> starts(count + 1, 0);
-  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
+  AtOnce(count, [&](std::size_t number) {
     const std::uint8_t mark = MarkOf(number);
     std::size_t news = 0;
     for (const PieceName& record : pieces[number]->records) {
@@ -258,7 +267,7 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
     table.elements.assign(size, nullptr);
   }
   if (MemoryRanOut()) return true;
-  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
+  AtOnce(count, [&](std::size_t number) {
     const std::uint8_t mark = MarkOf(number);
     std::size_t position = starts[number];
     for (PieceName& record : pieces[number]->records) {
@@ -286,12 +295,6 @@ bool JoinPieceNamesAtOnce(NameTable& table, const std::vector<PieceNames*>& piec
     }
   });
   // Only now: a piece's copies may hold the names other pieces moved.
-  ForEachPart(count, count, [&](std::size_t number, std::size_t, std::size_t) {
-    PieceNames& piece = *pieces[number];
-    piece.records = {};
-    piece.slots = {};
-    piece.known = {};
-    piece.copies.Clear();
-  });
+  AtOnce(count, [&](std::size_t number) { ClearPieceNames(*pieces[number]); });
   return true;
 }

@@ -18,3 +18,8 @@ struct ReadProgress {
   // ReadStatus::kCancelled and keeps nothing of the report.
   std::atomic<bool> cancel{false};
 };
+
+// Whether the read given `progress` (or none) is asked to stop.
+inline bool CancelAsked(const ReadProgress* progress) {
+  return progress && progress->cancel.load(std::memory_order_relaxed);
+}

@@ -126,10 +126,6 @@ void Work(Pipeline& line) {
   }
 }
 
-bool CancelAsked(const ReadProgress* progress) {
-  return progress && progress->cancel.load(std::memory_order_relaxed);
-}
-
 }  // namespace
 
 std::size_t FindStreamCut(std::string_view data, std::size_t from, bool at_end, std::size_t& keep) {
