@@ -5,16 +5,12 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "call_graph_reader.h"
-
 #include "decimal_text.h"
-#include "diff_runs.h"
 #include "diff_writers.h"
 #include "parallel_parts.h"
+#include "parallel_sort.h"
 
 namespace {
 
@@ -50,78 +46,10 @@ bool KeyBefore(const OrderKey& a, const OrderKey& b) {
 
 // Below this many keys a sort is one thread's.
 constexpr std::size_t kLeastKeysForThreads = 8192;
-constexpr std::size_t kMostSortThreads = 8;
 
-// The threads a sort of `count` keys uses: 1 below kLeastKeysForThreads.
-std::size_t SortThreads(std::size_t count) {
-  return std::min<std::size_t>(
-      {static_cast<std::size_t>(UsableCores()), kMostSortThreads, count / kLeastKeysForThreads});
-}
-
-using KeyIt = std::vector<OrderKey>::iterator;
-
-// How many of the first `d` keys of the merge of sorted [a, a + a_size) and
-// [b, b + b_size) come from the first: the least i for which a[i] comes
-// after b[d - i - 1] (the merge path's crossing of diagonal d).
-std::size_t MergeSplit(KeyIt a, std::size_t a_size, KeyIt b, std::size_t b_size, std::size_t d) {
-  std::size_t lo = d > b_size ? d - b_size : 0;
-  std::size_t hi = std::min(d, a_size);
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (KeyBefore(b[static_cast<std::ptrdiff_t>(d - mid - 1)],
-                  a[static_cast<std::ptrdiff_t>(mid)])) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
-// Sorts `keys` by KeyBefore: in runs sorted at once on threads, then merged
-// pairwise level by level into a second array and back, each merge cut
-// along its merge path into parts that are merged at once, so the last
-// levels use every thread too. KeyBefore is a total order, so the result is
-// the one std::sort makes.
-void SortKeys(std::vector<OrderKey>& keys) {
-  const std::size_t runs = SortThreads(keys.size());
-  if (runs < 2) {
-    std::sort(keys.begin(), keys.end(), KeyBefore);
-    return;
-  }
-  std::vector<std::size_t> bounds;  // run r is [bounds[r], bounds[r + 1])
-  for (std::size_t r = 0; r <= runs; ++r) bounds.push_back(keys.size() * r / runs);
-  const auto at = [](std::vector<OrderKey>& of, std::size_t position) {
-    return of.begin() + static_cast<std::ptrdiff_t>(position);
-  };
-  AtOnce(runs, [&](std::size_t r) {
-    std::sort(at(keys, bounds[r]), at(keys, bounds[r + 1]), KeyBefore);
-  });
-  std::vector<OrderKey> other(keys.size());
-  for (std::size_t width = 1; width < runs; width *= 2) {
-    const std::size_t merges = (runs + 2 * width - 1) / (2 * width);
-    const std::size_t parts = std::max<std::size_t>(1, runs / merges);
-    AtOnce(merges * parts, [&](std::size_t job) {
-      const std::size_t m = job / parts;
-      const std::size_t part = job % parts;
-      const std::size_t first = bounds[std::min(runs, 2 * width * m)];
-      const std::size_t middle = bounds[std::min(runs, 2 * width * m + width)];
-      const std::size_t last = bounds[std::min(runs, 2 * width * m + 2 * width)];
-      const std::size_t a_size = middle - first;
-      const std::size_t b_size = last - middle;
-      const std::size_t d_begin = (a_size + b_size) * part / parts;
-      const std::size_t d_end = (a_size + b_size) * (part + 1) / parts;
-      const KeyIt a = at(keys, first);
-      const KeyIt b = at(keys, middle);
-      const std::size_t i_begin = MergeSplit(a, a_size, b, b_size, d_begin);
-      const std::size_t i_end = MergeSplit(a, a_size, b, b_size, d_end);
-      std::merge(a + static_cast<std::ptrdiff_t>(i_begin), a + static_cast<std::ptrdiff_t>(i_end),
-                 b + static_cast<std::ptrdiff_t>(d_begin - i_begin),
-                 b + static_cast<std::ptrdiff_t>(d_end - i_end), at(other, first + d_begin),
-                 KeyBefore);
-    });
-    keys.swap(other);
-  }
+// The threads a sort of `count` keys, and the pass that makes them, use.
+unsigned OrderThreads(std::size_t count) {
+  return SortThreads(count, static_cast<unsigned>(UsableCores()), kLeastKeysForThreads);
 }
 
 }  // namespace
@@ -134,13 +62,13 @@ std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& compar
   const std::vector<FunctionComparison>& all = comparison.functions;
   std::vector<OrderKey> keys(all.size());
   const bool by_size = options.sort != CompareSort::kName;
-  const std::size_t ranges = std::max<std::size_t>(SortThreads(all.size()), 1);
-  AtOnce(ranges, [&](std::size_t r) {
-    for (std::size_t i = all.size() * r / ranges; i < all.size() * (r + 1) / ranges; ++i) {
-      const FunctionComparison& f = all[i];
-      keys[i] = {by_size ? ChangeSize(f, options.sort) : 0.0, NamePrefix(f.name), f.name, &f};
-    }
-  });
+  ForEachPart(
+      all.size(), OrderThreads(all.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+          const FunctionComparison& f = all[i];
+          keys[i] = {by_size ? ChangeSize(f, options.sort) : 0.0, NamePrefix(f.name), f.name, &f};
+        }
+      });
   if (!with_ambiguous) {
     keys.erase(std::remove_if(keys.begin(), keys.end(),
                               [](const OrderKey& key) {
@@ -158,7 +86,7 @@ std::vector<const FunctionComparison*> OrderedFunctions(const Comparison& compar
                       KeyBefore);
     keys.resize(top);
   } else {
-    SortKeys(keys);
+    ParallelSort(keys, KeyBefore, OrderThreads(keys.size()));
   }
   std::vector<const FunctionComparison*> functions;
   functions.reserve(keys.size());
