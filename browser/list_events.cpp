@@ -14,7 +14,6 @@
 #include "control_ids.h"
 #include "dropped_notes.h"
 #include "fit_names.h"
-#include "list_figures.h"
 #include "list_order.h"
 #include "navigation.h"
 #include "report_display.h"

@@ -26,15 +26,13 @@ void InsertColumn(ListFigures& figures, int at, std::string text) {
 }
 
 // Whether the lists show the changes since a base report.
-bool Comparing(const Browser& browser) { return browser.comparison.get() != nullptr; }
-
 ListFigures ArcItemFigures(const Browser& browser, const FunctionElement& chosen, bool parent,
                            std::int32_t i, std::int64_t calls, const ArcFigures& figures) {
   ListFigures result;
   result.count = 2;
   result.columns[0] = SecondsText(PrintedSum(figures.self_seconds, figures.children_seconds));
   result.columns[1] = ArcCalls(calls, figures);
-  if (Comparing(browser)) InsertColumn(result, 0, ArcChangeText(browser, chosen, parent, i));
+  if (browser.comparison) InsertColumn(result, 0, ArcChangeText(browser, chosen, parent, i));
   return result;
 }
 
@@ -49,7 +47,7 @@ ListFigures FunctionFigures(const Browser& browser, const FunctionElement& funct
     result.columns[2] = SecondsText(PrintedSum(function.self_seconds, function.children_seconds));
   }
   result.columns[3] = CallsText(function.calls, function.recursive_calls);
-  if (Comparing(browser)) {
+  if (browser.comparison) {
     FunctionChangeTexts changes = FunctionChanges(browser, function);
     InsertColumn(result, 0, std::move(changes.total));
     InsertColumn(result, 0, std::move(changes.self));
@@ -141,7 +139,7 @@ ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
     samples.columns[1] = "0000.00";
     samples.columns[2] = "0000.00";
     samples.columns[3] = calls_sample("00000000", room.functions);
-    if (Comparing(browser)) {
+    if (browser.comparison) {
       InsertColumn(samples, 0, kChangeColumnSample);
       InsertColumn(samples, 0, kChangeColumnSample);
     }
@@ -150,7 +148,7 @@ ListFigures FigureColumnSamples(const Browser& browser, int list_id) {
     samples.columns[0] = "0000.00";
     samples.columns[1] =
         calls_sample("00000000/00000000", list_id == IDC_PARENTS ? room.parents : room.children);
-    if (Comparing(browser)) InsertColumn(samples, 0, kChangeColumnSample);
+    if (browser.comparison) InsertColumn(samples, 0, kChangeColumnSample);
   }
   return samples;
 }

@@ -1,7 +1,6 @@
 // The items of the lists' right-click menu and what each does.
 #include "list_menu.h"
 
-#include "browser.h"
 #include "browser_state.h"
 #include "call_graph.h"
 #include "call_tree_view.h"

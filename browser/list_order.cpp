@@ -18,8 +18,6 @@
 
 namespace {
 
-bool Comparing(const Browser& browser) { return browser.comparison.get() != nullptr; }
-
 double TotalOf(double self, double children) {
   return IsAbsent(self) ? kAbsent : PrintedSum(self, children);
 }
@@ -177,9 +175,7 @@ void SortPositions(const Browser& browser, const std::vector<const FunctionEleme
 }
 
 ListSort& MutableSortOf(Browser& browser, int list_id) {
-  if (list_id == IDC_PARENTS) return browser.orders.parents;
-  if (list_id == IDC_CHILDREN) return browser.orders.children;
-  return browser.orders.functions;
+  return const_cast<ListSort&>(SortOf(browser, list_id));
 }
 
 // Sets the functions listed, in their new order, keeping the history.
@@ -289,13 +285,13 @@ void ArrangeFunctions(Browser& browser, bool comparison_changed, bool back_to_re
 std::vector<ListColumn> ListColumnsOf(const Browser& browser, int list_id) {
   std::vector<ListColumn> columns;
   if (list_id == IDC_FUNCTIONS) {
-    if (Comparing(browser)) columns = {ListColumn::kSelfChange, ListColumn::kTotalChange};
+    if (browser.comparison) columns = {ListColumn::kSelfChange, ListColumn::kTotalChange};
     for (const ListColumn column :
          {ListColumn::kPercent, ListColumn::kSelf, ListColumn::kTotal, ListColumn::kCalls}) {
       columns.push_back(column);
     }
   } else {
-    if (Comparing(browser)) columns = {ListColumn::kTimeChange};
+    if (browser.comparison) columns = {ListColumn::kTimeChange};
     columns.push_back(ListColumn::kTime);
     columns.push_back(ListColumn::kCalls);
   }

@@ -1,6 +1,5 @@
 #include "comparison.h"
 
-#include "call_graph_reader.h"
 #include "parallel_parts.h"
 
 #include <algorithm>
@@ -767,8 +766,6 @@ void MatchNamesIn(const CallGraph& graph, Range range, std::vector<MatchedName>&
   }
 }
 
-// Both reports' parts at once: the entry lists, each a chain walked by one
-// thread, beside the names of both tables in ranges on the other threads.
 // Whether `e` is one of the functions of its report that take part: an
 // entry of its own, the first of its index, no whole cycle.
 bool IsCompared(const CallGraph& graph, const FunctionElement& e) {

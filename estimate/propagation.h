@@ -137,10 +137,3 @@ double FunctionChildren(const Propagation& propagation, std::int32_t index);
 // The time along the arcs from `caller` to `callee` (gprof indices; a
 // report repeating an arc has them added up); 0 when there is none.
 double ArcSecondsBetween(const Propagation& propagation, std::int32_t caller, std::int32_t callee);
-
-// The cycle `function` belongs to, or nullptr.
-inline const EstimatedCycle* CycleOf(const Propagation& propagation,
-                                     const EstimatedFunction& function) {
-  return function.cycle < 0 ? nullptr
-                            : &propagation.cycles[static_cast<std::size_t>(function.cycle)];
-}

@@ -31,11 +31,6 @@ DialogControls* DialogControlsOf(HWND dialog) {
   return window ? &window->controls : nullptr;
 }
 
-HWND DialogControl(HWND dialog, int control_id) {
-  BrowserWindow* window = BrowserWindowOf(dialog);
-  return window ? window->port.Control(control_id) : GetDlgItem(dialog, control_id);
-}
-
 void QuitShowingOutOfMemoryIn(HWND dialog) {
   BrowserWindow* window = dialog ? BrowserWindowOf(dialog) : nullptr;
   if (window) QuitShowingOutOfMemory(window->port);

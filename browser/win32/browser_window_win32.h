@@ -52,10 +52,6 @@ BrowserWindow* BrowserWindowOf(HWND dialog);
 // The remembered controls of `dialog`, or nullptr before it is attached.
 DialogControls* DialogControlsOf(HWND dialog);
 
-// The control `control_id` of browser dialog `dialog`: a remembered list
-// without asking the window server, any other control through GetDlgItem.
-HWND DialogControl(HWND dialog, int control_id);
-
 // Ends the program as QuitShowingOutOfMemory (out_of_memory.h) does, its box
 // owned by browser dialog `dialog` once that has been attached, and by no
 // window before (or for nullptr).
