@@ -58,23 +58,27 @@ FunctionChangeTexts FunctionChanges(const Browser& browser, const FunctionElemen
   return {ChangeText(function->delta_self_seconds), ChangeText(DeltaTotalSeconds(*function))};
 }
 
-std::string ArcChangeText(const Browser& browser, const FunctionElement& chosen, bool parent,
-                          std::int32_t i) {
+const CompareArc* LiveCompareArc(const Browser& browser, const FunctionElement& chosen, bool parent,
+                                 std::int32_t i) {
   const FunctionComparison* function = ComparisonOf(browser, &chosen);
-  // An ambiguous function's arcs are one side's only: no change to show.
-  if (!function || function->status == CompareStatus::kAmbiguous) return "";
-  if (i < 0 || i >= (parent ? chosen.num_parents : chosen.num_kids)) return "";
+  if (!function || function->status == CompareStatus::kAmbiguous) return nullptr;
+  if (i < 0 || i >= (parent ? chosen.num_parents : chosen.num_kids)) return nullptr;
   const auto at = static_cast<std::size_t>(i);
   const std::int32_t index = parent ? chosen.parents[at] : chosen.kids[at];
   const auto name = MatchName(NameOf(browser.report, index));
   for (const CompareArc& arc : parent ? function->parents : function->children) {
-    if (arc.name != name) continue;
-    if (arc.base_calls == kNoCount) return kNewMark;
-    if (IsAbsent(arc.base_seconds) || IsAbsent(arc.new_seconds)) return "";
-    return ChangeText(arc.new_seconds - arc.base_seconds);
+    if (arc.name == name) return &arc;
   }
-  // An arc to a whole cycle, which the comparison leaves out.
-  return "";
+  return nullptr;
+}
+
+std::string ArcChangeText(const Browser& browser, const FunctionElement& chosen, bool parent,
+                          std::int32_t i) {
+  const CompareArc* arc = LiveCompareArc(browser, chosen, parent, i);
+  if (!arc) return "";
+  if (arc->base_calls == kNoCount) return kNewMark;
+  if (IsAbsent(arc->base_seconds) || IsAbsent(arc->new_seconds)) return "";
+  return ChangeText(arc->new_seconds - arc->base_seconds);
 }
 
 std::string ComparisonTipLines(const Browser& browser, const FunctionElement& entry) {

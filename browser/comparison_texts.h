@@ -10,7 +10,8 @@
 
 #include "function_list.h"
 
-struct Browser;  // browser_state.h
+struct Browser;     // browser_state.h
+struct CompareArc;  // comparison.h
 
 // A change of `seconds` as the lists show it, to the hundredth as gprof
 // prints times: "+0.41", "-0.12", and "0.00" for one that rounds to none;
@@ -32,6 +33,13 @@ struct FunctionChangeTexts {
   std::string total;
 };
 FunctionChangeTexts FunctionChanges(const Browser& browser, const FunctionElement& entry);
+
+// The compared arc of arc `i` of `chosen`, a parent's when `parent` (else a
+// child's): the first of the comparison's arcs of its name. nullptr for a
+// function without a comparison or an ambiguous one (its arcs are one
+// side's only), and for an arc to a whole cycle, which compare/ leaves out.
+const CompareArc* LiveCompareArc(const Browser& browser, const FunctionElement& chosen, bool parent,
+                                 std::int32_t i);
 
 // The change of the time along arc `i` of `chosen`, a parent's when
 // `parent` (else a child's), since the base report: ChangeText of it,

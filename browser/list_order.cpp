@@ -113,24 +113,21 @@ const CompareArc* GoneArc(const Browser& browser, bool parents, std::int32_t at)
   return &arcs[static_cast<std::size_t>(at)];
 }
 
-// The size of the change of the time along a live arc, as the times view
-// sizes changes: a new arc by its own time; absent where either side
-// printed none.
-double LiveArcChange(const Browser& browser, const FunctionElement& chosen, bool parents,
-                     std::int32_t at) {
-  const FunctionComparison* compared = ChosenComparison(browser);
-  if (!compared || compared->status == CompareStatus::kAmbiguous) return kAbsent;
-  const auto name = MatchName(NameOf(browser.report, OtherIndex(chosen, parents, at)));
-  for (const CompareArc& arc : parents ? compared->parents : compared->children) {
-    if (arc.name != name) continue;
-    if (arc.base_calls == kNoCount) return std::fabs(arc.new_seconds);
-    if (IsAbsent(arc.base_seconds) || IsAbsent(arc.new_seconds)) return kAbsent;
-    return std::fabs(arc.new_seconds - arc.base_seconds);
-  }
-  return kAbsent;
+// The size of the change of the time along a live arc, `arc` its compared
+// arc (LiveCompareArc), as the times view sizes changes: a new arc by its
+// own time; absent where either side printed none, and without a compared
+// arc.
+double LiveArcChange(const CompareArc* arc) {
+  if (!arc) return kAbsent;
+  if (arc->base_calls == kNoCount) return std::fabs(arc->new_seconds);
+  if (IsAbsent(arc->base_seconds) || IsAbsent(arc->new_seconds)) return kAbsent;
+  return std::fabs(arc->new_seconds - arc->base_seconds);
 }
 
-double ArcFigure(const Browser& browser, bool parents, const ArcRow& row, ListColumn column) {
+// The figure of `row` that `column` sorts by; `live` is the compared arc of
+// a live row, which only the change of time needs.
+double ArcFigure(const Browser& browser, bool parents, const ArcRow& row, ListColumn column,
+                 const CompareArc* live) {
   if (row.gone) {
     const CompareArc* arc = GoneArc(browser, parents, row.at);
     if (!arc) return kAbsent;
@@ -145,7 +142,7 @@ double ArcFigure(const Browser& browser, bool parents, const ArcRow& row, ListCo
   const ArcFigures& figures = parents ? ParentFigures(chosen, row.at) : KidFigures(chosen, row.at);
   switch (column) {
     case ListColumn::kTime: return TotalOf(figures.self_seconds, figures.children_seconds);
-    case ListColumn::kTimeChange: return LiveArcChange(browser, chosen, parents, row.at);
+    case ListColumn::kTimeChange: return LiveArcChange(live);
     case ListColumn::kCalls: {
       const auto i = static_cast<std::size_t>(row.at);
       return AllCalls(parents ? chosen.parent_calls[i] : chosen.kid_calls[i], kNoCount);
@@ -369,9 +366,25 @@ std::vector<ArcRow> ArcRowsOf(const Browser& browser, bool parents) {
   }
   const ListSort& sort = parents ? browser.orders.parents : browser.orders.children;
   if (sort.column == ListColumn::kReport) return rows;
+  // By the change of time, each live row needs its compared arc: found by
+  // name in a map made once, not by a scan of the arcs for each row (a
+  // function of 10,000 callers would take 10^8 name compares a refill).
+  std::unordered_map<std::string_view, const CompareArc*> compared_by_name;
+  if (sort.column == ListColumn::kTimeChange && compared &&
+      compared->status != CompareStatus::kAmbiguous) {
+    for (const CompareArc& arc : parents ? compared->parents : compared->children) {
+      compared_by_name.emplace(arc.name, &arc);  // the first of a name, as LiveCompareArc
+    }
+  }
   std::vector<SortKey> keys(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    keys[i] = {ArcFigure(browser, parents, rows[i], sort.column),
+    const CompareArc* live = nullptr;
+    if (!rows[i].gone && !compared_by_name.empty()) {
+      const auto found = compared_by_name.find(
+          MatchName(NameOf(browser.report, OtherIndex(*chosen, parents, rows[i].at))));
+      if (found != compared_by_name.end()) live = found->second;
+    }
+    keys[i] = {ArcFigure(browser, parents, rows[i], sort.column, live),
                ArcRowName(browser, parents, rows[i]), static_cast<std::int32_t>(i)};
   }
   SortKeys(keys, sort);

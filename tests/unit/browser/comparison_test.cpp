@@ -527,6 +527,18 @@ TEST_F(ComparisonTest, ArcChangesAreThoseOfTheTimeAlongEachArc) {
   EXPECT_EQ(ArcChangeText(browser, main, false, main.num_kids), "");
 }
 
+// Sorted by the change of time, an arc list puts the largest change first
+// (a new arc by its own time, a gone one by its base time), the arcs to
+// functions of one name each with the change of their name, and the arcs
+// with no change to tell last.
+TEST_F(ComparisonTest, ArcListsSortByTheChangeOfTimeAlongEachArc) {
+  ShowNew();
+  PressCtrlBChoosing(base_path);
+  OnListHeaderClick(browser, IDC_CHILDREN, ListColumn::kTimeChange);
+  EXPECT_THAT(ItemTexts(dialog, IDC_CHILDREN),
+              ElementsAre("gone_fn", "fresh_fn", "helper", "dup", "dup", "tiny", "steady"));
+}
+
 TEST_F(ComparisonTest, TooltipLinesSayTheBeforeAndTheChange) {
   SetBaseReport(browser, Read(base_path), base_path);
   ShowNew();
