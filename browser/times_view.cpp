@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "browser_state.h"
@@ -14,6 +12,7 @@
 #include "find.h"
 #include "list_keys.h"
 #include "navigation.h"
+#include "parallel_parts.h"
 #include "parallel_sort.h"
 #include "shown_names.h"
 #include "text_format.h"
@@ -172,27 +171,14 @@ void SettleGroups(std::vector<NameKey>& keys, const std::vector<const FunctionEl
 // (0.40 s -> 0.1 s for a million names under Wine), as does reading the
 // names' first bytes.
 std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& listed) {
-  const unsigned threads = SortThreads(listed.size(), std::thread::hardware_concurrency());
+  const unsigned threads = SortThreads(listed.size(), static_cast<unsigned>(UsableCores()));
   std::vector<NameKey> keys(listed.size());
-  // Runs `work(slice)` for slices 0 to threads - 1 at once, slice 0 here.
-  const auto on_every_thread = [threads](auto work) {
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) {
-      try {
-        workers.emplace_back(work, i);
-      } catch (const std::system_error&) {
-        work(i);
-      }
-    }
-    work(0U);
-    for (std::thread& worker : workers) worker.join();
-  };
-  on_every_thread([&keys, &listed, threads](unsigned slice) {
-    const std::size_t end = listed.size() * (slice + 1) / threads;
-    for (std::size_t i = listed.size() * slice / threads; i < end; ++i) {
-      keys[i] = NameKeyAt(listed[i]->name, 0, static_cast<std::int32_t>(i));
-    }
-  });
+  ForEachPart(listed.size(), threads,
+              [&keys, &listed](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                  keys[i] = NameKeyAt(listed[i]->name, 0, static_cast<std::int32_t>(i));
+                }
+              });
   ParallelSort(keys, ChunkBefore, threads);
   // The runs the first sort leaves, cut into slices of about as many keys
   // for each thread, never inside a run: the threads share no key.
@@ -203,7 +189,7 @@ std::vector<std::int32_t> NameRanks(const std::vector<const FunctionElement*>& l
     const auto at = static_cast<std::size_t>(run - keys.begin());
     while (slice < threads && at >= keys.size() * slice / threads) cuts[slice++] = at;
   });
-  on_every_thread([&keys, &listed, &cuts](unsigned slice) {
+  AtOnce(threads, [&keys, &listed, &cuts](std::size_t slice) {
     std::vector<NameGroup> groups;
     const auto first = keys.begin() + static_cast<std::ptrdiff_t>(cuts[slice]);
     const auto last = keys.begin() + static_cast<std::ptrdiff_t>(cuts[slice + 1]);
@@ -302,7 +288,7 @@ void SortTimesView(const Browser& browser, TimesView& view, TimesOrder order) {
     }
     return a.rank < b.rank;
   };
-  ParallelSort(keys, before, SortThreads(keys.size(), std::thread::hardware_concurrency()));
+  ParallelSort(keys, before, SortThreads(keys.size(), static_cast<unsigned>(UsableCores())));
   view.rows.resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) view.rows[i] = keys[i].position;
   view.order = order;
