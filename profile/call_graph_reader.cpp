@@ -62,19 +62,7 @@ void Note(const ReadState& state, const char* format, ...) {
   va_list args{};
   va_start(args, format);
   if (!state.notes) {
-    va_list copy{};
-    va_copy(copy, args);
-    char line[512];
-    const int length = std::vsnprintf(line, sizeof line, format, copy);
-    va_end(copy);
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
-      DiagnosticNote("%s", line);
-    } else if (length >= 0) {
-      std::string long_line(static_cast<std::size_t>(length) + 1, '\0');
-      std::vsnprintf(&long_line[0], long_line.size(), format, args);
-      long_line.pop_back();
-      DiagnosticNote("%s", long_line.c_str());
-    }
+    DiagnosticNoteV(format, args);
   } else {
     va_list copy{};
     va_copy(copy, args);
@@ -770,7 +758,7 @@ void JoinPieces(std::vector<std::unique_ptr<Piece>>& pieces, CallGraph& graph,
     if (notes) {
       notes->append(piece.notes);
     } else if (!piece.notes.empty()) {
-      DiagnosticNote("%s", piece.notes.c_str());
+      DiagnosticNoteText(piece.notes);
     }
     std::string().swap(piece.notes);
   }

@@ -78,11 +78,14 @@ void Diagnostic(const char* format, ...) {
 }
 
 void DiagnosticNote(const char* format, ...) {
-  if (!notes_shown) return;
   va_list args;
   va_start(args, format);
-  WriteDiagnostic(format, args);
+  DiagnosticNoteV(format, args);
   va_end(args);
+}
+
+void DiagnosticNoteV(const char* format, va_list args) {
+  if (notes_shown) WriteDiagnostic(format, args);
 }
 
 void DiagnosticNoteText(std::string_view text) {

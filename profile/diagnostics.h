@@ -4,6 +4,7 @@
 // standard output for the result alone.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void Diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // wrong ("Dropping %s\n" for each function a list lets go). Notes are written
 // unless SetDiagnosticNotes(false) turned them off.
 void DiagnosticNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same with the arguments given as a va_list.
+void DiagnosticNoteV(const char* format, va_list args);
 
 // DiagnosticNote of `text` as it is, any number of lines, with no format.
 void DiagnosticNoteText(std::string_view text);
