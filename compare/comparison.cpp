@@ -641,14 +641,6 @@ double AddSeconds(double sum, double value) {
   return IsAbsent(sum) ? value : Rounded(sum + value);
 }
 
-// Counts add up to at most the largest one held, as the reader's do: a
-// report may print counts near 2^63, and two of them must not wrap around.
-std::int64_t AddCalls(std::int64_t sum, std::int64_t value) {
-  if (value == kNoCount) return sum;
-  if (sum == kNoCount) return value;
-  return value > INT64_MAX - sum ? INT64_MAX : sum + value;
-}
-
 // Where a function's arcs are gathered by the number of their name: the
 // arc of each number, among the function's, found in one step. `stamp`
 // tells which numbers the function at hand has met: those that hold its

@@ -1,17 +1,9 @@
 #include "call_tree.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 namespace {
-
-std::int64_t AddCalls(std::int64_t a, std::int64_t b) {
-  if (a == kNoCount) return b;
-  if (b == kNoCount) return a;
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  return a > kMax - b ? kMax : a + b;
-}
 
 const EstimatedFunction& FunctionAt(const Propagation& p, std::int32_t position) {
   return p.functions[static_cast<std::size_t>(position)];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -12,12 +11,6 @@
 namespace {
 
 constexpr std::int32_t kNone = -1;
-
-// Counts add up without wrapping: a crafted report may hold counts near 2^63.
-std::int64_t AddCalls(std::int64_t a, std::int64_t b) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  return a > kMax - b ? kMax : a + b;
-}
 
 double SecondsOrZero(double seconds) { return IsAbsent(seconds) ? 0 : seconds; }
 

@@ -59,6 +59,15 @@ inline double PrintedSum(double self_seconds, double children_seconds) {
 // A count column that is not there (counts are never negative).
 inline constexpr std::int64_t kNoCount = -1;
 
+// Two call counts added up: kNoCount adds nothing, and the sum stops at the
+// largest count held rather than wrapping (a report may print counts near
+// 2^63, and two of them must not wrap around).
+inline std::int64_t AddCalls(std::int64_t sum, std::int64_t value) {
+  if (value == kNoCount) return sum;
+  if (sum == kNoCount) return value;
+  return value > INT64_MAX - sum ? INT64_MAX : sum + value;
+}
+
 struct PrimaryLine {
   std::int32_t index = 0;                   // from the trailing " [N]"
   double percent = kAbsent;                 // % time; absent for "nan"/"inf"
