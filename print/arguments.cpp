@@ -124,12 +124,19 @@ bool ParseCount(const std::string& word, std::int32_t least, std::int32_t& count
   return true;
 }
 
-bool ParsePercent(const std::string& word, double& percent) {
+namespace {
+
+// Whether `word` is digits with at most one '.' among them.
+bool IsPlainDecimal(const std::string& word) {
   const auto digits = std::count_if(word.begin(), word.end(), IsDigit);
   const auto points = std::count(word.begin(), word.end(), '.');
-  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != word.size()) {
-    return false;
-  }
+  return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == word.size();
+}
+
+}  // namespace
+
+bool ParsePercent(const std::string& word, double& percent) {
+  if (!IsPlainDecimal(word)) return false;
   const double value = std::strtod(word.c_str(), nullptr);
   if (!(value >= 0 && value <= 100)) return false;
   percent = value;
@@ -139,11 +146,7 @@ bool ParsePercent(const std::string& word, double& percent) {
 bool ParseSlowerLimit(const std::string& word, SlowerLimit& limit) {
   const bool percent = !word.empty() && word.back() == '%';
   const std::string amount = percent ? word.substr(0, word.size() - 1) : word;
-  const auto digits = std::count_if(amount.begin(), amount.end(), IsDigit);
-  const auto points = std::count(amount.begin(), amount.end(), '.');
-  if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != amount.size()) {
-    return false;
-  }
+  if (!IsPlainDecimal(amount)) return false;
   limit.given = true;
   limit.amount = std::strtod(amount.c_str(), nullptr);
   limit.percent = percent;
